@@ -1,0 +1,45 @@
+#pragma once
+
+#include "services/EventBase.h"
+
+/// Base of the events that carry one argument of type T. Next to the inherited argument-less list
+/// it keeps its own list of handlers taking T; the game's events use only that one.
+template <class T> class EventBaseArg : public EventBase {
+public:
+    using EventBase::Publish;
+    using EventBase::Subscribe;
+    using EventBase::Unsubscribe;
+
+    /// Appends receiver->op; does nothing if that pair is subscribed already.
+    template <class R> void Subscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
+    {
+        _actions.add({receiver, op});
+    }
+
+    /// Removes receiver->op if subscribed; the other handlers keep their order.
+    template <class R> void Unsubscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
+    {
+        _actions.remove({receiver, op});
+    }
+
+    /// Calls every one-argument handler in subscription order, each with the same payload. Errors
+    /// and changes during delivery are reported as by EventBase::Publish.
+    void Publish(T payload)
+    {
+        DeliveryScope scope(*this);
+        _actions.deliver(payload);
+    }
+
+    /// Empties the one-argument list, then the inherited one.
+    void Clear()
+    {
+        _actions.clear();
+        EventBase::Clear();
+    }
+
+protected:
+    EventBaseArg() = default;
+
+private:
+    EventHandlerList<T> _actions;
+};

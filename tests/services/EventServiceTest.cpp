@@ -1,0 +1,408 @@
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+#include "services/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Own events, so the cases do not depend on who uses the game's events.
+struct PING : EventBase {};
+struct PONG : EventBase {};
+
+/// Stands in for a fighter: a receiver of the death event that is also its payload.
+struct Fighter {
+    std::string name;
+    Calls& calls;
+    void onManEntityDie(Fighter& dead) { calls.push_back(name + " saw " + dead.name + " die"); }
+};
+struct FIGHTER_DOWN : EventBaseArg<Fighter&> {};
+
+// The real death event carries the fighter by reference; Man is not complete here.
+struct DeathWatcher {
+    void onManEntityDie(Man&) {}
+};
+static_assert(std::derived_from<MessageImp::DIE_MAN, EventBaseArg<Man&>>);
+static_assert(
+    std::same_as<decltype(EventService::Instance().GetEvent<MessageImp::DIE_MAN>()), MessageImp::DIE_MAN&>);
+static_assert(requires(MessageImp::DIE_MAN & event, DeathWatcher* watcher, Man& man) {
+    event.Subscribe(watcher, &DeathWatcher::onManEntityDie);
+    event.Publish(man);
+    event.Unsubscribe(watcher, &DeathWatcher::onManEntityDie);
+});
+static_assert(std::derived_from<Messages::PROMOTION_CLICK, EventBaseArg<std::string>>);
+
+struct Boom : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// Logs its name each time one of its handlers runs, then runs `then` if set.
+class Recorder {
+public:
+    Recorder(std::string name, Calls& calls) : _name(std::move(name)), _calls(calls) {}
+
+    void onPing()
+    {
+        _calls.push_back(_name);
+        if (then) {
+            then();
+        }
+    }
+    void onOther() { _calls.push_back(_name + ".other"); }
+    void onText(std::string text)
+    {
+        _calls.push_back(_name + ":" + text);
+        if (then) {
+            then();
+        }
+    }
+
+    std::function<void()> then;
+
+private:
+    std::string _name;
+    Calls& _calls;
+};
+
+template <class T> T& event()
+{
+    return EventService::Instance().GetEvent<T>();
+}
+
+/// Starts and ends every case with an empty registry, so no receiver outlives its test.
+class EventBusTest : public testing::Test {
+protected:
+    void SetUp() override { EventService::Instance().ClearAll(); }
+    void TearDown() override { EventService::Instance().ClearAll(); }
+
+    void subscribeAll(std::initializer_list<Recorder*> receivers)
+    {
+        for (Recorder* receiver : receivers) {
+            event<PING>().Subscribe(receiver, &Recorder::onPing);
+        }
+    }
+
+    Calls calls;
+    Recorder a{"A", calls};
+    Recorder b{"B", calls};
+    Recorder c{"C", calls};
+    Recorder d{"D", calls};
+};
+
+// ---- Registry ----
+
+using EventServiceTest = EventBusTest;
+
+TEST_F(EventServiceTest, KeepsOneEventObjectPerType)
+{
+    EXPECT_EQ(&EventService::Instance(), &EventService::Instance());
+    auto& finish = event<MessageImp::GAME_FINISH>();
+    EXPECT_EQ(&finish, &event<MessageImp::GAME_FINISH>());
+    EXPECT_NE(static_cast<EventBase*>(&finish), &event<MessageImp::PAUSE>());
+}
+
+TEST_F(EventServiceTest, ClearAllLeavesFreshEventsWithoutSubscribers)
+{
+    Fighter fighter{"F", calls};
+    event<PING>().Subscribe(&a, &Recorder::onPing);
+    event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
+    event<FIGHTER_DOWN>().Subscribe(&b, &Recorder::onPing);
+
+    EventService::Instance().ClearAll();
+    event<PING>().Publish();
+    event<FIGHTER_DOWN>().Publish(fighter);
+    event<FIGHTER_DOWN>().Publish();
+
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventServiceTest, ClearAllIsRefusedDuringDelivery)
+{
+    // Destroying the delivering event would pull it out from under its own Publish.
+    const auto publishPing = [] { event<PING>().Publish(); };
+    const auto publishClick = [] { event<Messages::PROMOTION_CLICK>().Publish("sale"); };
+    event<PING>().Subscribe(&a, &Recorder::onPing);
+    event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText);
+    a.then = [] { EventService::Instance().ClearAll(); };
+
+    EXPECT_THROW(publishPing(), InvalidOperationError);
+    EXPECT_THROW(publishClick(), InvalidOperationError);
+
+    a.then = nullptr;
+    calls.clear();
+    publishPing();
+    publishClick();
+    EXPECT_EQ(calls, (Calls{"A", "A:sale"}));
+}
+
+// ---- Argument-less delivery ----
+
+using EventBaseTest = EventBusTest;
+
+TEST_F(EventBaseTest, EventsWithoutSubscribersDoNothing)
+{
+    EXPECT_NO_THROW(event<PING>().Publish());
+    EXPECT_NO_THROW(event<PING>().Unsubscribe(&a, &Recorder::onPing));
+    EXPECT_NO_THROW(event<PING>().Clear());
+    EXPECT_NO_THROW(event<FIGHTER_DOWN>().Clear());
+}
+
+TEST_F(EventBaseTest, DeliversInSubscriptionOrder)
+{
+    subscribeAll({&c, &a, &b});
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"C", "A", "B"}));
+}
+
+TEST_F(EventBaseTest, SubscribingTwiceDeliversOnceAndOneUnsubscribeRemoves)
+{
+    subscribeAll({&a, &b, &a});
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A", "B"}));
+
+    event<PING>().Unsubscribe(&a, &Recorder::onPing);
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"B"}));
+}
+
+TEST_F(EventBaseTest, HandlersDifferByReceiverAndByOperation)
+{
+    // Two receivers of one class with one operation, like two AI fighters; and a second operation of A.
+    subscribeAll({&b, &a});
+    event<PING>().Subscribe(&a, &Recorder::onOther);
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"B", "A", "A.other"}));
+
+    event<PING>().Unsubscribe(&a, &Recorder::onPing);
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"B", "A.other"}));
+}
+
+TEST_F(EventBaseTest, SubscribingAgainMovesToTheEnd)
+{
+    subscribeAll({&a, &b, &c});
+    event<PING>().Unsubscribe(&a, &Recorder::onPing);
+    event<PING>().Subscribe(&a, &Recorder::onPing);
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"B", "C", "A"}));
+}
+
+TEST_F(EventBaseTest, HandlerErrorEndsThisDeliveryOnly)
+{
+    subscribeAll({&a, &b, &c});
+    b.then = [] { throw Boom("B failed"); };
+
+    try {
+        event<PING>().Publish();
+        FAIL() << "B's error did not reach the publisher";
+    } catch (const Boom& error) {
+        EXPECT_STREQ(error.what(), "B failed");
+    }
+    EXPECT_EQ(calls, (Calls{"A", "B"}));
+    EXPECT_FALSE(event<PING>().isDelivering());
+
+    b.then = nullptr;
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A", "B", "C"}));
+}
+
+TEST_F(EventBaseTest, NestedPublicationRunsToTheEndFirst)
+{
+    subscribeAll({&a, &d});
+    event<PONG>().Subscribe(&b, &Recorder::onPing);
+    event<PONG>().Subscribe(&c, &Recorder::onPing);
+    a.then = [] { event<PONG>().Publish(); };
+
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A", "B", "C", "D"}));
+}
+
+TEST_F(EventBaseTest, SameEventPublishedFromItsOwnHandler)
+{
+    subscribeAll({&a, &b, &c});
+    bool again = true;
+    b.then = [&again] {
+        if (std::exchange(again, false)) {
+            event<PING>().Publish();
+        }
+    };
+
+    EXPECT_NO_THROW(event<PING>().Publish());
+    EXPECT_EQ(calls, (Calls{"A", "B", "A", "B", "C", "C"}));
+}
+
+// ---- Changes to the list during delivery ----
+
+struct ChangeCase {
+    const char* name;
+    std::size_t changer; // index into A, B, C, subscribed in that order
+    void (*change)(Recorder& self, Recorder& stranger);
+    bool isChange;
+    Calls during;
+    Calls next; // the following publication, which shows whether the change stood
+};
+
+void PrintTo(const ChangeCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class ChangeDuringDeliveryTest : public EventBusTest, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeDuringDeliveryTest, IsReportedAfterTheHandlerAndStands)
+{
+    const ChangeCase& test = GetParam();
+    subscribeAll({&a, &b, &c});
+    Recorder* receivers[] = {&a, &b, &c};
+    Recorder& changer = *receivers[test.changer];
+    changer.then = [&] { test.change(changer, d); };
+
+    if (test.isChange) {
+        EXPECT_THROW(event<PING>().Publish(), InvalidOperationError);
+    } else {
+        EXPECT_NO_THROW(event<PING>().Publish());
+    }
+    EXPECT_EQ(calls, test.during);
+
+    changer.then = nullptr;
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, test.next);
+}
+
+void unsubscribeSelf(Recorder& self, Recorder&)
+{
+    event<PING>().Unsubscribe(&self, &Recorder::onPing);
+}
+void subscribeStranger(Recorder&, Recorder& stranger)
+{
+    event<PING>().Subscribe(&stranger, &Recorder::onPing);
+}
+void clearEvent(Recorder&, Recorder&)
+{
+    event<PING>().Clear();
+}
+void subscribeSelfAgain(Recorder& self, Recorder&)
+{
+    event<PING>().Subscribe(&self, &Recorder::onPing);
+}
+void unsubscribeStranger(Recorder&, Recorder& stranger)
+{
+    event<PING>().Unsubscribe(&stranger, &Recorder::onPing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeDuringDeliveryTest,
+    testing::Values(
+        ChangeCase{"UnsubscribeSelfInTheMiddle", 1, unsubscribeSelf, true, {"A", "B"}, {"A", "C"}},
+        ChangeCase{"UnsubscribeSelfLast", 2, unsubscribeSelf, true, {"A", "B", "C"}, {"A", "B"}},
+        ChangeCase{
+            "SubscribeAnotherInTheMiddle", 1, subscribeStranger, true, {"A", "B"}, {"A", "B", "C", "D"}},
+        ChangeCase{"SubscribeAnotherLast", 2, subscribeStranger, true, {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        ChangeCase{"ClearInTheMiddle", 1, clearEvent, true, {"A", "B"}, {}},
+        ChangeCase{"ClearLast", 2, clearEvent, true, {"A", "B", "C"}, {}},
+        // Requests that leave the list as it is are no change.
+        ChangeCase{"SubscribeSelfAgain", 1, subscribeSelfAgain, false, {"A", "B", "C"}, {"A", "B", "C"}},
+        ChangeCase{"UnsubscribeStranger", 1, unsubscribeStranger, false, {"A", "B", "C"}, {"A", "B", "C"}}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// ---- One-argument delivery ----
+
+using EventBaseArgTest = EventBusTest;
+
+TEST_F(EventBaseArgTest, DeliversThePayloadToOneArgumentHandlersOnly)
+{
+    Fighter player{"P", calls};
+    Fighter enemy{"E", calls};
+    event<FIGHTER_DOWN>().Subscribe(&enemy, &Fighter::onManEntityDie);
+    event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing);
+    event<FIGHTER_DOWN>().Subscribe(&player, &Fighter::onManEntityDie);
+
+    // The dying fighter hears of its own death too.
+    event<FIGHTER_DOWN>().Publish(enemy);
+    EXPECT_EQ(calls, (Calls{"E saw E die", "P saw E die"}));
+
+    calls.clear();
+    event<FIGHTER_DOWN>().Publish();
+    EXPECT_EQ(calls, (Calls{"A"}));
+}
+
+TEST_F(EventBaseArgTest, EveryHandlerGetsTheSameValue)
+{
+    event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText);
+    event<Messages::PROMOTION_CLICK>().Subscribe(&b, &Recorder::onText);
+    event<Messages::PROMOTION_CLICK>().Publish("sale");
+    EXPECT_EQ(calls, (Calls{"A:sale", "B:sale"}));
+}
+
+TEST_F(EventBaseArgTest, ClearEmptiesBothLists)
+{
+    Fighter fighter{"F", calls};
+    event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
+    event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing);
+
+    event<FIGHTER_DOWN>().Clear();
+    event<FIGHTER_DOWN>().Publish(fighter);
+    event<FIGHTER_DOWN>().Publish();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
+{
+    // Fighter F's handler makes the change; it is the only one-argument handler, so also the last.
+    struct Changer : Fighter {
+        void (*change)(Changer& self, Recorder& other);
+        Recorder& other;
+        void onManEntityDie(Fighter& dead)
+        {
+            Fighter::onManEntityDie(dead);
+            change(*this, other);
+        }
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Changer& self, Recorder& other);
+        bool isChange;
+    };
+    const Case cases[] = {
+        {"unsubscribe self",
+         [](Changer& self, Recorder&) { event<FIGHTER_DOWN>().Unsubscribe(&self, &Changer::onManEntityDie); },
+         true},
+        {"clear", [](Changer&, Recorder&) { event<FIGHTER_DOWN>().Clear(); }, true},
+        {"subscribe to the argument-less list",
+         [](Changer&, Recorder& other) { event<FIGHTER_DOWN>().Subscribe(&other, &Recorder::onPing); },
+         false},
+    };
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EventService::Instance().ClearAll();
+        calls.clear();
+        Changer fighter{{"F", calls}, test.change, a};
+        event<FIGHTER_DOWN>().Subscribe(&fighter, &Changer::onManEntityDie);
+
+        if (test.isChange) {
+            EXPECT_THROW(event<FIGHTER_DOWN>().Publish(fighter), InvalidOperationError);
+        } else {
+            EXPECT_NO_THROW(event<FIGHTER_DOWN>().Publish(fighter));
+        }
+        EXPECT_EQ(calls, (Calls{"F saw F die"}));
+    }
+}
+
+} // namespace
