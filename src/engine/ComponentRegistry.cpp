@@ -1,0 +1,32 @@
+#include "engine/ComponentRegistry.h"
+
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/CircleCollider.h"
+#include "engine/FixedJoint.h"
+#include "engine/HingeJoint.h"
+#include "engine/PolygonCollider.h"
+#include "engine/Rigidbody.h"
+
+ComponentRegistry& ComponentRegistry::instance()
+{
+    static ComponentRegistry registry;
+    return registry;
+}
+
+ComponentRegistry::ComponentRegistry()
+{
+    add<Rigidbody>("Rigidbody");
+    add<BoxCollider>("BoxCollider");
+    add<CircleCollider>("CircleCollider");
+    add<CapsuleCollider>("CapsuleCollider");
+    add<PolygonCollider>("PolygonCollider");
+    add<FixedJoint>("FixedJoint");
+    add<HingeJoint>("HingeJoint");
+}
+
+std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const
+{
+    const auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second();
+}

@@ -1,0 +1,26 @@
+#include "engine/FixedJoint.h"
+
+#include "engine/Fields.h"
+
+#include <box2d/box2d.h>
+
+b2Joint* FixedJoint::create(b2World& world, const Frame& frame)
+{
+    b2WeldJointDef def;
+    def.bodyA = frame.bodyA;
+    def.bodyB = frame.bodyB;
+    def.localAnchorA = {frame.localAnchorA.x, frame.localAnchorA.y};
+    def.localAnchorB = {frame.localAnchorB.x, frame.localAnchorB.y};
+    def.referenceAngle = frame.referenceAngle;
+    def.collideConnected = frame.collideConnected;
+    def.stiffness = stiffness;
+    def.damping = damping;
+    return world.CreateJoint(&def);
+}
+
+void FixedJoint::readFields(const Fields& fields)
+{
+    Joint::readFields(fields);
+    fields.read("stiffness", stiffness);
+    fields.read("damping", damping);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Template;
+
+/// Game content by resource path: "Prefabs/blood" names assets/Prefabs/blood.json.
+/// Paths are relative to the asset root, use '/' and may not climb out of it.
+class Resources {
+public:
+    /// The asset folder; defaults to the one the build was made from.
+    [[nodiscard]] static const std::filesystem::path& root();
+    static void setRoot(std::filesystem::path root);
+
+    /// The file for `path`, trying it as given and then with each extension; nothing if absent
+    /// or if the path is not a plain relative one.
+    [[nodiscard]] static std::optional<std::filesystem::path>
+    locate(std::string_view path, std::initializer_list<std::string_view> extensions);
+
+    /// A text resource (tries .txt and .json); nothing, with an error logged, when missing.
+    [[nodiscard]] static std::optional<std::string> loadText(std::string_view path);
+    /// A template (.json), parsed once and cached; null, with an error logged, when missing or malformed.
+    [[nodiscard]] static std::shared_ptr<const Template> loadTemplate(std::string_view path);
+    /// Forgets cached resources, so edited files load anew.
+    static void clearCache();
+};
