@@ -19,8 +19,8 @@
 namespace {
 Engine* currentEngine = nullptr;
 
-/// Clocks add many small steps; keeping them on a nanosecond grid makes sums such as
-/// 300 frames of 1/60 s come out at exactly 5 s.
+/// The clocks are sums of many small frame times; read on a nanosecond grid, such sums come
+/// out exact: 300 frames of 1/60 s are 5 s, not 4.999999999999.
 double snap(double seconds) { return std::round(seconds * 1e9) / 1e9; }
 constexpr double EPSILON = 1e-9;
 
@@ -94,6 +94,14 @@ Engine& Engine::current()
 }
 
 Engine* Engine::currentOrNull() { return currentEngine; }
+
+double Engine::gameTime() const
+{
+    // During a step, the time at its end.
+    return inStep_ ? snap(stepCount_ * FIXED_STEP) : snap(gameTime_);
+}
+
+double Engine::realTime() const { return snap(realTime_); }
 
 // --- objects ---------------------------------------------------------------------------------
 
@@ -382,15 +390,15 @@ void Engine::frame(double realSeconds)
     realSeconds = std::max(0.0, realSeconds);
     ++frameCount_;
     unscaledDeltaTime_ = static_cast<float>(realSeconds);
-    realTime_ = snap(realTime_ + realSeconds);
+    realTime_ += realSeconds;
 
     const double gameDelta = std::min(realSeconds, MAX_FRAME_TIME) * timeScale_;
-    accumulator_ = snap(accumulator_ + gameDelta);
+    accumulator_ += gameDelta;
     while (accumulator_ >= FIXED_STEP - EPSILON) {
-        accumulator_ = snap(accumulator_ - FIXED_STEP);
+        accumulator_ -= FIXED_STEP;
         physicsStep();
     }
-    gameTime_ = snap(gameTime_ + gameDelta);
+    gameTime_ += gameDelta;
     deltaTime_ = static_cast<float>(gameDelta);
 
     runPendingStarts();
@@ -423,7 +431,7 @@ void Engine::frame(double realSeconds)
 void Engine::physicsStep()
 {
     inStep_ = true;
-    stepTime_ = snap(stepTime_ + FIXED_STEP);
+    ++stepCount_;
     runPendingStarts();
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -432,8 +440,7 @@ void Engine::physicsStep()
             guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
         }
     }
-    physics_->step(FIXED_STEP);
-    ++stepCount_;
+    physics_->step(static_cast<float>(FIXED_STEP));
     deliverContacts();
     inStep_ = false;
     flushDestroyed();
@@ -499,7 +506,7 @@ void Engine::schedule(Component* owner, std::string_view purpose, float seconds,
     if (replace) {
         cancel(owner, purpose, false);
     }
-    const double now = base == TimeBase::Game ? gameTime() : realTime_;
+    const double now = base == TimeBase::Game ? gameTime() : realTime();
     calls_.push_back({owner, std::string(purpose), now + std::max(0.0f, seconds), base, std::move(fn),
                       nextCallOrder_++});
 }
@@ -528,7 +535,7 @@ void Engine::runDueCalls()
         std::size_t best = calls_.size();
         for (std::size_t i = 0; i < calls_.size(); ++i) {
             const DelayedCall& call = calls_[i];
-            const double now = call.base == TimeBase::Game ? gameTime_ : realTime_;
+            const double now = call.base == TimeBase::Game ? gameTime() : realTime();
             if (call.cancelled || call.order >= limit || call.due > now + EPSILON) {
                 continue;
             }
@@ -601,9 +608,9 @@ void Engine::resumeRoutines(RoutineWait::Kind phase)
         if (phase == RoutineWait::Kind::EndOfFrame) {
             ready = wait.kind == RoutineWait::Kind::EndOfFrame;
         } else if (wait.kind == RoutineWait::Kind::GameSeconds) {
-            ready = gameTime_ + EPSILON >= wait.until;
+            ready = gameTime() + EPSILON >= wait.until;
         } else if (wait.kind == RoutineWait::Kind::RealSeconds) {
-            ready = realTime_ + EPSILON >= wait.until;
+            ready = realTime() + EPSILON >= wait.until;
         } else if (wait.kind == RoutineWait::Kind::NextFrame) {
             ready = frameCount_ > wait.frame;
         }

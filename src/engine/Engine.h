@@ -90,9 +90,9 @@ public:
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
 
     // Clocks (see `Time` for their meaning).
-    [[nodiscard]] double gameTime() const { return inStep_ ? stepTime_ : gameTime_; }
-    [[nodiscard]] double realTime() const { return realTime_; }
-    [[nodiscard]] float deltaTime() const { return inStep_ ? FIXED_STEP : deltaTime_; }
+    [[nodiscard]] double gameTime() const;
+    [[nodiscard]] double realTime() const;
+    [[nodiscard]] float deltaTime() const { return inStep_ ? static_cast<float>(FIXED_STEP) : deltaTime_; }
     [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     [[nodiscard]] float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -102,7 +102,7 @@ public:
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     /// Game seconds per physics step.
-    static constexpr float FIXED_STEP = 0.02f;
+    static constexpr double FIXED_STEP = 0.02;
     /// A frame longer than this (real seconds) counts as this long for game time, so a stall
     /// does not turn into a burst of physics steps.
     static constexpr double MAX_FRAME_TIME = 1.0 / 3.0;
@@ -170,10 +170,10 @@ private:
     SceneManager scenes_;
     std::function<void()> frameRenderer_;
 
+    // Plain sums of frame times; read through gameTime() and realTime(), which round them.
     double gameTime_ = 0;
     double realTime_ = 0;
-    double stepTime_ = 0;
-    double accumulator_ = 0;
+    double accumulator_ = 0; ///< game seconds not yet stepped
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float timeScale_ = 1;

@@ -4,7 +4,7 @@
 
 float Time::deltaTime() { return Engine::current().deltaTime(); }
 float Time::unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
-float Time::fixedDeltaTime() { return Engine::FIXED_STEP; }
+float Time::fixedDeltaTime() { return static_cast<float>(Engine::FIXED_STEP); }
 double Time::time() { return Engine::current().gameTime(); }
 double Time::realtimeSinceStartup() { return Engine::current().realTime(); }
 float Time::timeScale() { return Engine::current().timeScale(); }

@@ -1,0 +1,86 @@
+#include "Game.h"
+
+#include "engine/Application.h"
+#include "engine/CommandLine.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Report.h"
+#include "screens/Sandbox.h"
+#include "screens/SandboxBrawler.h"
+#include "screens/SandboxPart.h"
+
+#include <cstdio>
+
+void Game::registerComponents()
+{
+    ComponentRegistry& registry = ComponentRegistry::instance();
+    registry.add<SandboxBrawler>("SandboxBrawler");
+    registry.add<SandboxPart>("SandboxPart");
+}
+
+int Game::main(int argc, const char* const* argv)
+{
+    bool headless = false;
+    std::optional<std::string> scene;
+    std::optional<long> frames;
+    std::optional<long> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> reportFile;
+
+    CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
+    cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
+    cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
+    cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295L);
+    cli.text("--data-dir", "DIR", "keep progress in DIR (default: " + Files::defaultDataDir().string() + ")",
+             dataDir);
+    cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
+
+    std::string message;
+    switch (cli.parse(argc, argv, message)) {
+    case CommandLine::Result::Help:
+        std::fputs(message.c_str(), stdout);
+        return 0;
+    case CommandLine::Result::Error:
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 2;
+    case CommandLine::Result::Run:
+        break;
+    }
+
+    if (dataDir) {
+        Files::setDataDir(*dataDir);
+    }
+    Preferences preferences(Files::dataDir() / "preferences.db");
+    Preferences::setCurrent(&preferences);
+    if (seed) {
+        Random::seed(static_cast<std::uint64_t>(*seed));
+    }
+
+    Engine engine;
+    registerComponents();
+    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
+
+    const std::string first = scene.value_or(DEFAULT_SCENE);
+    if (!engine.scenes().hasScene(first)) {
+        std::fprintf(stderr, "stickfight: --scene: there is no scene named \"%s\"\n", first.c_str());
+        return 2;
+    }
+    engine.scenes().loadSceneNow(first);
+
+    const int status = Application::run(engine, {.headless = headless, .frames = frames});
+
+    Report::set("scene", engine.scenes().activeSceneName());
+    Report::set("frames", engine.frameCount());
+    Report::set("physicsSteps", engine.physicsStepCount());
+    Report::set("gameTime", engine.gameTime());
+    Report::set("realTime", engine.realTime());
+    if (reportFile && !Report::write(*reportFile)) {
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}

@@ -1,0 +1,3 @@
+#include "Game.h"
+
+int main(int argc, char** argv) { return Game::main(argc, argv); }
