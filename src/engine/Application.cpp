@@ -2,6 +2,7 @@
 
 #include "engine/DebugDraw.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -23,6 +24,9 @@ void pollEvents(Engine& engine, bool& paused)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (Input::handleSdlEvent(event)) {
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             quitRequested = true;
         } else if (event.type == SDL_WINDOWEVENT) {
@@ -51,7 +55,7 @@ int runWindow(Engine& engine, const Application::Options& options)
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          1280, 720, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (window && !renderer) {

@@ -4,6 +4,7 @@
 #include "engine/Collision.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Rigidbody.h"
@@ -426,6 +427,7 @@ void Engine::frame(double realSeconds)
     resumeRoutines(RoutineWait::Kind::EndOfFrame);
     flushDestroyed();
     scenes_.applyPendingLoad();
+    Input::endFrame();
 }
 
 void Engine::physicsStep()

@@ -26,7 +26,7 @@ class Template;
 ///   3. pending starts, every update, due delayed calls, routines waiting on time or the next frame,
 ///      every lateUpdate, pending destruction;
 ///   4. the frame renderer, if set; routines waiting for the end of the frame; pending destruction;
-///   5. a requested scene load.
+///   5. a requested scene load; this frame's input is forgotten.
 ///
 /// Everything runs on the calling thread. The engine most recently made is `current()`, which
 /// `Time` and the facades read.
