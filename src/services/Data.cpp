@@ -1,0 +1,271 @@
+#include "services/Data.h"
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "services/CharacterManager.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr int defaultCoins = 50;
+constexpr char separator = '.';
+
+int readInt(std::string_view key, int defaultValue)
+{
+    return Preferences::current().getInt(std::string(key), defaultValue);
+}
+
+void writeInt(std::string_view key, int value)
+{
+    Preferences::current().setInt(std::string(key), value);
+}
+
+std::string readString(std::string_view key, const std::string& defaultValue)
+{
+    return Preferences::current().getString(std::string(key), defaultValue);
+}
+
+void writeString(std::string_view key, const std::string& value)
+{
+    Preferences::current().setString(std::string(key), value);
+}
+
+void writeFlag(std::string_view key, bool value)
+{
+    writeInt(key, value ? 1 : 0);
+}
+
+std::string starKey(int level)
+{
+    return std::string(Data::STAR_NORMAL) + std::to_string(level);
+}
+
+std::string unlockedText()
+{
+    return readString(Data::CHARACTER_UNLOCKED, std::to_string(CharacterManager::DEFAULT_CHARACTER_ID));
+}
+
+// The whole piece as a decimal integer within int, or nothing.
+std::optional<int> parseId(std::string_view piece)
+{
+    if (piece.empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* end = piece.data() + piece.size();
+    const auto [last, ec] = std::from_chars(piece.data(), end, value);
+    if (ec != std::errc() || last != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string joinIds(const std::vector<int>& ids)
+{
+    std::string text;
+    for (const int id : ids) {
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += std::to_string(id);
+    }
+    return text;
+}
+
+} // namespace
+
+int Data::getCoins()
+{
+    return readInt(COINS, defaultCoins);
+}
+
+void Data::updateCoins(int coins)
+{
+    const std::int64_t sum = std::int64_t{getCoins()} + coins;
+    const std::int64_t total = std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX);
+    if (total != sum) {
+        Log::warning("Data: coin total " + std::to_string(sum) + " is out of the integer range; storing " +
+                     std::to_string(total));
+    }
+    writeInt(COINS, static_cast<int>(total));
+    // Subscribers read the new total from the store, so publish only after writing it.
+    EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Publish();
+}
+
+int Data::getCharacterPlayer1()
+{
+    return readInt(CHARACTER_PLAYER_1, CharacterManager::DEFAULT_CHARACTER_ID);
+}
+
+void Data::saveCharacterPlayer1(int id)
+{
+    writeInt(CHARACTER_PLAYER_1, id);
+}
+
+std::vector<int> Data::getUnlockedCharacters()
+{
+    const std::string text = unlockedText();
+    std::vector<int> ids;
+    std::string skipped;
+    std::string_view rest = text;
+    for (;;) {
+        const auto stop = rest.find(separator);
+        const std::string_view piece = rest.substr(0, stop);
+        if (const auto id = parseId(piece)) {
+            ids.push_back(*id);
+        } else {
+            skipped += (skipped.empty() ? "\"" : ", \"") + std::string(piece) + "\"";
+        }
+        if (stop == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(stop + 1);
+    }
+
+    // Only a hand-edited or damaged text gets here; the player keeps what can be read and never
+    // loses the starting character.
+    const bool hasDefault = std::ranges::find(ids, CharacterManager::DEFAULT_CHARACTER_ID) != ids.end();
+    if (!skipped.empty() || !hasDefault) {
+        std::string line = "Data: \"" + std::string(CHARACTER_UNLOCKED) + "\" holds \"" + text + "\"";
+        if (!skipped.empty()) {
+            line += "; skipped pieces that are not decimal integers: " + skipped;
+        }
+        if (!hasDefault) {
+            ids.insert(ids.begin(), CharacterManager::DEFAULT_CHARACTER_ID);
+            line += "; put the default character first";
+        }
+        Log::warning(line);
+    }
+    return ids;
+}
+
+void Data::unlockCharacter(int id)
+{
+    std::vector<int> ids = getUnlockedCharacters();
+    if (std::ranges::find(ids, id) != ids.end()) {
+        return;
+    }
+    // Written from the list that was read rather than by appending to the stored text, so a damaged
+    // text is replaced by a clean one; for a clean text the result is the same.
+    ids.push_back(id);
+    writeString(CHARACTER_UNLOCKED, joinIds(ids));
+}
+
+int Data::getLevelCurrent()
+{
+    return readInt(LEVEL_CURRENT, 0);
+}
+
+void Data::saveLevelCurrent(int level)
+{
+    writeInt(LEVEL_CURRENT, level);
+}
+
+int Data::getUnlockedLevel()
+{
+    return readInt(LEVEL_UNLOCKED, 0);
+}
+
+void Data::unlockLevel(int index)
+{
+    writeInt(LEVEL_UNLOCKED, index);
+}
+
+int Data::getStarNormal(int level)
+{
+    return readInt(starKey(level), 0);
+}
+
+void Data::saveStarNormal(int level, int star)
+{
+    writeInt(starKey(level), star);
+}
+
+bool Data::getMusicOn()
+{
+    return readInt(MUSIC_ON, 1) == 1;
+}
+
+void Data::saveMusicOn(bool on)
+{
+    writeFlag(MUSIC_ON, on);
+}
+
+bool Data::getSoundOn()
+{
+    return readInt(SOUND_ON, 1) == 1;
+}
+
+void Data::saveSoundOn(bool on)
+{
+    writeFlag(SOUND_ON, on);
+}
+
+bool Data::isLastPlayEndless()
+{
+    return readInt(LAST_PLAY_ENDLESS, 0) != 0;
+}
+
+void Data::setLastPlayEndless(bool endless)
+{
+    writeFlag(LAST_PLAY_ENDLESS, endless);
+}
+
+bool Data::isUserGuideFinish()
+{
+    return readInt(USER_GUIDE_FINISH, 0) != 0;
+}
+
+void Data::setUserGuideFinish()
+{
+    writeFlag(USER_GUIDE_FINISH, true);
+}
+
+void Data::saveCharacterSelectPath(const std::string& scene)
+{
+    writeString(CHARACTER_SELECT_PATH, scene);
+}
+
+std::string Data::getCharacterSelectPath()
+{
+    return readString(CHARACTER_SELECT_PATH, "");
+}
+
+bool Data::getControllLeft()
+{
+    return readInt(CONTROLL_LEFT, 1) == 1;
+}
+
+void Data::saveControllLeft(bool left)
+{
+    writeFlag(CONTROLL_LEFT, left);
+}
+
+std::string Data::getChannel()
+{
+    return readString(CHANNEL, "");
+}
+
+void Data::saveChannel(const std::string& channel)
+{
+    writeString(CHANNEL, channel);
+}
+
+bool Data::getAddCoinShare()
+{
+    return readInt(ADD_COIN_SHARE, 0) == 0;
+}
+
+void Data::saveAddCoinShare(bool added)
+{
+    writeFlag(ADD_COIN_SHARE, added);
+}

@@ -1,0 +1,59 @@
+#include "fight/Constants.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(ConstantsTest, TextsAreExact)
+{
+    using C = Constants;
+    const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+        {C::Tag::TAG_HEAD, "head"},
+        {C::Tag::TAG_BODY, "body"},
+        {C::Tag::TAG_BODY_ATTACK, "bodyAttack"},
+        {C::Tag::TAG_WEAPON_BODY, "weaponBody"},
+        {C::Tag::TAG_WEAPON_ATTACK, "weaponAttack"},
+        {C::Tag::TAG_BODY_WEAPON_ATTACK, "bodyWeaponAttack"},
+        {C::Tag::TAG_PLAYER_1, "Player1"},
+        {C::Tag::TAG_PLAYER_2, "Player2"},
+        {C::Tag::TAG_AI, "AI"},
+        {C::Tag::TAG_BOUNDER, "Bounder"},
+        {C::Material::MATERIAL_COLOR_RED, "Material/ColorRed"},
+        {C::Material::MATERIAL_COLOR_CHANGE1, "Material/ColorChange1"},
+        {C::Material::MATERIAL_COLOR_CHANGE2, "Material/ColorChange2"},
+        {C::Prefabs::PREFAB_BLOOD, "Prefabs/blood"},
+        {C::Prefabs::PREFAB_BLOOD_NO, "Prefabs/blood_no"},
+        {C::Prefabs::PREFAB_ADD_COIN, "Prefabs/add_coin"},
+        {C::Prefabs::PREFAB_HEAD_KICK, "Prefabs/headKick"},
+        {C::Prefabs::PREFAB_BODY_KICK, "Prefabs/bodyKick"},
+        {C::Scene::SCENE_HOME, "Start"},
+        {C::Scene::SCENE_OPTIONS, "Options"},
+        {C::Scene::SCENE_PREPARE_ONE, "PrepareOne"},
+        {C::Scene::SCENE_LEVEL_SELECT, "LevelSelect"},
+        {C::Scene::SCENE_CHARACTER_SELECT, "CharacterSelect"},
+        {C::Scene::SCENE_BATTLE_ONE_ENDLESS, "OneEndless"},
+        {C::Scene::SCENE_BATTLE_ONE_LEVEL_GAINT, "OneLevel_gaint"},
+    };
+    for (const auto& [constant, text] : cases) {
+        EXPECT_EQ(constant, text);
+    }
+}
+
+TEST(ConstantsTest, PartTagsAreTheSixDistinctPartTagsInOrder)
+{
+    using Tag = Constants::Tag;
+    constexpr auto& parts = Tag::PART_TAGS;
+    static_assert(parts[0] == Tag::TAG_HEAD && parts[5] == Tag::TAG_BODY_WEAPON_ATTACK);
+    EXPECT_EQ(parts[1], Tag::TAG_BODY);
+    EXPECT_EQ(parts[2], Tag::TAG_BODY_ATTACK);
+    EXPECT_EQ(parts[3], Tag::TAG_WEAPON_BODY);
+    EXPECT_EQ(parts[4], Tag::TAG_WEAPON_ATTACK);
+    EXPECT_EQ(std::set<std::string_view>(parts.begin(), parts.end()).size(), 6u);
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "services/Data.h"
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "services/CharacterManager.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Counts COIN_UPDATED and remembers the total the store held at each delivery.
+struct CoinWatcher {
+    std::vector<int> totalsSeen;
+    void onCoinUpdated() { totalsSeen.push_back(Data::getCoins()); }
+};
+
+// Each test gets a fresh store file of its own and sees every log line.
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "data-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        Log::setQuiet(true);
+        previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
+            if (level == Log::Level::Warning) {
+                warnings.emplace_back(line);
+            }
+        });
+        reopen();
+        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(&watcher,
+                                                                                &CoinWatcher::onCoinUpdated);
+    }
+
+    void TearDown() override
+    {
+        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(
+            &watcher, &CoinWatcher::onCoinUpdated);
+        Preferences::setCurrent(nullptr);
+        store.reset();
+        Log::setSink(std::move(previousSink));
+        Log::setQuiet(false);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    /// Closes the store and opens the same file again, as the next run of the game would.
+    void reopen()
+    {
+        Preferences::setCurrent(nullptr);
+        store.reset();
+        store = std::make_unique<Preferences>(dir / "preferences.db");
+        Preferences::setCurrent(store.get());
+    }
+
+    Preferences& prefs() { return *store; }
+
+    fs::path dir;
+    std::unique_ptr<Preferences> store;
+    std::vector<std::string> warnings;
+    Log::Sink previousSink;
+    CoinWatcher watcher;
+};
+
+TEST_F(DataTest, FreshStoreReadsEveryDefault)
+{
+    struct Case {
+        const char* what;
+        std::function<int()> read;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"getCoins", [] { return Data::getCoins(); }, 50},
+        {"getCharacterPlayer1", [] { return Data::getCharacterPlayer1(); },
+         CharacterManager::DEFAULT_CHARACTER_ID},
+        {"getLevelCurrent", [] { return Data::getLevelCurrent(); }, 0},
+        {"getUnlockedLevel", [] { return Data::getUnlockedLevel(); }, 0},
+        {"getStarNormal(0)", [] { return Data::getStarNormal(0); }, 0},
+        {"getStarNormal(1)", [] { return Data::getStarNormal(1); }, 0},
+        {"getStarNormal(12)", [] { return Data::getStarNormal(12); }, 0},
+        {"getMusicOn", [] { return int{Data::getMusicOn()}; }, 1},
+        {"getSoundOn", [] { return int{Data::getSoundOn()}; }, 1},
+        {"getControllLeft", [] { return int{Data::getControllLeft()}; }, 1},
+        {"isUserGuideFinish", [] { return int{Data::isUserGuideFinish()}; }, 0},
+        {"isLastPlayEndless", [] { return int{Data::isLastPlayEndless()}; }, 0},
+        {"getAddCoinShare", [] { return int{Data::getAddCoinShare()}; }, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.read(), c.expected) << c.what;
+    }
+    EXPECT_EQ(Data::getUnlockedCharacters(), std::vector<int>{0});
+    EXPECT_EQ(Data::getCharacterSelectPath(), "");
+    EXPECT_EQ(Data::getChannel(), "");
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(watcher.totalsSeen.empty());
+}
+
+TEST_F(DataTest, KeyTextsAreExactAndDistinct)
+{
+    const std::vector<std::pair<std::string_view, std::string_view>> keys = {
+        {Data::COINS, "coins"},
+        {Data::CHARACTER_PLAYER_1, "character_player_1"},
+        {Data::CHARACTER_PLAYER_2, "character_player_2"},
+        {Data::CHARACTER_SELECT_1, "character_select_1"},
+        {Data::CHARACTER_UNLOCKED, "character_unlocked"},
+        {Data::LEVEL_CURRENT, "level_current"},
+        {Data::LEVEL_UNLOCKED, "level_unlocked"},
+        {Data::LEVEL_CURRENT_AI_GAINT, "level_current_ai_gaint"},
+        {Data::LEVEL_UNLOCKED_AI_GAINT, "level_unlocked_ai_gaint"},
+        {Data::LEVEL_CURRENT_PLAYER_GAINT, "level_current_player_gaint"},
+        {Data::LEVEL_UNLOCKED_PLAYER_GAINT, "level_unlocked_player_gaint"},
+        {Data::LAST_GAINT_MODE, "last_gaint_mode"},
+        {Data::AI_GAINT_MODE_STATUS, "ai_gaint_mode_status"},
+        {Data::PLAYER_GAINT_MODE_STATUS, "player_gaint_mode_status"},
+        {Data::STAR_NORMAL, "star_normal"},
+        {Data::STAR_AI_GAINT, "star_ai_gaint"},
+        {Data::STAR_PLAYER_GAINT, "star_player_gaint"},
+        {Data::MUSIC_ON, "music"},
+        {Data::SOUND_ON, "sound"},
+        {Data::CONTROLL_LEFT, "controll_left"},
+        {Data::CHARACTER_SELECT_PATH, "character_select_path"},
+        {Data::CHANNEL, "channel"},
+        {Data::ADD_COIN_SHARE, "add_coin_share"},
+    };
+    std::set<std::string_view> seen;
+    for (const auto& [key, text] : keys) {
+        EXPECT_EQ(key, text);
+        seen.insert(key);
+    }
+    // The two keys whose texts are our own must not collide with any other.
+    seen.insert(Data::LAST_PLAY_ENDLESS);
+    seen.insert(Data::USER_GUIDE_FINISH);
+    EXPECT_EQ(seen.size(), keys.size() + 2);
+}
+
+TEST_F(DataTest, UpdateCoinsStoresTheSumThenPublishes)
+{
+    Data::updateCoins(0);
+    EXPECT_EQ(prefs().getInt("coins", -1), 50);
+    EXPECT_EQ(watcher.totalsSeen, std::vector<int>{50});
+
+    prefs().setInt("coins", 150);
+    Data::updateCoins(-200);
+    EXPECT_EQ(prefs().getInt("coins", 0), -50);
+    Data::updateCoins(30);
+    EXPECT_EQ(Data::getCoins(), -20);
+    // Each delivery already saw the new total in the store.
+    EXPECT_EQ(watcher.totalsSeen, (std::vector<int>{50, -50, -20}));
+}
+
+TEST_F(DataTest, UpdateCoinsStopsAtTheIntegerLimits)
+{
+    prefs().setInt("coins", INT_MAX - 1);
+    Data::updateCoins(5);
+    EXPECT_EQ(Data::getCoins(), INT_MAX);
+    prefs().setInt("coins", INT_MIN + 1);
+    Data::updateCoins(-5);
+    EXPECT_EQ(Data::getCoins(), INT_MIN);
+    EXPECT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(watcher.totalsSeen.size(), 2u);
+}
+
+TEST_F(DataTest, UnlockCharacterAppendsOnlyNewIds)
+{
+    Data::unlockCharacter(0);
+    EXPECT_FALSE(prefs().hasKey("character_unlocked")) << "the default character is owned already";
+
+    Data::unlockCharacter(3);
+    Data::unlockCharacter(5);
+    EXPECT_EQ(prefs().getString("character_unlocked", ""), "0.3.5");
+    EXPECT_EQ(Data::getUnlockedCharacters(), (std::vector<int>{0, 3, 5}));
+
+    Data::unlockCharacter(3);
+    EXPECT_EQ(prefs().getString("character_unlocked", ""), "0.3.5");
+    EXPECT_EQ(Data::getUnlockedCharacters(), (std::vector<int>{0, 3, 5}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DataTest, UnlockedTextIsParsedInStoredOrder)
+{
+    prefs().setString("character_unlocked", "0.7.2.12");
+    EXPECT_EQ(Data::getUnlockedCharacters(), (std::vector<int>{0, 7, 2, 12}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DataTest, DamagedUnlockedTextKeepsWhatReadsAndTheDefault)
+{
+    struct Case {
+        const char* stored;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"0.abc.3", {0, 3}}, {"0..3", {0, 3}},       {"0.3.", {0, 3}},   {".", {0}},
+        {"", {0}},           {"garbage", {0}},       {"0.3x.4", {0, 4}}, {"0. 3.4", {0, 4}},
+        {"0.+3", {0}},       {"0.99999999999", {0}}, {"3.5", {0, 3, 5}}, {"x.5", {0, 5}},
+    };
+    for (const Case& c : cases) {
+        prefs().setString("character_unlocked", c.stored);
+        warnings.clear();
+        EXPECT_EQ(Data::getUnlockedCharacters(), c.expected) << '"' << c.stored << '"';
+        ASSERT_EQ(warnings.size(), 1u) << '"' << c.stored << '"';
+        EXPECT_NE(warnings[0].find("character_unlocked"), std::string::npos) << warnings[0];
+    }
+
+    // An integer under the key reads as absent: the default list, quietly.
+    prefs().setInt("character_unlocked", 7);
+    warnings.clear();
+    EXPECT_EQ(Data::getUnlockedCharacters(), std::vector<int>{0});
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DataTest, UnlockingOverADamagedTextWritesACleanOne)
+{
+    prefs().setString("character_unlocked", "0.abc.3");
+    Data::unlockCharacter(3);
+    EXPECT_EQ(prefs().getString("character_unlocked", ""), "0.abc.3") << "3 is owned: nothing written";
+
+    Data::unlockCharacter(5);
+    EXPECT_EQ(prefs().getString("character_unlocked", ""), "0.3.5");
+    warnings.clear();
+    EXPECT_EQ(Data::getUnlockedCharacters(), (std::vector<int>{0, 3, 5}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DataTest, StarsLiveUnderOneKeyPerLevel)
+{
+    Data::saveStarNormal(12, 2);
+    EXPECT_EQ(Data::getStarNormal(12), 2);
+    EXPECT_EQ(Data::getStarNormal(1), 0);
+    EXPECT_EQ(Data::getStarNormal(2), 0);
+    EXPECT_EQ(prefs().getInt("star_normal12", -1), 2);
+
+    Data::saveStarNormal(1, 3);
+    Data::saveStarNormal(12, 1); // lowering is the caller's decision
+    EXPECT_EQ(Data::getStarNormal(1), 3);
+    EXPECT_EQ(Data::getStarNormal(12), 1);
+}
+
+TEST_F(DataTest, PlainValuesAreStoredAsGiven)
+{
+    Data::saveCharacterPlayer1(4);
+    Data::saveLevelCurrent(9);
+    Data::unlockLevel(11);
+    Data::unlockLevel(6); // may go down
+    Data::saveCharacterSelectPath("OneEndless");
+    Data::saveChannel("store");
+    EXPECT_EQ(Data::getCharacterPlayer1(), 4);
+    EXPECT_EQ(Data::getLevelCurrent(), 9);
+    EXPECT_EQ(Data::getUnlockedLevel(), 6);
+    EXPECT_EQ(Data::getCharacterSelectPath(), "OneEndless");
+    EXPECT_EQ(Data::getChannel(), "store");
+    EXPECT_EQ(prefs().getInt("character_player_1", -1), 4);
+    EXPECT_EQ(prefs().getInt("level_current", -1), 9);
+    EXPECT_EQ(prefs().getInt("level_unlocked", -1), 6);
+    EXPECT_EQ(prefs().getString("character_select_path", ""), "OneEndless");
+    EXPECT_EQ(prefs().getString("channel", ""), "store");
+}
+
+TEST_F(DataTest, FlagsAreStoredAsOneAndZero)
+{
+    struct Case {
+        std::string_view key;
+        std::function<void(bool)> save;
+        std::function<bool()> read;
+        bool readsTrueFor2; // true-when-not-0 getters accept any non-zero value; true-when-1 ones do not
+    };
+    const std::vector<Case> cases = {
+        {Data::MUSIC_ON, Data::saveMusicOn, Data::getMusicOn, false},
+        {Data::SOUND_ON, Data::saveSoundOn, Data::getSoundOn, false},
+        {Data::CONTROLL_LEFT, Data::saveControllLeft, Data::getControllLeft, false},
+        {Data::LAST_PLAY_ENDLESS, Data::setLastPlayEndless, Data::isLastPlayEndless, true},
+    };
+    for (const Case& c : cases) {
+        const std::string key(c.key);
+        c.save(false);
+        EXPECT_EQ(prefs().getInt(key, -1), 0) << key;
+        EXPECT_FALSE(c.read()) << key;
+        c.save(true);
+        EXPECT_EQ(prefs().getInt(key, -1), 1) << key;
+        EXPECT_TRUE(c.read()) << key;
+        prefs().setInt(key, 2);
+        EXPECT_EQ(c.read(), c.readsTrueFor2) << key;
+    }
+
+    Data::setUserGuideFinish();
+    EXPECT_EQ(prefs().getInt(std::string(Data::USER_GUIDE_FINISH), -1), 1);
+    EXPECT_TRUE(Data::isUserGuideFinish());
+}
+
+TEST_F(DataTest, AddCoinShareReadsInverted)
+{
+    EXPECT_TRUE(Data::getAddCoinShare());
+    Data::saveAddCoinShare(true);
+    EXPECT_EQ(prefs().getInt("add_coin_share", -1), 1);
+    EXPECT_FALSE(Data::getAddCoinShare());
+    Data::saveAddCoinShare(false);
+    EXPECT_EQ(prefs().getInt("add_coin_share", -1), 0);
+    EXPECT_TRUE(Data::getAddCoinShare());
+}
+
+TEST_F(DataTest, SettingsSurviveReopeningTheStore)
+{
+    Data::saveMusicOn(false);
+    Data::updateCoins(25);
+    Data::unlockCharacter(6);
+    reopen();
+    EXPECT_FALSE(Data::getMusicOn());
+    EXPECT_TRUE(Data::getSoundOn());
+    EXPECT_EQ(Data::getCoins(), 75);
+    EXPECT_EQ(Data::getUnlockedCharacters(), (std::vector<int>{0, 6}));
+}
+
+} // namespace
