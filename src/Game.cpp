@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "engine/Application.h"
+#include "engine/AudioDevice.h"
 #include "engine/CommandLine.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
@@ -61,6 +62,10 @@ int Game::main(int argc, const char* const* argv)
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
 
+    // Sound for windowed runs only; opened before the first scene so its clips load into the mixer.
+    if (!headless) {
+        AudioDevice::open();
+    }
     Engine engine;
     registerComponents();
     engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
@@ -73,6 +78,7 @@ int Game::main(int argc, const char* const* argv)
     engine.scenes().loadSceneNow(first);
 
     const int status = Application::run(engine, {.headless = headless, .frames = frames});
+    AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());
     Report::set("frames", engine.frameCount());

@@ -1,5 +1,6 @@
 #include "engine/ComponentRegistry.h"
 
+#include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/CircleCollider.h"
@@ -23,6 +24,7 @@ ComponentRegistry::ComponentRegistry()
     add<PolygonCollider>("PolygonCollider");
     add<FixedJoint>("FixedJoint");
     add<HingeJoint>("HingeJoint");
+    add<AudioSource>("AudioSource");
 }
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const

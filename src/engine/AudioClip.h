@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct Mix_Chunk;
+
+/// A sound loaded by resource path: "Sounds/click" names assets/Sounds/click.wav (or .ogg).
+///
+/// The file is decoded once when loaded, to know its length and to refuse a broken file; clips
+/// are cached by file, so every source playing "Sounds/click" shares one clip. The samples the
+/// mixer plays are made only while the audio device is open (see `AudioDevice`).
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    /// The clip at a resource path, trying .wav, then .ogg; loaded once and cached. Null, with
+    /// an error logged, when the file is missing or cannot be decoded.
+    [[nodiscard]] static std::shared_ptr<const AudioClip> load(std::string_view path);
+    /// Forgets cached clips, so edited files load anew; sources keep the clips they hold.
+    static void clearCache();
+
+    /// The last part of the resource path: "click" for "Sounds/click".
+    [[nodiscard]] const std::string& name() const { return name_; }
+    /// The resource path the clip was loaded by.
+    [[nodiscard]] const std::string& path() const { return path_; }
+    /// The file the clip was decoded from.
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+    /// Seconds of sound at normal speed.
+    [[nodiscard]] double length() const { return length_; }
+    /// Sample frames per second of the file.
+    [[nodiscard]] int frequency() const { return frequency_; }
+    /// Interleaved channels of the file: 1 mono, 2 stereo.
+    [[nodiscard]] int channels() const { return channels_; }
+
+private:
+    friend class AudioDevice;
+
+    AudioClip() = default;
+
+    /// The mixer's samples, made on first need while the device is open; null when closed or
+    /// when the mixer cannot decode the file (logged once).
+    [[nodiscard]] Mix_Chunk* chunk() const;
+    /// Frees the mixer's samples of every live clip; the device calls this before closing.
+    static void releaseAllChunks();
+
+    std::string name_;
+    std::string path_;
+    std::filesystem::path file_;
+    double length_ = 0;
+    int frequency_ = 0;
+    int channels_ = 0;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable bool chunkFailed_ = false; ///< the mixer refused the file; not retried
+};

@@ -1,0 +1,63 @@
+#include "services/PathHelper.h"
+
+#include "engine/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The cache paths are fixed at their first use for the whole process, so every test of this
+// binary that touches them shares one scratch data directory, named by the process id. Whichever
+// suite runs first sets it; it is removed at exit.
+void useScratchDataDir()
+{
+    static const bool once = [] {
+        const fs::path dir = fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
+        if (Files::dataDir() != dir) {
+            fs::create_directories(dir);
+            Files::setDataDir(dir);
+        }
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())), ec);
+        });
+        return true;
+    }();
+    (void)once;
+}
+
+class PathHelperTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { useScratchDataDir(); }
+};
+
+TEST_F(PathHelperTest, CachePathsSitUnderTheDataDirectory)
+{
+    const fs::path root = Files::dataDir();
+    EXPECT_EQ(PathHelper::CACHE_ROOT_DIRECTORY(), root.string());
+    EXPECT_EQ(fs::path(PathHelper::CACHE_DATA_DIRECTORY()), root / "cache");
+    EXPECT_EQ(fs::path(PathHelper::CACHE_REMOTE_CONFIG_FILE()), root / "cache" / "remote_config.json");
+    EXPECT_EQ(PathHelper::CACHE_DATA_DIRECTORY(),
+              Files::combine(PathHelper::CACHE_ROOT_DIRECTORY(), PathHelper::CACHE_FOLDER_NAME));
+    EXPECT_EQ(PathHelper::CACHE_REMOTE_CONFIG_FILE(),
+              Files::combine(PathHelper::CACHE_DATA_DIRECTORY(), PathHelper::REMOTE_CONFIG_FILE_NAME));
+}
+
+TEST_F(PathHelperTest, CachePathsStayAsFirstWorkedOut)
+{
+    const std::string file = PathHelper::CACHE_REMOTE_CONFIG_FILE();
+    const fs::path before = Files::dataDir();
+    Files::setDataDir(before / "elsewhere");
+    EXPECT_EQ(PathHelper::CACHE_ROOT_DIRECTORY(), before.string());
+    EXPECT_EQ(PathHelper::CACHE_REMOTE_CONFIG_FILE(), file);
+    Files::setDataDir(before);
+}
+
+} // namespace
