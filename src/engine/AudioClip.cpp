@@ -179,7 +179,10 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path)
     return clip;
 }
 
-void AudioClip::clearCache() { cache().clear(); }
+void AudioClip::clearCache()
+{
+    cache().clear();
+}
 
 Mix_Chunk* AudioClip::chunk() const
 {

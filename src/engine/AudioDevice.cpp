@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-constexpr int FREQUENCY = 44100;   // Hz
+constexpr int FREQUENCY = 44100;    // Hz
 constexpr int BUFFER_FRAMES = 1024; // ~23 ms of latency at 44.1 kHz
 constexpr int FIRST_CHANNELS = 16;
 
@@ -48,7 +48,8 @@ int freeChannel()
     if (count >= AudioDevice::MAX_CHANNELS) {
         if (!toldChannelsFull) {
             toldChannelsFull = true;
-            Log::warning("audio: all " + std::to_string(count) + " mixer channels are busy; sounds are dropped");
+            Log::warning("audio: all " + std::to_string(count) +
+                         " mixer channels are busy; sounds are dropped");
         }
         return -1;
     }
@@ -102,7 +103,10 @@ void AudioDevice::close()
     opened = false;
 }
 
-bool AudioDevice::isOpen() { return opened; }
+bool AudioDevice::isOpen()
+{
+    return opened;
+}
 
 int AudioDevice::reserveChannel()
 {
@@ -181,4 +185,7 @@ bool AudioDevice::isSounding(const Playback& playback)
     return current(playback) && Mix_Playing(playback.channel) != 0;
 }
 
-int AudioDevice::channelCount() { return opened ? static_cast<int>(reserved.size()) : 0; }
+int AudioDevice::channelCount()
+{
+    return opened ? static_cast<int>(reserved.size()) : 0;
+}

@@ -15,8 +15,9 @@ public:
     /// One sound started on a mixer channel. Operations on a playback that has ended, or whose
     /// channel was since given to another sound, do nothing.
     struct Playback {
-        int channel = -1;        ///< mixer channel; -1: nothing was started
-        std::uint64_t id = 0;    ///< which sound on that channel
+        int channel = -1;     ///< mixer channel; -1: nothing was started
+        std::uint64_t id = 0; ///< which sound on that channel
+        /// Whether a sound was started at all.
         [[nodiscard]] bool started() const { return channel >= 0; }
     };
 

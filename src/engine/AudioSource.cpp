@@ -45,7 +45,10 @@ void AudioSource::onEnable()
     }
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable()
+{
+    stop();
+}
 
 void AudioSource::onDestroy()
 {
@@ -108,6 +111,10 @@ void AudioSource::play()
         Log::warning("AudioSource on \"" + gameObject().name() + "\": play() without a clip; nothing plays");
         return;
     }
+    if (!isActiveAndEnabled()) {
+        Log::warning("AudioSource on \"" + gameObject().name() + "\" is disabled or hidden; nothing plays");
+        return;
+    }
     if (main_) {
         stopVoice(*main_);
         main_.reset();
@@ -128,7 +135,12 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
 {
     forgetEnded();
     if (!clip) {
-        Log::warning("AudioSource on \"" + gameObject().name() + "\": playOneShot() without a clip; nothing plays");
+        Log::warning("AudioSource on \"" + gameObject().name() +
+                     "\": playOneShot() without a clip; nothing plays");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        Log::warning("AudioSource on \"" + gameObject().name() + "\" is disabled or hidden; nothing plays");
         return;
     }
     Voice& voice = oneShots_.emplace_back();
@@ -181,7 +193,10 @@ bool AudioSource::isPlaying() const
            std::any_of(oneShots_.begin(), oneShots_.end(), [this](const Voice& v) { return sounding(v); });
 }
 
-bool AudioSource::isPlayingClip() const { return main_ && sounding(*main_); }
+bool AudioSource::isPlayingClip() const
+{
+    return main_ && sounding(*main_);
+}
 
 double AudioSource::time() const
 {
@@ -207,7 +222,10 @@ std::vector<std::shared_ptr<const AudioClip>> AudioSource::oneShots() const
     return clips;
 }
 
-double AudioSource::now() const { return engine().realTime(); }
+double AudioSource::now() const
+{
+    return engine().realTime();
+}
 
 double AudioSource::position(const Voice& voice) const
 {
@@ -219,13 +237,16 @@ bool AudioSource::sounding(const Voice& voice) const
     return !held() && (voice.loop || position(voice) < voice.clip->length());
 }
 
-float AudioSource::loudness(const Voice& voice) const { return mute_ ? 0 : volume_ * voice.volumeScale; }
+float AudioSource::loudness(const Voice& voice) const
+{
+    return mute_ ? 0 : volume_ * voice.volumeScale;
+}
 
 void AudioSource::start(Voice& voice)
 {
     voice.since = now();
-    voice.playback = AudioDevice::play(*voice.clip, &voice == main_.get() ? channel_ : -1, voice.loop,
-                                       loudness(voice));
+    voice.playback =
+        AudioDevice::play(*voice.clip, &voice == main_.get() ? channel_ : -1, voice.loop, loudness(voice));
 }
 
 void AudioSource::hold()

@@ -17,7 +17,8 @@ class AudioClip;
 /// device; the device, when open, only makes it heard.
 ///
 /// Pause holds everything the source plays, one-shots included, and freezes its clock; so does
-/// the app going to the background. Disabling or destroying the source stops it.
+/// the app going to the background. Disabling or destroying the source stops it, and a disabled
+/// or hidden source plays nothing (warning logged).
 ///
 /// Pitch is kept and reported but not applied: SDL_mixer has no pitch shift, so clips always
 /// sound, and last, at normal speed.
@@ -95,8 +96,8 @@ private:
         std::shared_ptr<const AudioClip> clip;
         bool loop = false;
         float volumeScale = 1;
-        double played = 0;    ///< real seconds heard before `since`
-        double since = 0;     ///< real time the voice last started running
+        double played = 0; ///< real seconds heard before `since`
+        double since = 0;  ///< real time the voice last started running
         AudioDevice::Playback playback;
     };
 
@@ -123,5 +124,5 @@ private:
     bool appPaused_ = false;
     std::unique_ptr<Voice> main_; ///< null: the main clip is stopped
     std::vector<Voice> oneShots_;
-    int channel_ = -1;            ///< the mixer channel reserved for the main clip
+    int channel_ = -1; ///< the mixer channel reserved for the main clip
 };

@@ -124,7 +124,10 @@ bool launch(const std::vector<std::string>& argv)
 }
 } // namespace
 
-bool UrlOpener::isAllowed(std::string_view url) { return refusal(url).empty(); }
+bool UrlOpener::isAllowed(std::string_view url)
+{
+    return refusal(url).empty();
+}
 
 bool UrlOpener::open(std::string_view url)
 {
@@ -144,4 +147,7 @@ bool UrlOpener::open(std::string_view url)
     return launch(argv);
 }
 
-void UrlOpener::setLauncherForTests(Launcher launcher) { testLauncher() = std::move(launcher); }
+void UrlOpener::setLauncherForTests(Launcher launcher)
+{
+    testLauncher() = std::move(launcher);
+}

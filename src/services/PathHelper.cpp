@@ -23,8 +23,17 @@ const CachePaths& paths()
 }
 } // namespace
 
-const std::string& PathHelper::CACHE_ROOT_DIRECTORY() { return paths().root; }
+const std::string& PathHelper::CACHE_ROOT_DIRECTORY()
+{
+    return paths().root;
+}
 
-const std::string& PathHelper::CACHE_DATA_DIRECTORY() { return paths().data; }
+const std::string& PathHelper::CACHE_DATA_DIRECTORY()
+{
+    return paths().data;
+}
 
-const std::string& PathHelper::CACHE_REMOTE_CONFIG_FILE() { return paths().remoteConfig; }
+const std::string& PathHelper::CACHE_REMOTE_CONFIG_FILE()
+{
+    return paths().remoteConfig;
+}

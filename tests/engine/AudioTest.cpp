@@ -62,7 +62,7 @@ std::string wav(std::uint32_t frames, std::uint32_t rate = 8000)
 std::string oggPage(std::int64_t granule, std::uint32_t sequence, const std::string& body)
 {
     std::string page = "OggS";
-    page += '\0';                        // version
+    page += '\0';                          // version
     page += sequence == 0 ? '\x02' : '\0'; // first page of the stream
     put64(page, static_cast<std::uint64_t>(granule));
     put32(page, 1); // stream serial
@@ -77,14 +77,14 @@ std::string oggPage(std::int64_t granule, std::uint32_t sequence, const std::str
 std::string ogg(std::int64_t frames, std::uint32_t rate = 8000)
 {
     std::string id = "\x01vorbis";
-    put32(id, 0);    // version
-    id += '\x01';    // channels
+    put32(id, 0); // version
+    id += '\x01'; // channels
     put32(id, rate);
-    put32(id, 0);    // bitrates
+    put32(id, 0); // bitrates
     put32(id, 0);
     put32(id, 0);
-    id += '\xb8';    // block sizes
-    id += '\x01';    // framing
+    id += '\xb8'; // block sizes
+    id += '\x01'; // framing
     return oggPage(0, 0, id) + oggPage(frames, 1, std::string(40, '\x55'));
 }
 
@@ -102,15 +102,15 @@ protected:
         }
         root = pattern;
         fs::create_directories(root / "Sounds");
-        write("Sounds/half.wav", wav(4000));        // 0.5 s
-        write("Sounds/second.wav", wav(8000));      // 1 s
-        write("Sounds/tick.wav", wav(800));         // 0.1 s
-        write("Sounds/both.wav", wav(4000));        // .wav wins over .ogg
+        write("Sounds/half.wav", wav(4000));   // 0.5 s
+        write("Sounds/second.wav", wav(8000)); // 1 s
+        write("Sounds/tick.wav", wav(800));    // 0.1 s
+        write("Sounds/both.wav", wav(4000));   // .wav wins over .ogg
         write("Sounds/both.ogg", ogg(16000));
-        write("Sounds/vorbis.ogg", ogg(12000));     // 1.5 s
+        write("Sounds/vorbis.ogg", ogg(12000)); // 1.5 s
         write("Sounds/garbage.wav", "this is not a sound file at all");
         write("Sounds/cut.wav", wav(4000).substr(0, 30));
-        write("Sounds/noaudio.ogg", ogg(0));         // headers only
+        write("Sounds/noaudio.ogg", ogg(0)); // headers only
 
         previousRoot = Resources::root();
         Resources::setRoot(root);
@@ -214,7 +214,8 @@ TEST_F(AudioTest, ClipsAreCachedUntilTheCacheIsCleared)
 
 TEST_F(AudioTest, MissingOrBrokenClipsAreNullWithAnErrorNamingThem)
 {
-    for (const char* path : {"Sounds/nothing", "Sounds/garbage", "Sounds/cut", "Sounds/noaudio", "../outside", ""}) {
+    for (const char* path :
+         {"Sounds/nothing", "Sounds/garbage", "Sounds/cut", "Sounds/noaudio", "../outside", ""}) {
         SCOPED_TRACE(path);
         lines.clear();
         EXPECT_EQ(AudioClip::load(path), nullptr);
@@ -397,6 +398,16 @@ TEST_F(AudioTest, DisablingOrHidingTheSourceStopsIt)
     speaker->play();
     speaker->gameObject().setActive(false);
     EXPECT_FALSE(speaker->isPlaying());
+
+    // While hidden or disabled it plays nothing, and says so.
+    lines.clear();
+    speaker->play();
+    speaker->playOneShot(clip("Sounds/tick"));
+    speaker->gameObject().setActive(true);
+    speaker->setEnabled(false);
+    speaker->play();
+    EXPECT_FALSE(speaker->isPlaying());
+    EXPECT_EQ(logged(Log::Level::Warning).size(), 3u);
 }
 
 TEST_F(AudioTest, WithoutAClipNothingPlaysAndAWarningSaysSo)
@@ -447,7 +458,8 @@ protected:
         Json audio = component;
         audio["type"] = "AudioSource";
         std::string error;
-        tree = Template::parse(Json{{"name", "Jukebox"}, {"components", Json::array({audio})}}, "jukebox", error);
+        tree = Template::parse(Json{{"name", "Jukebox"}, {"components", Json::array({audio})}}, "jukebox",
+                               error);
         EXPECT_TRUE(tree) << error;
         return tree ? engine.instantiate(*tree) : nullptr;
     }
@@ -509,10 +521,10 @@ TEST(GameSounds, AllEightLoadAndLastAsLongAsTheirUseNeeds)
         double longest;
     };
     const Case cases[] = {
-        {"Sounds/click", 0.01, 0.2},          {"Sounds/coinCollect", 0.2, 1.0},
-        {"Sounds/body", 0.05, 0.5},           {"Sounds/bodyAttack", 0.05, 0.6},
-        {"Sounds/weaponAttack", 0.1, 0.8},    {"Sounds/weaponCollision", 0.2, 1.5},
-        {"Sounds/bg_normal", 16, 24},         {"Sounds/bg_fight", 16, 24},
+        {"Sounds/click", 0.01, 0.2},       {"Sounds/coinCollect", 0.2, 1.0},
+        {"Sounds/body", 0.05, 0.5},        {"Sounds/bodyAttack", 0.05, 0.6},
+        {"Sounds/weaponAttack", 0.1, 0.8}, {"Sounds/weaponCollision", 0.2, 1.5},
+        {"Sounds/bg_normal", 16, 24},      {"Sounds/bg_fight", 16, 24},
     };
     ASSERT_FALSE(AudioDevice::isOpen());
     for (const Case& c : cases) {

@@ -43,10 +43,8 @@ protected:
 TEST_F(UrlOpenerTest, WebAndStoreLinksGoToTheHandlerAsOneArgument)
 {
     const std::string links[] = {
-        "https://example.org/stickfight",
-        "http://example.org",
-        "HTTPS://EXAMPLE.ORG/Page?q=1&r=2",
-        "market://details?id=org.stickfight.game",
+        "https://example.org/stickfight",   "http://example.org",
+        "HTTPS://EXAMPLE.ORG/Page?q=1&r=2", "market://details?id=org.stickfight.game",
         "Market://search?q=pub:Studio",
     };
     for (const std::string& link : links) {

@@ -21,14 +21,16 @@ namespace {
 void useScratchDataDir()
 {
     static const bool once = [] {
-        const fs::path dir = fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
         if (Files::dataDir() != dir) {
             fs::create_directories(dir);
             Files::setDataDir(dir);
         }
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())), ec);
+            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())),
+                           ec);
         });
         return true;
     }();
@@ -93,8 +95,9 @@ TEST_F(FileHelperTest, ReadAllTextGivesTheWholeTextOrNothingWhenAbsent)
 
     fs::remove(cacheFile);
     EXPECT_EQ(FileHelper::readAllText(cacheFile.string()), std::nullopt);
-    EXPECT_EQ(FileHelper::readAllText((fs::path(PathHelper::CACHE_ROOT_DIRECTORY()) / "no" / "such").string()),
-              std::nullopt);
+    EXPECT_EQ(
+        FileHelper::readAllText((fs::path(PathHelper::CACHE_ROOT_DIRECTORY()) / "no" / "such").string()),
+        std::nullopt);
     EXPECT_EQ(FileHelper::readAllText(""), std::nullopt);
     // A folder where a file was expected is no file.
     EXPECT_EQ(FileHelper::readAllText(PathHelper::CACHE_DATA_DIRECTORY()), std::nullopt);

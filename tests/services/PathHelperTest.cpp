@@ -19,14 +19,16 @@ namespace {
 void useScratchDataDir()
 {
     static const bool once = [] {
-        const fs::path dir = fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
         if (Files::dataDir() != dir) {
             fs::create_directories(dir);
             Files::setDataDir(dir);
         }
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())), ec);
+            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())),
+                           ec);
         });
         return true;
     }();
