@@ -24,6 +24,10 @@ Engine* currentEngine = nullptr;
 /// out exact: 300 frames of 1/60 s are 5 s, not 4.999999999999.
 double snap(double seconds) { return std::round(seconds * 1e9) / 1e9; }
 constexpr double EPSILON = 1e-9;
+/// Delays and waits come in float seconds, which miss their decimal value by a few parts in 1e8
+/// (0.2f is 0.2 s + 3 ns). A call or wait is due once its clock is this close to its time, so that a
+/// 0.2 s call runs on the frame that reaches 0.2 s rather than on the next one.
+constexpr double DUE_TOLERANCE = 1e-6;
 
 std::string typeName(const Component& c)
 {
@@ -538,7 +542,7 @@ void Engine::runDueCalls()
         for (std::size_t i = 0; i < calls_.size(); ++i) {
             const DelayedCall& call = calls_[i];
             const double now = call.base == TimeBase::Game ? gameTime() : realTime();
-            if (call.cancelled || call.order >= limit || call.due > now + EPSILON) {
+            if (call.cancelled || call.order >= limit || call.due > now + DUE_TOLERANCE) {
                 continue;
             }
             if (best == calls_.size() || call.due < calls_[best].due ||
@@ -610,9 +614,9 @@ void Engine::resumeRoutines(RoutineWait::Kind phase)
         if (phase == RoutineWait::Kind::EndOfFrame) {
             ready = wait.kind == RoutineWait::Kind::EndOfFrame;
         } else if (wait.kind == RoutineWait::Kind::GameSeconds) {
-            ready = gameTime() + EPSILON >= wait.until;
+            ready = gameTime() + DUE_TOLERANCE >= wait.until;
         } else if (wait.kind == RoutineWait::Kind::RealSeconds) {
-            ready = realTime() + EPSILON >= wait.until;
+            ready = realTime() + DUE_TOLERANCE >= wait.until;
         } else if (wait.kind == RoutineWait::Kind::NextFrame) {
             ready = frameCount_ > wait.frame;
         }
