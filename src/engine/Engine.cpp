@@ -28,6 +28,9 @@ constexpr double EPSILON = 1e-9;
 /// (0.2f is 0.2 s + 3 ns). A call or wait is due once its clock is this close to its time, so that a
 /// 0.2 s call runs on the frame that reaches 0.2 s rather than on the next one.
 constexpr double DUE_TOLERANCE = 1e-6;
+/// Rounds of destruction when the stage empties; each round takes the objects the last one's
+/// onDestroy hooks made.
+constexpr int TEARDOWN_ROUNDS = 8;
 
 std::string typeName(const Component& c)
 {
@@ -80,11 +83,31 @@ Engine::Engine(Settings settings)
 
 Engine::~Engine()
 {
-    // Destroy everything with its hooks, so subscribers to process-wide services let go.
-    for (const auto& o : objects_) {
-        destroy(o.get());
+    // Destroy everything with its hooks, so subscribers to process-wide services let go. An onDestroy
+    // may make objects (debris, effects): they go in the next round.
+    for (int round = 0; round < TEARDOWN_ROUNDS && !objects_.empty(); ++round) {
+        for (const auto& o : objects_) {
+            destroy(o.get());
+        }
+        flushDestroyed();
     }
-    flushDestroyed();
+    if (!objects_.empty()) {
+        Log::error("objects keep being made while the engine shuts down; freeing the rest without hooks");
+        // Free them while the physics world they live in still exists, each on its own so that
+        // none looks up a parent already freed.
+        for (const auto& o : objects_) {
+            o->destroyed_ = true;
+            o->parent_ = nullptr;
+            o->children_.clear();
+        }
+        for (const auto& routine : routines_) {
+            routine->stopped = true;
+        }
+        cleanupRoutines();
+        components_.clear();
+        pendingStarts_.clear();
+        objects_.clear();
+    }
     calls_.clear();
     currentEngine = previous_;
 }
@@ -380,12 +403,21 @@ void Engine::flushDestroyed()
 
 void Engine::destroyAllExceptKept()
 {
-    for (const auto& o : objects_) {
-        if (!o->parent_ && !o->keptAcrossScenes_) {
-            destroy(o.get());
+    // Objects made by an onDestroy on the way out belong to the scene that goes, so they go too.
+    for (int round = 0; round < TEARDOWN_ROUNDS; ++round) {
+        bool doomed = false;
+        for (const auto& o : objects_) {
+            if (!o->parent_ && !o->keptAcrossScenes_) {
+                destroy(o.get());
+                doomed = true;
+            }
         }
+        if (!doomed) {
+            return;
+        }
+        flushDestroyed();
     }
-    flushDestroyed();
+    Log::error("objects keep being made while the scene unloads; they stay in the next one");
 }
 
 // --- the loop --------------------------------------------------------------------------------
