@@ -45,8 +45,11 @@ void Joint::createJoint()
         return;
     }
     Rigidbody* other = connectedBody.get();
+    if (!other && configured_ && madeWithBody_) {
+        return; // the connected body was destroyed: nothing to join, and not the world either
+    }
     if (other && !other->box2dBody()) {
-        return; // the connected body is gone or hidden
+        return; // the connected body has not woken yet
     }
     PhysicsWorld& physics = engine().physics();
     b2Body* a = other ? other->box2dBody() : physics.ground();
@@ -58,6 +61,7 @@ void Joint::createJoint()
             connectedAnchor = other ? other->gameObject().inverseTransformPoint(worldAnchor) : worldAnchor;
         }
         referenceAngle_ = b->GetAngle() - a->GetAngle();
+        madeWithBody_ = other != nullptr;
         configured_ = true;
     }
     const Vec2 worldConnected = other ? other->gameObject().transformPoint(connectedAnchor) : connectedAnchor;

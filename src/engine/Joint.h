@@ -9,8 +9,9 @@ class b2World;
 class b2Body;
 class Rigidbody;
 
-/// Joins this object's body to `connectedBody`. Disabling the component takes the joint
-/// out of the world (the parts come loose); enabling puts it back as it was made.
+/// Joins this object's body to `connectedBody`, or to the world when there is none. Disabling the
+/// component takes the joint out of the world (the parts come loose); enabling puts it back as it
+/// was made. When the connected body is destroyed the part comes loose for good.
 class Joint : public Component {
 public:
     ~Joint() override;
@@ -50,5 +51,6 @@ private:
 
     b2Joint* joint_ = nullptr;
     bool configured_ = false;
+    bool madeWithBody_ = false; ///< first made to a connected body, not to the world
     float referenceAngle_ = 0;
 };

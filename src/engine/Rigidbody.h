@@ -39,7 +39,7 @@ public:
     /// Velocity of the body's material at a world point.
     [[nodiscard]] Vec2 pointVelocity(Vec2 point) const;
 
-    /// The Box2D body; engine use only. Null before `awake` and when hidden.
+    /// The Box2D body; engine use only. Null before `awake`; while hidden it is kept, disabled.
     [[nodiscard]] b2Body* box2dBody() const { return body_; }
     /// Recomputes mass after the shapes changed.
     void refreshMass();
