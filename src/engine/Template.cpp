@@ -15,7 +15,9 @@ Template::Node parseNode(const Json& j, const std::string& where)
     if (j.contains("scale")) {
         const Json& s = j["scale"];
         node.scale = s.is_number() ? Vec3{s.get<float>(), s.get<float>(), 1} : s.get<Vec3>();
-        if (s.is_array() && s.size() == 2) {
+        // A 2D scale leaves z alone: 1, not the 0 a vector without z reads as.
+        const bool givesZ = (s.is_array() && s.size() > 2) || (s.is_object() && s.contains("z"));
+        if (!s.is_number() && !givesZ) {
             node.scale.z = 1;
         }
     }
