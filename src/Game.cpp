@@ -31,6 +31,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<long> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
+    std::optional<std::string> screenshot;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
@@ -40,6 +41,8 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--data-dir", "DIR", "keep progress in DIR (default: " + Files::defaultDataDir().string() + ")",
              dataDir);
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
+    cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
+             screenshot);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -77,7 +80,8 @@ int Game::main(int argc, const char* const* argv)
     }
     engine.scenes().loadSceneNow(first);
 
-    const int status = Application::run(engine, {.headless = headless, .frames = frames});
+    const int status = Application::run(
+        engine, {.headless = headless, .frames = frames, .screenshot = screenshot.value_or("")});
     AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());

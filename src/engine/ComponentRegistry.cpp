@@ -2,12 +2,14 @@
 
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
+#include "engine/Camera.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/CircleCollider.h"
 #include "engine/FixedJoint.h"
 #include "engine/HingeJoint.h"
 #include "engine/PolygonCollider.h"
 #include "engine/Rigidbody.h"
+#include "engine/SpriteRenderer.h"
 
 ComponentRegistry& ComponentRegistry::instance()
 {
@@ -24,6 +26,8 @@ ComponentRegistry::ComponentRegistry()
     add<PolygonCollider>("PolygonCollider");
     add<FixedJoint>("FixedJoint");
     add<HingeJoint>("HingeJoint");
+    add<SpriteRenderer>("SpriteRenderer");
+    add<Camera>("Camera");
     add<AudioSource>("AudioSource");
 }
 

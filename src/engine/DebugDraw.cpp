@@ -1,6 +1,10 @@
 #include "engine/DebugDraw.h"
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/Renderer.h"
 
 #include <SDL.h>
 #include <box2d/box2d.h>
@@ -51,4 +55,39 @@ void DebugDraw::draw(SDL_Renderer* renderer, PhysicsWorld& physics, Vec2 center,
             SDL_RenderDrawLinesF(renderer, outline.data(), static_cast<int>(outline.size()));
         }
     }
+}
+
+namespace {
+class PhysicsOverlay final : public Overlay {
+public:
+    [[nodiscard]] int overlayOrder() const override { return 1'000'000; }
+    void drawOverlay(Renderer& renderer) override
+    {
+        Engine* engine = Engine::currentOrNull();
+        if (!engine) {
+            return;
+        }
+        const Camera* camera = Camera::main(*engine);
+        const Vec2 center = camera ? camera->gameObject().position().xy() : Vec2{0, 0};
+        DebugDraw::draw(renderer.sdl(), engine->physics(), center, camera ? camera->orthographicSize : 6);
+    }
+};
+
+PhysicsOverlay physicsOverlay;
+bool overlayShown = false;
+} // namespace
+
+void DebugDraw::setShown(bool shown)
+{
+    overlayShown = shown;
+    if (shown) {
+        Renderer::addOverlay(&physicsOverlay);
+    } else {
+        Renderer::removeOverlay(&physicsOverlay);
+    }
+}
+
+bool DebugDraw::shown()
+{
+    return overlayShown;
 }

@@ -131,6 +131,8 @@ double Engine::gameTime() const
 
 double Engine::realTime() const { return snap(realTime_); }
 
+void Engine::setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : std::round(scale * 1e6) / 1e6; }
+
 // --- objects ---------------------------------------------------------------------------------
 
 GameObject* Engine::createObject(std::string name, GameObject* parent)

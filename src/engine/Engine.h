@@ -94,8 +94,9 @@ public:
     [[nodiscard]] double realTime() const;
     [[nodiscard]] float deltaTime() const { return inStep_ ? static_cast<float>(FIXED_STEP) : deltaTime_; }
     [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    [[nodiscard]] float timeScale() const { return timeScale_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    [[nodiscard]] float timeScale() const { return static_cast<float>(timeScale_); }
+    /// Clamped at 0; kept to six decimals so that 0.4 scales the clocks by exactly 0.4.
+    void setTimeScale(float scale);
     [[nodiscard]] long frameCount() const { return frameCount_; }
     [[nodiscard]] long physicsStepCount() const { return stepCount_; }
     [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
@@ -176,7 +177,7 @@ private:
     double accumulator_ = 0; ///< game seconds not yet stepped
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
-    float timeScale_ = 1;
+    double timeScale_ = 1;
     long frameCount_ = 0;
     long stepCount_ = 0;
     int targetFrameRate_ = 60;

@@ -2,10 +2,14 @@
 
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 class Texture;
 
 /// One vertex of 2D geometry, in screen pixels (origin top left, y down).
@@ -51,6 +55,12 @@ public:
 
     /// Writes what has been drawn so far as a PNG.
     bool savePng(const std::filesystem::path& file) const;
+    /// What has been drawn so far: RGBA, 8 bits a channel, rows from the top; empty on failure.
+    [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
+
+    /// Frees what the engine made for an SDL renderer (its textures); call it before
+    /// SDL_DestroyRenderer.
+    static void releaseSdl(SDL_Renderer* renderer);
 
     static void addOverlay(Overlay* overlay);
     static void removeOverlay(Overlay* overlay);
@@ -61,4 +71,24 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+};
+
+/// An image in memory drawn by SDL's software renderer: headless screenshots, tests and
+/// benchmarks. Needs no display and no SDL_Init.
+class OffscreenRenderer {
+public:
+    /// A transparent black image of `width` x `height` pixels; check `valid()`.
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    [[nodiscard]] bool valid() const { return renderer_ != nullptr; }
+    [[nodiscard]] Renderer& renderer() { return *renderer_; }
+    /// The pixel at (x, y) as 0..1 channels; transparent black outside the image.
+    [[nodiscard]] Color pixel(int x, int y) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -31,6 +33,18 @@ public:
     /// The texture for `renderer`, made on first use. Engine use only.
     [[nodiscard]] SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
 
+    /// The same picture with every pixel white and its alpha kept, made on first use: tinted by a
+    /// colour it draws the picture's silhouette in that colour (the "flash" material).
+    [[nodiscard]] const Texture& silhouette() const;
+    /// The pixels, RGBA (SDL_PIXELFORMAT_RGBA32). Engine use only.
+    [[nodiscard]] SDL_Surface* sdlSurface() const { return surface_; }
+
+    /// Frees every texture made for `renderer`. Call it before destroying an SDL renderer, which
+    /// takes its textures with it (`Renderer::releaseSdl` does).
+    static void releaseRenderer(SDL_Renderer* renderer);
+    /// Forgets the pictures loaded by path, so edited files load anew; pictures in use stay valid.
+    static void clearCache();
+
 private:
     explicit Texture(SDL_Surface* surface);
     SDL_Surface* surface_;
@@ -38,4 +52,7 @@ private:
     int height_;
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Renderer* owner_ = nullptr;
+    /// Textures for renderers other than `owner_` (a window and an offscreen image at once).
+    mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> others_;
+    mutable std::unique_ptr<Texture> silhouette_;
 };

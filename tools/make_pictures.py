@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Generates the game's simple pictures as PNG files under assets/Pictures/.
+
+    python3 tools/make_pictures.py [--out DIR] [NAME ...]
+
+Every picture is white on a transparent background, anti-aliased, so that sprite renderer
+colours and materials tint it. Figure parts have a faint grey rim, which keeps overlapping
+parts of one colour apart; UI shapes have none. Sizes are in pixels; the engine draws a
+picture at 100 pixels per world unit unless a sprite renderer gives it another size.
+
+Each shape is one function returning (width, height, distance), where distance(x, y) is the
+signed distance in pixels from the point to the shape's edge (negative inside). Pure Python 3
+standard library: zlib and struct write the PNGs, so the output is the same byte for byte on
+every machine. To add a picture, write its function and list it in PICTURES.
+"""
+
+import argparse
+import math
+import os
+import struct
+import sys
+import zlib
+
+RIM_WIDTH = 2.0  # pixels of grey rim inside a figure part's edge
+RIM_SHADE = 0.62  # brightness of the rim (white is 1)
+
+
+# --- signed distance helpers (pixels; negative inside) -------------------------------------
+
+
+def circle(x, y, cx, cy, r):
+    return math.hypot(x - cx, y - cy) - r
+
+
+def segment_distance(x, y, ax, ay, bx, by):
+    """Distance from (x, y) to the segment a-b."""
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+    return math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def capsule(x, y, ax, ay, bx, by, r):
+    return segment_distance(x, y, ax, ay, bx, by) - r
+
+
+def rounded_rect(x, y, cx, cy, half_w, half_h, r):
+    qx = abs(x - cx) - (half_w - r)
+    qy = abs(y - cy) - (half_h - r)
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+    return outside + min(max(qx, qy), 0.0) - r
+
+
+def polygon(x, y, points):
+    """Signed distance to a simple polygon given as [(x, y), ...]."""
+    d = min(segment_distance(x, y, *points[i - 1], *points[i]) for i in range(len(points)))
+    inside = False
+    for i in range(len(points)):
+        (ax, ay), (bx, by) = points[i - 1], points[i]
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            inside = not inside
+    return -d if inside else d
+
+
+def union(*distances):
+    return min(distances)
+
+
+def subtract(a, b):
+    return max(a, -b)
+
+
+# --- the pictures --------------------------------------------------------------------------
+# Figure parts stand upright (limbs, torso) or point right (weapons: grip on the left).
+
+
+def limb():
+    """An arm or leg: an upright capsule."""
+    w, h = 24, 96
+    return w, h, lambda x, y: capsule(x, y, w / 2, w / 2, w / 2, h - w / 2, w / 2 - 0.5)
+
+
+def torso():
+    """The body: an upright rounded block, a little wider at the shoulders."""
+    w, h = 52, 124
+
+    def distance(x, y):
+        shoulders = rounded_rect(x, y, w / 2, 34, w / 2 - 0.5, 33.5, 20)
+        hips = rounded_rect(x, y, w / 2, 78, w / 2 - 4.5, 45.5, 18)
+        return union(shoulders, hips)
+
+    return w, h, distance
+
+
+def head_round():
+    """A round head."""
+    s = 72
+    return s, s, lambda x, y: circle(x, y, s / 2, s / 2, s / 2 - 1)
+
+
+def head_square():
+    """A boxy head with rounded corners."""
+    s = 72
+    return s, s, lambda x, y: rounded_rect(x, y, s / 2, s / 2, s / 2 - 1, s / 2 - 1, 14)
+
+
+def blade():
+    """A sword: grip, cross-guard, and a blade tapering to a point on the right."""
+    w, h = 128, 24
+    c = h / 2
+
+    def distance(x, y):
+        grip = rounded_rect(x, y, 11, c, 10, 3.5, 3)
+        guard = rounded_rect(x, y, 24, c, 3.5, 11, 2.5)
+        edge = polygon(x, y, [(26, c - 5.5), (112, c - 5.5), (127, c), (112, c + 5.5), (26, c + 5.5)])
+        return union(grip, guard, edge)
+
+    return w, h, distance
+
+
+def club():
+    """A club: a thin handle swelling to a heavy rounded end on the right."""
+    w, h = 128, 32
+    c = h / 2
+
+    def distance(x, y):
+        handle = capsule(x, y, 6, c, 60, c, 5)
+        body = polygon(x, y, [(50, c - 5), (108, c - 14), (108, c + 14), (50, c + 5)])
+        end = circle(x, y, 111, c, 15.5)
+        return union(handle, body, end)
+
+    return w, h, distance
+
+
+def spear():
+    """A spear: a long shaft with a leaf-shaped head on the right."""
+    w, h = 192, 24
+    c = h / 2
+
+    def distance(x, y):
+        shaft = capsule(x, y, 4, c, 150, c, 3)
+        head = polygon(x, y, [(146, c), (160, c - 10), (191, c), (160, c + 10)])
+        return union(shaft, head)
+
+    return w, h, distance
+
+
+def shield():
+    """A kite shield: a rounded top narrowing to a point at the bottom."""
+    w, h = 64, 80
+
+    def distance(x, y):
+        top = rounded_rect(x, y, w / 2, 22, w / 2 - 1, 21, 14)
+        point = polygon(x, y, [(1, 26), (w - 1, 26), (w / 2, h - 1)])
+        return union(top, point)
+
+    return w, h, distance
+
+
+def disc():
+    """A filled circle (UI: round buttons, drag pad knob)."""
+    s = 64
+    return s, s, lambda x, y: circle(x, y, s / 2, s / 2, s / 2 - 0.5)
+
+
+def ring():
+    """A circle outline (UI: drag pad ring)."""
+    s = 64
+    return s, s, lambda x, y: subtract(circle(x, y, s / 2, s / 2, s / 2 - 0.5), circle(x, y, s / 2, s / 2, 22))
+
+
+def panel():
+    """A rounded rectangle (UI: panels, bars, buttons)."""
+    s = 64
+    return s, s, lambda x, y: rounded_rect(x, y, s / 2, s / 2, s / 2, s / 2, 14)
+
+
+def pixel():
+    """One white pixel (UI: plain rectangles)."""
+    return 1, 1, lambda x, y: -1.0
+
+
+# name -> (shape, has a rim)
+PICTURES = {
+    "limb": (limb, True),
+    "torso": (torso, True),
+    "head_round": (head_round, True),
+    "head_square": (head_square, True),
+    "blade": (blade, True),
+    "club": (club, True),
+    "spear": (spear, True),
+    "shield": (shield, True),
+    "disc": (disc, False),
+    "ring": (ring, False),
+    "panel": (panel, False),
+    "pixel": (pixel, False),
+}
+
+
+# --- drawing and PNG writing ---------------------------------------------------------------
+
+
+def clamp01(v):
+    return 0.0 if v < 0 else (1.0 if v > 1 else v)
+
+
+def rasterize(width, height, distance, rim):
+    """RGBA bytes, rows from the top. Coverage falls off over one pixel across the edge."""
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            d = distance(x + 0.5, y + 0.5)
+            alpha = clamp01(0.5 - d)
+            shade = 1.0
+            if rim:
+                shade = RIM_SHADE + (1.0 - RIM_SHADE) * clamp01(-d - RIM_WIDTH + 0.5)
+            v = round(255 * shade)
+            row += bytes((v, v, v, round(255 * alpha)))
+        rows.append(bytes(row))
+    return rows
+
+
+def png_bytes(width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    raw = b"".join(b"\x00" + row for row in rows)  # filter type 0 on every row
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def main(argv):
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(root, "assets", "Pictures"), help="output folder")
+    parser.add_argument("names", nargs="*", help="pictures to make (default: all)")
+    args = parser.parse_args(argv)
+
+    unknown = [n for n in args.names if n not in PICTURES]
+    if unknown:
+        parser.error("unknown picture(s): " + ", ".join(unknown) + "; known: " + ", ".join(PICTURES))
+    os.makedirs(args.out, exist_ok=True)
+    for name in args.names or PICTURES:
+        shape, rim = PICTURES[name]
+        width, height, distance = shape()
+        path = os.path.join(args.out, name + ".png")
+        with open(path, "wb") as f:
+            f.write(png_bytes(width, height, rasterize(width, height, distance, rim)))
+        print(f"{path}: {width}x{height}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
