@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+/// A TrueType font file, opened at the pixel sizes asked for (SDL_ttf).
+class Font {
+public:
+    /// The font the UI uses when a text names none: DejaVu Sans Bold.
+    static constexpr std::string_view DEFAULT_PATH = "Fonts/DejaVuSans-Bold";
+
+    /// Closes the sizes opened.
+    ~Font();
+    /// One object per file: not copyable.
+    Font(const Font&) = delete;
+    /// One object per file: not copyable.
+    Font& operator=(const Font&) = delete;
+
+    /// A .ttf by resource path ("Fonts/DejaVuSans" is assets/Fonts/DejaVuSans.ttf), loaded once and
+    /// cached; null, with an error logged, when missing or unreadable.
+    [[nodiscard]] static std::shared_ptr<Font> load(std::string_view path);
+    /// The default font; null (with an error logged once) when its file is missing.
+    [[nodiscard]] static std::shared_ptr<Font> defaultFont();
+
+    /// The font at `pixels` size with an outline of `outline` pixels (0: none), opened on first use.
+    /// Engine use only; null when the file cannot be opened at that size.
+    [[nodiscard]] TTF_Font* sized(int pixels, int outline = 0) const;
+    /// The resource path it was loaded from.
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    Font(std::string path, std::filesystem::path file);
+    std::string path_;
+    std::filesystem::path file_;
+    mutable std::map<std::pair<int, int>, TTF_Font*> sizes_;
+};
