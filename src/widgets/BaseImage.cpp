@@ -1,0 +1,84 @@
+#include "widgets/BaseImage.h"
+
+#include "engine/Canvas.h"
+#include "engine/Fields.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "services/SetPropertyUtilityExt.h"
+
+#include <string>
+
+void BaseImage::setSprite(std::shared_ptr<const Sprite> sprite)
+{
+    if (SetPropertyUtilityExt::SetClass(m_Sprite, sprite)) {
+        setAllDirty();
+    }
+}
+
+const std::shared_ptr<const Sprite>& BaseImage::overrideSprite() const
+{
+    return m_OverrideSprite ? m_OverrideSprite : m_Sprite;
+}
+
+void BaseImage::setOverrideSprite(std::shared_ptr<const Sprite> sprite)
+{
+    if (SetPropertyUtilityExt::SetClass(m_OverrideSprite, sprite)) {
+        setAllDirty();
+    }
+}
+
+std::shared_ptr<Texture> BaseImage::mainTexture() const
+{
+    const Sprite* s = overrideSprite().get();
+    return s && s->texture() ? s->texture() : Texture::white();
+}
+
+float BaseImage::pixelsPerUnit() const
+{
+    const float spritePixels = m_Sprite ? m_Sprite->pixelsPerUnit() : 100.0f;
+    const Canvas* c = canvas();
+    const float reference = c && c->referencePixelsPerUnit > 0 ? c->referencePixelsPerUnit : 100.0f;
+    return spritePixels / reference;
+}
+
+float BaseImage::preferredWidth() const
+{
+    const Sprite* s = overrideSprite().get();
+    const float ppu = pixelsPerUnit();
+    return s && ppu > 0 ? static_cast<float>(s->rect().w) / ppu : 0.0f;
+}
+
+float BaseImage::preferredHeight() const
+{
+    const Sprite* s = overrideSprite().get();
+    const float ppu = pixelsPerUnit();
+    return s && ppu > 0 ? static_cast<float>(s->rect().h) / ppu : 0.0f;
+}
+
+void BaseImage::populateMesh(VertexHelper& vh)
+{
+    const Rect r = pixelAdjustedRect();
+    const Color32 c = Color32::from(color_);
+    vh.clear();
+    vh.addVert(Vec3{r.xMin(), r.yMin()}, c, {0, 0});
+    vh.addVert(Vec3{r.xMin(), r.yMax()}, c, {0, 1});
+    vh.addVert(Vec3{r.xMax(), r.yMax()}, c, {1, 1});
+    vh.addVert(Vec3{r.xMax(), r.yMin()}, c, {1, 0});
+    vh.addTriangle(0, 1, 2);
+    vh.addTriangle(2, 3, 0);
+}
+
+bool BaseImage::isRaycastLocationValid(Vec2 /*screenPoint*/)
+{
+    return true;
+}
+
+void BaseImage::readFields(const Fields& fields)
+{
+    MaskableGraphic::readFields(fields);
+    std::string path;
+    fields.read("sprite", path);
+    if (!path.empty()) {
+        setSprite(Sprite::load(path));
+    }
+}
