@@ -10,9 +10,13 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Report.h"
+#include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"
+#include "widgets/BaseImage.h"
+#include "widgets/CircleImage.h"
+#include "widgets/ScrollCircle.h"
 
 #include <cstdio>
 
@@ -21,6 +25,9 @@ void Game::registerComponents()
     ComponentRegistry& registry = ComponentRegistry::instance();
     registry.add<SandboxBrawler>("SandboxBrawler");
     registry.add<SandboxPart>("SandboxPart");
+    registry.add<BaseImage>("BaseImage");
+    registry.add<CircleImage>("CircleImage");
+    registry.add<ScrollCircle>("ScrollCircle");
 }
 
 int Game::main(int argc, const char* const* argv)
@@ -72,6 +79,7 @@ int Game::main(int argc, const char* const* argv)
     Engine engine;
     registerComponents();
     engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
+    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
 
     const std::string first = scene.value_or(DEFAULT_SCENE);
     if (!engine.scenes().hasScene(first)) {

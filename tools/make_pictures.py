@@ -180,6 +180,24 @@ def pixel():
     return 1, 1, lambda x, y: -1.0
 
 
+def ui_card():
+    """A large rounded panel behind a group of UI items (the developers' gallery)."""
+    w, h = 440, 360
+    return w, h, lambda x, y: rounded_rect(x, y, w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, 28)
+
+
+def ui_pad_ring():
+    """A thin circle outline at the drag pad's size."""
+    s = 256
+    return s, s, lambda x, y: subtract(circle(x, y, s / 2, s / 2, s / 2 - 1), circle(x, y, s / 2, s / 2, s / 2 - 11))
+
+
+def ui_knob():
+    """A disc at the drag pad knob's size."""
+    s = 128
+    return s, s, lambda x, y: circle(x, y, s / 2, s / 2, s / 2 - 1)
+
+
 # name -> (shape, has a rim)
 PICTURES = {
     "limb": (limb, True),
@@ -194,6 +212,9 @@ PICTURES = {
     "ring": (ring, False),
     "panel": (panel, False),
     "pixel": (pixel, False),
+    "ui_card": (ui_card, False),
+    "ui_pad_ring": (ui_pad_ring, False),
+    "ui_knob": (ui_knob, False),
 }
 
 
