@@ -10,6 +10,24 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Report.h"
+#include "battle/Autopilot.h"
+#include "battle/CameraResize.h"
+#include "battle/CameraSizeControl.h"
+#include "battle/DragSteering.h"
+#include "battle/DuelManager.h"
+#include "battle/FollowTarget.h"
+#include "fight/Body.h"
+#include "fight/BodyAttack.h"
+#include "fight/BodyKick.h"
+#include "fight/CoinAdd.h"
+#include "fight/FightCollider.h"
+#include "fight/Head.h"
+#include "fight/HeadKick.h"
+#include "fight/ManAI.h"
+#include "fight/ManPlayer.h"
+#include "fight/Recolor.h"
+#include "fight/WeaponAttack.h"
+#include "fight/WeaponBody.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
@@ -28,6 +46,25 @@ void Game::registerComponents()
     registry.add<BaseImage>("BaseImage");
     registry.add<CircleImage>("CircleImage");
     registry.add<ScrollCircle>("ScrollCircle");
+
+    registry.add<ManPlayer>("ManPlayer");
+    registry.add<ManAI>("ManAI");
+    registry.add<FightCollider>("FightCollider");
+    registry.add<Head>("Head");
+    registry.add<Body>("Body");
+    registry.add<BodyAttack>("BodyAttack");
+    registry.add<WeaponAttack>("WeaponAttack");
+    registry.add<WeaponBody>("WeaponBody");
+    registry.add<HeadKick>("HeadKick");
+    registry.add<BodyKick>("BodyKick");
+    registry.add<Recolor>("Recolor");
+    registry.add<CoinAdd>("CoinAdd");
+
+    registry.add<CameraResize>("CameraResize");
+    registry.add<CameraSizeControl>("CameraSizeControl");
+    registry.add<FollowTarget>("FollowTarget");
+    registry.add<DragSteering>("DragSteering");
+    registry.add<Autopilot>("Autopilot");
 }
 
 int Game::main(int argc, const char* const* argv)
@@ -39,6 +76,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
+    bool autoplay = false;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
@@ -50,6 +88,8 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
     cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
              screenshot);
+
+    cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -80,6 +120,8 @@ int Game::main(int argc, const char* const* argv)
     registerComponents();
     engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
+    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
+    DuelManager::autoplay = autoplay;
 
     const std::string first = scene.value_or(DEFAULT_SCENE);
     if (!engine.scenes().hasScene(first)) {

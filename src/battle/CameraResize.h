@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+#include <vector>
+
+class Camera;
+class Man;
+
+/// Keeps the fight framed: drifts around the arena's centre until the countdown ends, then
+/// zooms so that every fighter fits and follows the player; freezes when the battle is decided.
+class CameraResize final : public Component {
+public:
+    std::vector<Ref<GameObject>> manEntity; ///< the fighters to frame; the spawners fill it
+    bool gameFinish = false;
+    static constexpr float minSize = 7;
+    static constexpr float maxSize = 11;
+    static constexpr float resizeSpeed = 6;
+    std::vector<GameObject*> players; ///< scratch: the fighters the view centres on
+    bool countDownFinish = false;
+    Vec3 movePos;
+
+    void onManEntityDie(Man& man);
+    void onGameFinish() { gameFinish = true; }
+    void onGameRelive() { gameFinish = false; }
+    void onCountdownFinish() { countDownFinish = true; }
+    void resizeAndLocation();
+    /// The size the framing aims at for the fighters in manEntity (fills `players`).
+    [[nodiscard]] float targetSize();
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    Routine move();
+    [[nodiscard]] Camera* camera() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class ManPlayer;
+
+/// Steers the player's fighter by a drag anywhere on the screen: the vector from where the
+/// touch went down to where it is now is the steering direction.
+class DragSteering final : public Component {
+public:
+    Ref<ManPlayer> player;
+
+protected:
+    void update() override;
+
+private:
+    bool dragging_ = false;
+    int pointer_ = 0;
+    Vec2 pressPosition_;
+};

@@ -1,0 +1,193 @@
+#include "battle/DuelManager.h"
+
+#include "battle/Autopilot.h"
+#include "battle/CameraResize.h"
+#include "battle/DragSteering.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Report.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "fight/Constants.h"
+#include "fight/FightCollider.h"
+#include "fight/ManAI.h"
+#include "fight/ManPlayer.h"
+#include "fight/SoundManager.h"
+#include "services/CharacterManager.h"
+#include "services/Data.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+namespace {
+constexpr Vec2 PLAYER_START{-6, 0};
+constexpr Vec2 ENEMY_START{6, 0};
+constexpr float DUEL_HP = 100;
+
+template <class T>
+T* componentAt(GameObject* root, const char* path)
+{
+    GameObject* o = root ? root->find(path) : nullptr;
+    return o ? o->getComponent<T>() : nullptr;
+}
+} // namespace
+
+void DuelManager::build(Engine& engine)
+{
+    if (const auto arena = Resources::loadTemplate("Arena/arena")) {
+        engine.instantiate(*arena);
+    }
+    GameObject* camera = engine.createObject("Main Camera");
+    camera->setTag("MainCamera");
+    camera->setPosition({0, 0, -10});
+    camera->addComponent<Camera>()->orthographicSize = CameraResize::minSize;
+    camera->addComponent<CameraResize>();
+
+    GameObject* manager = engine.createObject("Duel");
+    manager->addComponent<DuelManager>();
+}
+
+void DuelManager::awake()
+{
+    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &DuelManager::onManEntityDie);
+    coinsAtStart_ = Data::getCoins();
+    startTime_ = Time::time();
+    Time::setTimeScale(1);
+
+    if (const auto hud = Resources::loadTemplate("UI/DuelHud")) {
+        hud_ = engine().instantiate(*hud);
+    }
+    playerCharacter_ = autoplay ? &CharacterManager::getRandomCharacter()
+                                : &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
+    enemyCharacter_ = &CharacterManager::getRandomCharacter();
+    GameObject* player = spawn(*playerCharacter_, true, PLAYER_START);
+    GameObject* enemy = spawn(*enemyCharacter_, false, ENEMY_START);
+    if (!player || !enemy) {
+        return;
+    }
+    if (enemyCharacter_->id == playerCharacter_->id) {
+        Man::changeMaterial(enemy, Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1));
+    }
+    enemy_->players = {player};
+
+    if (auto* camera = engine().findObjectOfType<CameraResize>()) {
+        camera->manEntity = {player, enemy};
+    }
+    if (autoplay) {
+        gameObject().addComponent<Autopilot>();
+    } else {
+        gameObject().addComponent<DragSteering>()->player = player_.get();
+    }
+    publishFigures();
+}
+
+void DuelManager::start()
+{
+    // No countdown in a duel: the camera frames the fight at once.
+    EventService::Instance().GetEvent<MessageImp::COUNT_DOWN_FINISH>().Publish();
+    SoundManager::instance().playBgMusic(true);
+    say("FIGHT!");
+    invoke("clearMessage", 1, [this] { say(""); });
+}
+
+void DuelManager::onDestroy()
+{
+    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &DuelManager::onManEntityDie);
+}
+
+GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 at)
+{
+    const auto prefab = Resources::loadTemplate(character.prefab);
+    if (!prefab) {
+        return nullptr;
+    }
+    GameObject* root = engine().instantiate(*prefab, Vec3{at.x, at.y, 0}, 0);
+    GameObject* hud = hud_.get();
+    auto* player = root->getComponent<ManPlayer>();
+    auto* ai = root->getComponent<ManAI>();
+    if (!player || !ai) {
+        Log::error("fighter template \"" + character.prefab + "\" needs both ManPlayer and ManAI on its root");
+        engine().destroy(root);
+        return nullptr;
+    }
+    Man* man = nullptr;
+    if (isPlayer) {
+        root->setTag(std::string(Constants::Tag::TAG_PLAYER_1));
+        ai->setEnabled(false);
+        player->HPSlider = componentAt<Image>(hud, "playerBar/fill");
+        player->comboTip = componentAt<Text>(hud, "combo");
+        player_ = player;
+        man = player;
+    } else {
+        root->setTag(std::string(Constants::Tag::TAG_AI));
+        player->setEnabled(false);
+        ai->HPSlider = componentAt<Image>(hud, "enemyBar/fill");
+        enemy_ = ai;
+        man = ai;
+    }
+    man->character = &character;
+    man->HP = man->HP_BASE = DUEL_HP;
+    const int side = isPlayer ? 0 : 1;
+    man->setAttackListener([this, side](Man& target, FightCollider& struck, FightCollider& striking, Vec3) {
+        countBlow(side, target, struck.damageRate * striking.attackDamage * target.damageRate);
+    });
+    if (Text* name = componentAt<Text>(hud, isPlayer ? "playerBar/name" : "enemyBar/name")) {
+        name->setText(isPlayer ? "YOU · " + character.name : character.name);
+    }
+    return root;
+}
+
+void DuelManager::countBlow(int side, Man& /*target*/, float damage)
+{
+    ++blows_[side];
+    damage_[side] += damage;
+    publishFigures();
+}
+
+void DuelManager::onManEntityDie(Man& man)
+{
+    deaths_.push_back({{"tag", man.gameObject().tag()},
+                       {"character", man.character ? man.character->id : -1},
+                       {"gameTime", Time::time() - startTime_}});
+    publishFigures();
+    if (!decided_) {
+        decided_ = true;
+        invoke("showResult", RESULT_DELAY, [this] { showResult(); });
+    }
+}
+
+void DuelManager::showResult()
+{
+    const bool playerAlive = player_ && player_->isAlive();
+    const bool enemyAlive = enemy_ && enemy_->isAlive();
+    say(playerAlive && !enemyAlive ? "YOU WIN!" : (!playerAlive && enemyAlive ? "K.O." : "DRAW"));
+    Report::set("winner", playerAlive && !enemyAlive ? "player" : (!playerAlive && enemyAlive ? "enemy" : "none"));
+    publishFigures();
+    if (Application::isHeadless()) {
+        Application::quit();
+        return;
+    }
+    invoke("nextDuel", NEXT_DUEL_DELAY, [this] { engine().scenes().loadScene(SCENE_NAME); });
+}
+
+void DuelManager::say(const std::string& text)
+{
+    if (Text* message = componentAt<Text>(hud_.get(), "message")) {
+        message->setText(text);
+    }
+}
+
+void DuelManager::publishFigures() const
+{
+    Report::set("playerCharacter", playerCharacter_ ? playerCharacter_->id : -1);
+    Report::set("enemyCharacter", enemyCharacter_ ? enemyCharacter_->id : -1);
+    Report::set("blows", {{"player", blows_[0]}, {"enemy", blows_[1]}});
+    Report::set("damage", {{"player", damage_[0]}, {"enemy", damage_[1]}});
+    Report::set("deaths", deaths_);
+    Report::set("coins", Data::getCoins() - coinsAtStart_);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Json.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class Engine;
+class Image;
+class Man;
+class ManAI;
+class ManPlayer;
+class Text;
+struct Character;
+
+/// A single fight against one computer fighter, until the menus and level mode exist: the
+/// chosen character (a random one under the autopilot) against a random one. Keeps the fight's
+/// figures for the run report.
+class DuelManager final : public Component {
+public:
+    static constexpr const char* SCENE_NAME = "Duel";
+    /// Game seconds from the deciding death to the result.
+    static constexpr float RESULT_DELAY = 2;
+    /// Game seconds the result shows before a new duel starts (in a window).
+    static constexpr float NEXT_DUEL_DELAY = 3;
+
+    /// Whether the autopilot steers the player's fighter; set from the command line.
+    static inline bool autoplay = false;
+
+    /// Fills the stage; registered as the scene "Duel".
+    static void build(Engine& engine);
+
+protected:
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+private:
+    GameObject* spawn(const Character& character, bool isPlayer, Vec2 at);
+    void onManEntityDie(Man& man);
+    void showResult();
+    void countBlow(int side, Man& target, float damage);
+    void publishFigures() const;
+    void say(const std::string& text);
+
+    Ref<ManPlayer> player_;
+    Ref<ManAI> enemy_;
+    Ref<GameObject> hud_;
+    const Character* playerCharacter_ = nullptr;
+    const Character* enemyCharacter_ = nullptr;
+    int blows_[2] = {0, 0};     ///< by the player, by the enemy
+    float damage_[2] = {0, 0};
+    Json deaths_ = Json::array();
+    int coinsAtStart_ = 0;
+    double startTime_ = 0;      ///< game seconds when the duel began
+    bool decided_ = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+/// Makes its object trail `target` in x and y.
+class FollowTarget final : public Component {
+public:
+    Ref<GameObject> target;
+
+protected:
+    void fixedUpdate() override;
+    void readFields(const Fields& fields) override;
+};

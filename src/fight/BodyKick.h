@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/Component.h"
+
+/// The body-kick effect of a blow; removes its object 2 s after it first runs.
+class BodyKick final : public Component {
+protected:
+    void start() override;
+};

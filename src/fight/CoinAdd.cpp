@@ -1,0 +1,24 @@
+#include "fight/CoinAdd.h"
+
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Text.h"
+
+#include <string>
+
+void CoinAdd::readFields(const Fields& fields)
+{
+    fields.read("txt", txt);
+}
+
+void CoinAdd::setCoin(int coin)
+{
+    if (Text* t = txt.get()) {
+        t->setText(COIN_PREFIX + std::to_string(coin) + COIN_SUFFIX);
+    }
+}
+
+void CoinAdd::start()
+{
+    engine().destroy(&gameObject(), 2);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class Text;
+
+/// A short-lived text showing an amount of coins; removes its object 2 s after it first runs.
+class CoinAdd final : public Component {
+public:
+    Ref<Text> txt;
+
+    static constexpr const char* COIN_PREFIX = "+";
+    static constexpr const char* COIN_SUFFIX = " coins";
+
+    void setCoin(int coin);
+
+protected:
+    void start() override;
+    void readFields(const Fields& fields) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/Component.h"
+
+/// The head-kick effect of a blow; removes its object 2 s after it first runs.
+class HeadKick final : public Component {
+protected:
+    void start() override;
+};

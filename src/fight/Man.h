@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "fight/SoundHelper.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FightCollider;
+class GameObject;
+class Material;
+class Rigidbody;
+class Template;
+struct Character;
+
+/// A fighter: the root of a ragdoll. Holds its hit points and damage multiplier, the fighter
+/// tags it does not fight, the bookkeeping of the blows it lands (the combo) and the listener
+/// told of every blow. `ManPlayer` and `ManAI` say how it steers, takes damage and dies.
+class Man : public Component {
+public:
+    /// Told of every blow this fighter lands: the struck fighter, its struck part, the striking
+    /// part and the contact point (z = 0).
+    using AttackEvent = std::function<void(Man& target, FightCollider& targetCollision,
+                                           FightCollider& ownerCollission, Vec3 hitPos)>;
+    using SoundHelper = ::SoundHelper;
+
+    float sensitivity = 1;                ///< gain of the steering boost
+    float HP = 100;                       ///< alive while above 0
+    float HP_BASE = 100;                  ///< full hit points
+    std::vector<std::string> attackAvoid; ///< fighter tags this fighter does not fight
+    const Character* character = nullptr; ///< the catalogue record it was made from
+    float damageRate = 1;                 ///< multiplier on every damage this fighter takes
+
+    static constexpr float ENDLESS_HP_INIT = 10;
+    static constexpr float ENDLESS_HP_INCRESE = 4;
+    static constexpr float HPMax = 100;
+
+    /// Take `damage` hit points from `damageFrom`.
+    virtual void onDamage(Man& damageFrom, float damage) = 0;
+    /// The head-kick effect at `hitPos`.
+    virtual void onKickTargetHead(Man& target, Vec3 hitPos);
+    /// React to a contact with `target` (push away from it).
+    virtual void onCollission(Man& target) = 0;
+    /// A blow made the combo `combo` (2 or more).
+    virtual void onCombo(Man& target, FightCollider& targetCollision, int combo, Vec3 hitPos);
+    /// The body-kick effect at `hitPos`.
+    virtual void onKickTargetBody(Man& target, Vec3 hitPos);
+    /// Carries out a blow by this fighter on `target`.
+    virtual void onAttack(Man& target, FightCollider& targetCollision, FightCollider& ownerCollission,
+                          Vec3 hitPos);
+
+    [[nodiscard]] bool isAlive() const { return HP > 0; }
+    void setAttackListener(AttackEvent listener) { attackEvent = std::move(listener); }
+    /// Plays the contact sound of `mine` (a part of this fighter) touching `fightCollider2`.
+    void playCollisionSound(FightCollider& mine, FightCollider& fightCollider2);
+    /// Puts `material` on every sprite of `go` and its descendants (null: the default look).
+    static void changeMaterial(GameObject* go, const std::shared_ptr<Material>& material);
+
+    [[nodiscard]] int getCombo() const { return combo; }
+    /// The fighter struck last, if it is still on the stage.
+    [[nodiscard]] Man* getLastAttackMan() const { return lastAttackMan.get(); }
+
+protected:
+    static constexpr float PLAY_FORCE = 11;
+    static constexpr float PLAY_FORCE_WEAPON = 8;
+    static constexpr float COLLISION_BOUNDS_FORCE = 350;
+    static constexpr float COMBO_TIME_INTERVAL = 5; ///< real seconds
+    static constexpr float EXPLOSION_FORCE = 30;
+    static constexpr float MAX_SPEED = 12;
+
+    void awake() override;
+    void readFields(const Fields& fields) override;
+
+    /// The death burst: parts come loose and fly outwards.
+    void expose();
+    /// The death sequence both kinds share: announce, stop, remove 2 s later, burst.
+    void dieTogether(Rigidbody* root);
+
+    std::shared_ptr<const Template> headKick;
+    std::shared_ptr<const Template> bodyKick;
+    int combo = 0;
+    Ref<Man> lastAttackMan;
+    double lastAttackTime = 0; ///< real seconds since start: the start of the combo window
+    AttackEvent attackEvent;
+
+private:
+    void damageFromAttack(Man& damageFrom, float damage);
+    void slowdown();
+    void resetTimeScale();
+};

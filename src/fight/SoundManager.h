@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <map>
+#include <memory>
+
+class AudioClip;
+class AudioSource;
+
+/// The one owner of the game's audio: the menu and fight music and every short sound.
+/// Made on first use and kept across scenes; honours the music and sound switches.
+class SoundManager final : public Component {
+public:
+    /// The single instance, made (with its own kept scene object) on first use.
+    [[nodiscard]] static SoundManager& instance();
+
+    void playBgMusic(bool fight);
+    void updateMusic();
+    void updateSound();
+    void playClick();
+    void playCoinCollection();
+    /// Plays the contact sound of a collision sound code; codes outside the table play nothing.
+    void playCollision(int index);
+    void stopCurrentSound();
+    void noSlowdown();
+    void bgPause();
+    void bgResume();
+    void pauseSound();
+    void resumeSound();
+    [[nodiscard]] bool isBgPlaying() const;
+    void initCollisionAudios();
+
+    [[nodiscard]] AudioSource* getOneShotAudio() const { return oneShotAudio; }
+    [[nodiscard]] AudioSource* getBgAudio() const { return bgAudio; }
+    [[nodiscard]] bool isBgMusicFight() const { return bgMusicFight; }
+
+    /// Resource paths of the clips.
+    static constexpr const char* CLIP_CLICK = "Sounds/click";
+    static constexpr const char* CLIP_BG_NORMAL = "Sounds/bg_normal";
+    static constexpr const char* CLIP_WEAPON_ATTACK = "Sounds/weaponAttack";
+    static constexpr const char* CLIP_BODY_ATTACK = "Sounds/bodyAttack";
+    static constexpr const char* CLIP_BODY = "Sounds/body";
+    static constexpr const char* CLIP_WEAPON_COLLISION = "Sounds/weaponCollision";
+    static constexpr const char* CLIP_COIN_COLLECT = "Sounds/coinCollect";
+    static constexpr const char* CLIP_BG_FIGHT = "Sounds/bg_fight";
+
+protected:
+    void onDestroy() override;
+
+private:
+    using Clip = std::shared_ptr<const AudioClip>;
+    void setUp();
+    void playOnce(const Clip& clip);
+
+    static SoundManager* current;
+
+    AudioSource* oneShotAudio = nullptr;
+    AudioSource* bgAudio = nullptr;
+    Clip bg_fight;
+    Clip bg_normal;
+    Clip click;
+    Clip weaponCollision;
+    Clip weaponAttack;
+    Clip bodyAttack;
+    Clip body;
+    Clip coinCollect;
+    std::map<int, Clip> collision;
+    bool soundOn = true;
+    bool musicOn = true;
+    bool bgMusicFight = false;
+};
