@@ -214,10 +214,14 @@ void Image::populateMesh(VertexHelper& vh)
             along += 360.0f;
         }
         if (along > 0 && along < sweep) {
-            corners[count++] = along;
+            // Keep them in sweep order (at most four: a plain insertion).
+            int i = count++;
+            for (; i > 0 && corners[i - 1] > along; --i) {
+                corners[i] = corners[i - 1];
+            }
+            corners[i] = along;
         }
     }
-    std::sort(corners, corners + count);
     for (int i = 0; i < count; ++i) {
         vh.addVert(at(r, uv, squareEdge(start + direction * corners[i]), c));
     }
@@ -235,12 +239,13 @@ void Image::readFields(const Fields& fields)
     if (!path.empty()) {
         setSprite(Sprite::load(path));
     }
+    // "type" names the component in a template, so the image's own type is "imageType".
     std::string text;
-    fields.read("type", text);
+    fields.read("imageType", text);
     if (text == "Filled") {
         type_ = Type::Filled;
     } else if (!text.empty() && text != "Simple") {
-        fields.fail("type", "expected \"Simple\" or \"Filled\"");
+        fields.fail("imageType", "expected \"Simple\" or \"Filled\"");
     }
     text.clear();
     fields.read("fillMethod", text);
