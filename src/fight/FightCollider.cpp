@@ -65,6 +65,11 @@ void FightCollider::start()
 
 void FightCollider::onCollisionEnter(const Collision& collision)
 {
+    // A weapon's body also hears of the contacts of the blade it carries; each part answers only
+    // for its own collider.
+    if (&collision.ownCollider->gameObject() != &gameObject()) {
+        return;
+    }
     Man* mine = owner.get();
     if (!active || !mine) {
         return;
