@@ -1,5 +1,6 @@
 #include "fight/FightCollider.h"
 
+#include "engine/Collider.h"
 #include "engine/Collision.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
