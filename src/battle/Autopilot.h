@@ -10,9 +10,9 @@ class ManPlayer;
 class Autopilot final : public Component {
 public:
     /// Degrees the drag sweeps to either side of the line to the enemy.
-    float sweep = 70;
+    float sweep = 90;
     /// Sweeps per second.
-    float sweepRate = 0.8f;
+    float sweepRate = 1.2f;
 
 protected:
     void update() override;
