@@ -67,6 +67,13 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
 }
 
+void Game::registerScenes(Engine& engine)
+{
+    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
+    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
+    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
+}
+
 int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
@@ -118,9 +125,7 @@ int Game::main(int argc, const char* const* argv)
     }
     Engine engine;
     registerComponents();
-    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
-    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
-    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
+    registerScenes(engine);
     DuelManager::autoplay = autoplay;
 
     const std::string first = scene.value_or(DEFAULT_SCENE);

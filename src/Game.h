@@ -1,5 +1,7 @@
 #pragma once
 
+class Engine;
+
 /// The composition root: reads the command line, sets up the services, registers the
 /// components and scenes, and runs the first scene.
 class Game {
@@ -9,6 +11,8 @@ public:
 
     static int main(int argc, const char* const* argv);
 
-private:
+    /// Makes every component type known to templates; once per process.
     static void registerComponents();
+    /// Registers every scene on `engine`.
+    static void registerScenes(Engine& engine);
 };
