@@ -70,6 +70,9 @@ TEST_P(ClashTest, ContactDealsTheBlowsAndMarksOfItsTwoKinds)
     EXPECT_EQ(countNamed("headKick"), c.headKicks);
     EXPECT_EQ(countNamed("bodyKick"), c.bodyKicks);
     EXPECT_EQ(oneShotNames(), std::vector<std::string>{c.sound}) << "a pair plays one sound";
+    // The part that played silenced the other, which re-armed itself instead of playing.
+    EXPECT_TRUE(mine->canCollisionSound);
+    EXPECT_TRUE(theirs->canCollisionSound);
     EXPECT_EQ(hits.size(), static_cast<std::size_t>(c.playerBlows + c.enemyBlows));
     for (const Vec3& hit : hits) {
         EXPECT_NEAR(hit.x, 0, 1e-4);
