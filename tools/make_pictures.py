@@ -198,6 +198,55 @@ def ui_knob():
     return s, s, lambda x, y: circle(x, y, s / 2, s / 2, s / 2 - 1)
 
 
+def star_points(cx, cy, outer, inner, points=5):
+    """Corners of a star with its first point straight up (image y grows down)."""
+    corners = []
+    for i in range(points * 2):
+        r = outer if i % 2 == 0 else inner
+        a = math.pi / 2 + i * math.pi / points
+        corners.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+    return corners
+
+
+def star():
+    """A filled five-pointed star (UI: an earned star of the result screen)."""
+    s = 160
+    corners = star_points(s / 2, s / 2 + 6, s / 2 - 4, s / 2 * 0.46)
+    return s, s, lambda x, y: polygon(x, y, corners)
+
+
+def star_empty():
+    """The outline of the same star (UI: a missed star)."""
+    s = 160
+    outer = star_points(s / 2, s / 2 + 6, s / 2 - 4, s / 2 * 0.46)
+    inner = star_points(s / 2, s / 2 + 6, s / 2 - 20, (s / 2 - 16) * 0.46)
+    return s, s, lambda x, y: subtract(polygon(x, y, outer), polygon(x, y, inner))
+
+
+def ui_button():
+    """A pill at a button's proportions (UI: result and pause screen buttons)."""
+    w, h = 360, 104
+    return w, h, lambda x, y: rounded_rect(x, y, w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, h / 2 - 0.5)
+
+
+def ui_window():
+    """A large rounded panel (UI: the pause and result windows)."""
+    w, h = 960, 780
+    return w, h, lambda x, y: rounded_rect(x, y, w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, 44)
+
+
+def ui_bar():
+    """A long thin pill (UI: health bars and their frames)."""
+    w, h = 520, 44
+    return w, h, lambda x, y: rounded_rect(x, y, w / 2, h / 2, w / 2 - 0.5, h / 2 - 0.5, h / 2 - 0.5)
+
+
+def ui_pause():
+    """Two rounded bars (UI: the pause button's symbol)."""
+    s = 64
+    return s, s, lambda x, y: union(rounded_rect(x, y, 20, 32, 7, 24, 4), rounded_rect(x, y, 44, 32, 7, 24, 4))
+
+
 # name -> (shape, has a rim)
 PICTURES = {
     "limb": (limb, True),
@@ -215,6 +264,12 @@ PICTURES = {
     "ui_card": (ui_card, False),
     "ui_pad_ring": (ui_pad_ring, False),
     "ui_knob": (ui_knob, False),
+    "star": (star, False),
+    "star_empty": (star_empty, False),
+    "ui_button": (ui_button, False),
+    "ui_window": (ui_window, False),
+    "ui_bar": (ui_bar, False),
+    "ui_pause": (ui_pause, False),
 }
 
 

@@ -1,9 +1,15 @@
 #include "battle/Autopilot.h"
 
+#include "battle/GaintGameManager.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 #include "fight/ManAI.h"
 #include "fight/ManPlayer.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
 
 #include <cmath>
 
@@ -26,8 +32,49 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
     return nearest;
 }
 
+void Autopilot::awake()
+{
+    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &Autopilot::onGameFinish);
+}
+
+void Autopilot::onDestroy()
+{
+    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &Autopilot::onGameFinish);
+}
+
+void Autopilot::onGameFinish()
+{
+    if (Application::isHeadless()) {
+        invoke("quit", quitDelay, [] { Application::quit(); }, TimeBase::Real);
+    }
+}
+
+void Autopilot::tapGuide()
+{
+    const GaintGameManager* flow = engine().findObjectOfType<GaintGameManager>();
+    GameObject* guide = flow ? flow->userGuide.get() : nullptr;
+    if (!guide || !guide->activeInHierarchy()) {
+        guideSeen_.reset();
+        return;
+    }
+    const double now = Time::realtimeSinceStartup();
+    if (!guideSeen_) {
+        guideSeen_ = now;
+    }
+    EventSystem* events = EventSystem::current();
+    const auto* rect = guide->getComponent<RectTransform>();
+    if (now - *guideSeen_ < guideTapDelay || !events || !rect) {
+        return;
+    }
+    // Through the event system, as a finger would: down and up in the middle of the overlay.
+    const Vec2 at = rect->localPointToScreenPoint(rect->rect().center());
+    events->process({{PointerEvent::Kind::Down, at, 0}, {PointerEvent::Kind::Up, at, 0}});
+    guideSeen_.reset();
+}
+
 void Autopilot::update()
 {
+    tapGuide();
     ManPlayer* player = engine().findObjectOfType<ManPlayer>();
     if (!player || player->isDie) {
         return;

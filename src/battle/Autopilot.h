@@ -2,21 +2,37 @@
 
 #include "engine/Component.h"
 
+#include <optional>
+
 class ManAI;
 class ManPlayer;
 
 /// Steers the player's fighter for demos and long runs: drags towards the nearest living enemy,
-/// sweeping across the line to it so the weapon swings.
+/// sweeping across the line to it so the weapon swings. In a level battle it also taps the
+/// first-battle guide away, as a player would, and in a headless run it quits soon after the
+/// battle is decided, so batch runs stay short.
 class Autopilot final : public Component {
 public:
+    /// Real seconds the guide overlay shows before the pilot taps it.
+    float guideTapDelay = 1;
+    /// Real seconds between GAME_FINISH and the end of a headless run.
+    float quitDelay = 1;
+
     /// Degrees the drag sweeps to either side of the line to the enemy.
     float sweep = 90;
     /// Sweeps per second.
     float sweepRate = 1.2f;
 
 protected:
+    void awake() override;
     void update() override;
+    void onDestroy() override;
 
 private:
+    void onGameFinish();
+    /// Taps the guide overlay of a level battle once it has shown for `guideTapDelay`.
+    void tapGuide();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
+
+    std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
 };

@@ -3,6 +3,7 @@
 #include "battle/Autopilot.h"
 #include "battle/CameraResize.h"
 #include "battle/DragSteering.h"
+#include "battle/FighterSpawn.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -70,9 +71,7 @@ void DuelManager::awake()
     if (!player || !enemy) {
         return;
     }
-    if (enemyCharacter_->id == playerCharacter_->id) {
-        Man::changeMaterial(enemy, Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1));
-    }
+    FighterSpawn::recolorIfSame(*enemy_, *playerCharacter_, Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1));
     enemy_->players = {player};
 
     if (auto* camera = engine().findObjectOfType<CameraResize>()) {
@@ -102,35 +101,20 @@ void DuelManager::onDestroy()
 
 GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 at)
 {
-    const auto prefab = Resources::loadTemplate(character.prefab);
-    if (!prefab) {
+    using Role = FighterSpawn::Role;
+    Man* man = FighterSpawn::spawn(engine(), character, isPlayer ? Role::Player : Role::AI, Vec3{at.x, at.y, 0});
+    if (!man) {
         return nullptr;
     }
-    GameObject* root = engine().instantiate(*prefab, Vec3{at.x, at.y, 0}, 0);
     GameObject* hud = hud_.get();
-    auto* player = root->getComponent<ManPlayer>();
-    auto* ai = root->getComponent<ManAI>();
-    if (!player || !ai) {
-        Log::error("fighter template \"" + character.prefab + "\" needs both ManPlayer and ManAI on its root");
-        engine().destroy(root);
-        return nullptr;
-    }
-    Man* man = nullptr;
-    if (isPlayer) {
-        root->setTag(std::string(Constants::Tag::TAG_PLAYER_1));
-        ai->setEnabled(false);
+    if (auto* player = dynamic_cast<ManPlayer*>(man)) {
         player->HPSlider = componentAt<Image>(hud, "playerBar/fill");
         player->comboTip = componentAt<Text>(hud, "combo");
         player_ = player;
-        man = player;
-    } else {
-        root->setTag(std::string(Constants::Tag::TAG_AI));
-        player->setEnabled(false);
+    } else if (auto* ai = dynamic_cast<ManAI*>(man)) {
         ai->HPSlider = componentAt<Image>(hud, "enemyBar/fill");
         enemy_ = ai;
-        man = ai;
     }
-    man->character = &character;
     man->HP = man->HP_BASE = DUEL_HP;
     const int side = isPlayer ? 0 : 1;
     man->setAttackListener([this, side](Man& target, FightCollider& struck, FightCollider& striking, Vec3) {
@@ -139,7 +123,7 @@ GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 a
     if (Text* name = componentAt<Text>(hud, isPlayer ? "playerBar/name" : "enemyBar/name")) {
         name->setText(isPlayer ? "YOU · " + character.name : character.name);
     }
-    return root;
+    return &man->gameObject();
 }
 
 void DuelManager::countBlow(int side, Man& /*target*/, float damage)

@@ -1,0 +1,57 @@
+#include "battle/FighterSpawn.h"
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/Template.h"
+#include "fight/Constants.h"
+#include "fight/ManAI.h"
+#include "fight/ManPlayer.h"
+#include "services/Character.h"
+
+Man* FighterSpawn::spawn(Engine& engine, const Character& character, Role role, Vec3 at, float bodyScale)
+{
+    const auto prefab = Resources::loadTemplate(character.prefab);
+    if (!prefab) {
+        return nullptr;
+    }
+    GameObject* root = engine.instantiate(*prefab, at, 0);
+    auto* player = root->getComponent<ManPlayer>();
+    auto* ai = root->getComponent<ManAI>();
+    if (!player || !ai) {
+        Log::error("fighter template \"" + character.prefab + "\" needs both ManPlayer and ManAI on its root");
+        engine.destroy(root);
+        return nullptr;
+    }
+    root->setLocalScale(root->localScale() * bodyScale);
+    Man* man = nullptr;
+    if (role == Role::Player) {
+        root->setTag(std::string(Constants::Tag::TAG_PLAYER_1));
+        ai->setEnabled(false);
+        man = player;
+    } else {
+        root->setTag(std::string(Constants::Tag::TAG_AI));
+        player->setEnabled(false);
+        man = ai;
+    }
+    man->character = &character;
+    return man;
+}
+
+bool FighterSpawn::recolorIfSame(Man& enemy, const Character& playerCharacter, const std::shared_ptr<Material>& material)
+{
+    if (!enemy.character || enemy.character->id != playerCharacter.id) {
+        return false;
+    }
+    Man::changeMaterial(&enemy.gameObject(), material);
+    return true;
+}
+
+void FighterSpawn::showHead(Image* image, const Character& character)
+{
+    if (image) {
+        image->setSprite(Sprite::load(character.head));
+    }
+}

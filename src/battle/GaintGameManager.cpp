@@ -1,0 +1,329 @@
+#include "battle/GaintGameManager.h"
+
+#include "battle/CameraResize.h"
+#include "battle/OneLevelMode.h"
+#include "battle/OneLevelScene.h"
+#include "battle/TimeCount.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Image.h"
+#include "engine/Report.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "fight/Constants.h"
+#include "fight/ManPlayer.h"
+#include "fight/SoundManager.h"
+#include "monetization/AdsQuilloBest.h"
+#include "services/Data.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* WIN = "win";
+constexpr const char* FAIL = "fail";
+
+void show(const Ref<GameObject>& object, bool shown)
+{
+    if (GameObject* o = object.get()) {
+        o->setActive(shown);
+    }
+}
+
+bool isShown(const Ref<GameObject>& object)
+{
+    const GameObject* o = object.get();
+    return o && o->activeSelf();
+}
+
+std::shared_ptr<const Sprite> readSprite(const Fields& fields, std::string_view name)
+{
+    std::string path;
+    fields.read(name, path);
+    return path.empty() ? nullptr : Sprite::load(path);
+}
+} // namespace
+
+void GaintGameManager::readFields(const Fields& fields)
+{
+    fields.read("resultPanel", resultPanel);
+    fields.read("successBtns", successBtns);
+    fields.read("failBtns", failBtns);
+    fields.read("pausePanel", pausePanel);
+    fields.read("userGuide", userGuide);
+    fields.read("countDown", countDown);
+    fields.read("resultImg", resultImg);
+    resultTitleWin = readSprite(fields, "resultTitleWin");
+    resultTitleFail = readSprite(fields, "resultTitleFail");
+    fields.read("coins", coins);
+    fields.read("star1", star1);
+    fields.read("star2", star2);
+    fields.read("star3", star3);
+    fields.read("starTxt1", starTxt1);
+    fields.read("starTxt2", starTxt2);
+    fields.read("starTxt3", starTxt3);
+    fields.read("starTxtColorFail", starTxtColorFail);
+    starFail = readSprite(fields, "starFail");
+    fields.read("timeCount", timeCount);
+}
+
+void GaintGameManager::awake()
+{
+    SoundManager::instance().playBgMusic(true);
+    level = OneLevelMode::getLevelCurrent();
+    levelConfig = OneLevelScene::levelConfig(level);
+    enemyCount = static_cast<int>(levelConfig.aiConfig.size());
+    EventService& bus = EventService::Instance();
+    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
+    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
+    if (!Data::isUserGuideFinish()) {
+        show(userGuide, true);
+        show(countDown, false);
+        Time::setTimeScale(0);
+    }
+    publishFigures();
+}
+
+void GaintGameManager::start()
+{
+    onCoinUpdate();
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->hideBanner();
+    }
+}
+
+void GaintGameManager::lateUpdate()
+{
+    publishFigures();
+}
+
+void GaintGameManager::onDestroy()
+{
+    cancelInvoke();
+    EventService& bus = EventService::Instance();
+    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &GaintGameManager::onManEntityDie);
+    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &GaintGameManager::onCoinUpdate);
+}
+
+void GaintGameManager::onCoinUpdate()
+{
+    if (Text* text = coins.get()) {
+        text->setText(std::to_string(Data::getCoins()));
+    }
+}
+
+void GaintGameManager::onManEntityDie(Man& man)
+{
+    // Every deciding death schedules its own result; none is cancelled.
+    if (man.gameObject().compareTag(Constants::Tag::TAG_AI)) {
+        ++killCount;
+        if (killCount >= enemyCount) {
+            invokeAnother(WIN, RESULT_DELAY, [this] { win(); });
+        }
+    } else {
+        playerHP_ = std::max(0.0f, man.HP);
+        playerHPBase_ = man.HP_BASE;
+        invokeAnother(FAIL, RESULT_DELAY, [this] { fail(); });
+    }
+    publishFigures();
+}
+
+void GaintGameManager::showResultPanel(bool won)
+{
+    show(resultPanel, true);
+    if (Image* title = resultImg.get()) {
+        title->setSprite(won ? resultTitleWin : resultTitleFail);
+    }
+}
+
+void GaintGameManager::fillMissionTexts()
+{
+    if (Text* text = starTxt2.get()) {
+        text->setText(MISSION_TIME_PREFIX + std::to_string(levelConfig.mission_time) + MISSION_TIME_SUFFIX);
+    }
+    if (Text* text = starTxt3.get()) {
+        text->setText(MISSION_HP_PREFIX + std::to_string(levelConfig.mission_hp) + MISSION_HP_SUFFIX);
+    }
+}
+
+void GaintGameManager::missStar(Image* star, Text* text)
+{
+    if (star) {
+        star->setSprite(starFail);
+    }
+    if (text) {
+        text->setColor(starTxtColorFail);
+    }
+}
+
+void GaintGameManager::win()
+{
+    showResultPanel(true);
+    const bool hasNext = level < OneLevelScene::levelCount() - 1;
+    show(successBtns, hasNext);
+    show(failBtns, !hasNext);
+    if (level + 1 > OneLevelMode::getUnlockedLevel()) {
+        OneLevelMode::unlockLevel(level + 1);
+    }
+    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Publish();
+    fillMissionTexts();
+
+    int star = 1;
+    const TimeCount* clock = timeCount.get();
+    if (clock && clock->getTimeCount() > levelConfig.mission_time) {
+        missStar(star2.get(), starTxt2.get());
+    } else {
+        ++star;
+    }
+    // The player: the last fighter with the player tag that the camera still frames.
+    ManPlayer* player = nullptr;
+    if (const auto* camera = engine().findObjectOfType<CameraResize>()) {
+        for (const Ref<GameObject>& entry : camera->manEntity) {
+            if (GameObject* o = entry.get(); o && o->compareTag(Constants::Tag::TAG_PLAYER_1)) {
+                player = o->getComponent<ManPlayer>();
+            }
+        }
+    }
+    if (player && player->HP / player->HP_BASE > static_cast<float>(levelConfig.mission_hp) / 100) {
+        ++star;
+    } else {
+        missStar(star3.get(), starTxt3.get());
+    }
+    OneLevelMode::saveLevelStart(level, star);
+
+    result_ = Result::Win;
+    stars_ = star;
+    if (player) {
+        playerHP_ = player->HP;
+        playerHPBase_ = player->HP_BASE;
+    }
+    publishFigures();
+    showInterstitial();
+}
+
+void GaintGameManager::fail()
+{
+    showResultPanel(false);
+    show(successBtns, false);
+    show(failBtns, true);
+    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Publish();
+    fillMissionTexts();
+    missStar(star1.get(), starTxt1.get());
+    missStar(star2.get(), starTxt2.get());
+    missStar(star3.get(), starTxt3.get());
+
+    result_ = Result::Fail;
+    stars_ = 0;
+    publishFigures();
+    showInterstitial();
+}
+
+void GaintGameManager::pause()
+{
+    // The pause screen covers its own button; a second press would save the frozen scale.
+    if (isShown(pausePanel)) {
+        return;
+    }
+    EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
+    SoundManager::instance().playClick();
+    show(pausePanel, true);
+    lastScaleTime = Time::timeScale();
+    Time::setTimeScale(0);
+    showInterstitial();
+}
+
+void GaintGameManager::resume()
+{
+    if (!isShown(pausePanel)) {
+        return;
+    }
+    EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Publish();
+    SoundManager::instance().playClick();
+    show(pausePanel, false);
+    Time::setTimeScale(lastScaleTime);
+    showInterstitial();
+}
+
+void GaintGameManager::leaveTo(std::string_view scene)
+{
+    SoundManager::instance().playBgMusic(false);
+    SoundManager::instance().playClick();
+    Time::setTimeScale(1);
+    engine().scenes().loadScene(scene);
+    showInterstitial();
+}
+
+void GaintGameManager::home()
+{
+    leaveTo(Constants::Scene::SCENE_HOME);
+}
+
+void GaintGameManager::selectLevel(bool /*fromPause*/)
+{
+    leaveTo(Constants::Scene::SCENE_LEVEL_SELECT);
+}
+
+void GaintGameManager::onSelectCharacter()
+{
+    leaveTo(Constants::Scene::SCENE_CHARACTER_SELECT);
+}
+
+void GaintGameManager::replay(bool /*fromPause*/)
+{
+    // The battle music goes on into the new battle.
+    SoundManager::instance().playClick();
+    engine().scenes().loadScene(OneLevelMode::getSceneName());
+    Time::setTimeScale(1);
+    showInterstitial();
+}
+
+void GaintGameManager::nextLevel()
+{
+    SoundManager::instance().playClick();
+    OneLevelMode::saveLevelCurrent(level + 1);
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->Showrewarded(); // no reward is granted for it
+    }
+    engine().scenes().loadScene(OneLevelMode::getSceneName());
+}
+
+void GaintGameManager::onUserGuideFinish()
+{
+    if (!isShown(userGuide)) {
+        return;
+    }
+    show(userGuide, false);
+    Data::setUserGuideFinish();
+    show(countDown, true);
+}
+
+void GaintGameManager::showInterstitial()
+{
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->Showinterstitialplay();
+    }
+}
+
+void GaintGameManager::publishFigures()
+{
+    // While the player lives, its health is read from the camera's list as the star rule does.
+    if (const auto* camera = engine().findObjectOfType<CameraResize>(); camera && result_ == Result::None) {
+        for (const Ref<GameObject>& entry : camera->manEntity) {
+            if (GameObject* o = entry.get(); o && o->compareTag(Constants::Tag::TAG_PLAYER_1)) {
+                if (const auto* player = o->getComponent<ManPlayer>(); player && player->isAlive()) {
+                    playerHP_ = player->HP;
+                    playerHPBase_ = player->HP_BASE;
+                }
+            }
+        }
+    }
+    Report::set("level", level);
+    Report::set("result", result_ == Result::Win ? Json(WIN) : result_ == Result::Fail ? Json(FAIL) : Json());
+    Report::set("stars", stars_);
+    Report::set("timeCount", timeCount ? timeCount->getTimeCount() : 0);
+    Report::set("kills", killCount);
+    Report::set("playerHP", playerHP_);
+    Report::set("HP_BASE", playerHPBase_);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "battle/LevelConfig.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+#include <memory>
+#include <string>
+
+class GameObject;
+class Image;
+class Man;
+class Sprite;
+class Text;
+class TimeCount;
+
+/// Runs one level battle from start to result: the first-battle guide, the count of fallen
+/// enemies, victory or defeat 2 s (game time) after the deciding death, stars and unlocking, the
+/// result and pause screens and every button that leaves the battle, with music, click sounds
+/// and ads on the way. Lives in the level battle scene beside GaintManGenManager.
+///
+/// Template fields (paths in the HUD tree unless said): "resultPanel", "successBtns", "failBtns",
+/// "pausePanel", "userGuide", "countDown", "resultImg", "coins", "star1".."star3",
+/// "starTxt1".."starTxt3", "timeCount"; pictures by resource path: "resultTitleWin",
+/// "resultTitleFail", "starFail"; "starTxtColorFail" a colour.
+class GaintGameManager final : public Component {
+public:
+    /// Game seconds from the deciding death to the result.
+    static constexpr float RESULT_DELAY = 2;
+    /// Text before the time mission's seconds.
+    static constexpr const char* MISSION_TIME_PREFIX = "Win within ";
+    /// Text after the time mission's seconds.
+    static constexpr const char* MISSION_TIME_SUFFIX = " s";
+    /// Text after the health mission's percentage.
+    static constexpr const char* MISSION_HP_SUFFIX = "% health";
+    /// Text before the health mission's percentage.
+    static constexpr const char* MISSION_HP_PREFIX = "Keep more than ";
+
+    /// How the battle ended, as far as it has.
+    enum class Result { None, Win, Fail };
+
+    // Set in the scene.
+    Ref<GameObject> resultPanel; ///< result screen
+    Ref<GameObject> successBtns; ///< result buttons after a victory with a next level
+    Ref<GameObject> failBtns;    ///< result buttons after a defeat or the last level's victory
+    Ref<GameObject> pausePanel;  ///< pause screen
+    Ref<GameObject> userGuide;   ///< first-battle guide overlay
+    Ref<GameObject> countDown;   ///< the countdown; showing it starts it
+    Ref<Image> resultImg;        ///< result title
+    std::shared_ptr<const Sprite> resultTitleWin;  ///< title picture of a victory
+    std::shared_ptr<const Sprite> resultTitleFail; ///< title picture of a defeat
+    Ref<Text> coins;             ///< the coin balance
+    Ref<Image> star1;            ///< star slot of the victory itself; its picture is the earned look
+    Ref<Image> star2;            ///< star slot of the time mission
+    Ref<Image> star3;            ///< star slot of the health mission
+    Ref<Text> starTxt1;          ///< condition of star 1 (fixed in the scene)
+    Ref<Text> starTxt2;          ///< condition of star 2
+    Ref<Text> starTxt3;          ///< condition of star 3
+    Color starTxtColorFail{0.55f, 0.57f, 0.62f, 1}; ///< text colour of a missed condition
+    std::shared_ptr<const Sprite> starFail;        ///< picture of a missed star
+    Ref<TimeCount> timeCount;    ///< the battle clock
+
+    // Set at run time.
+    float lastScaleTime = 1; ///< time scale in force when the pause screen opened
+    int enemyCount = 0;      ///< enemies of the level
+    int killCount = 0;       ///< enemies fallen so far
+    int level = 0;           ///< the stored current level, not clamped
+    LevelConfig levelConfig; ///< the level's record (clamped)
+
+    /// Coin text := the stored coin total.
+    void onCoinUpdate();
+    /// Counts a fallen enemy or notes the player's fall, and schedules the result when decided.
+    void onManEntityDie(Man& man);
+    /// The victory: result screen, stars, unlock and stored stars.
+    void win();
+    /// The defeat: result screen with every star missed; stores nothing.
+    void fail();
+
+    // Screen actions, bound to buttons by the scene.
+
+    /// Pause button: freezes the battle and shows the pause screen.
+    void pause();
+    /// Continue button: hides the pause screen and restores the time scale in force before.
+    void resume();
+    /// Home button.
+    void home();
+    /// Level list button; `fromPause` changes nothing.
+    void selectLevel(bool fromPause);
+    /// Character button.
+    void onSelectCharacter();
+    /// Retry button: the level battle again; `fromPause` changes nothing.
+    void replay(bool fromPause);
+    /// Next-level button.
+    void nextLevel();
+    /// A tap on the guide overlay: hides it and starts the countdown.
+    void onUserGuideFinish();
+
+    /// How the battle ended so far.
+    [[nodiscard]] Result result() const { return result_; }
+    /// Stars the victory earned (0 before a victory and after a defeat).
+    [[nodiscard]] int stars() const { return stars_; }
+
+protected:
+    void awake() override;
+    void start() override;
+    /// Keeps the run report's figures current.
+    void lateUpdate() override;
+    void onDestroy() override;
+    void readFields(const Fields& fields) override;
+
+private:
+    void showResultPanel(bool won);
+    void fillMissionTexts();
+    void missStar(Image* star, Text* text);
+    void showInterstitial();
+    void leaveTo(std::string_view scene);
+    void publishFigures();
+
+    Result result_ = Result::None;
+    int stars_ = 0;
+    float playerHP_ = 0;
+    float playerHPBase_ = 0;
+};
