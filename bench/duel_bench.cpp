@@ -12,13 +12,16 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 /// A fresh duel under the autopilot, on a throwaway profile.
 struct Duel {
-    std::filesystem::path profile = std::filesystem::temp_directory_path() / "stickfight-duel-bench.db";
+    std::filesystem::path profile = std::filesystem::temp_directory_path() / ("stickfight-duel-bench-" + std::to_string(getpid()) + ".db");
     Preferences preferences{profile};
     Engine engine;
 

@@ -142,6 +142,7 @@ void GameObject::setPosition(Vec3 position)
     if (hasLiveBody(*this)) {
         b2Body* b = body_->box2dBody();
         b->SetTransform({position.x, position.y}, b->GetAngle());
+        b->SetAwake(true); // a moved body must meet what it was moved onto
     } else {
         const Vec2 xy = parent_ ? parent_->inverseTransformPoint(position.xy()) : position.xy();
         localPosition_.x = xy.x;
@@ -194,6 +195,7 @@ void GameObject::setRotation(float degrees)
     if (hasLiveBody(*this)) {
         b2Body* b = body_->box2dBody();
         b->SetTransform(b->GetPosition(), degrees * math::DEG_TO_RAD);
+        b->SetAwake(true);
     } else {
         localRotation_ = degrees - (parent_ ? parent_->rotation() : 0);
     }

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/UiBuilder.h"
 #include "widgets/CircleImage.h"
 #include "widgets/ScrollCircle.h"
 
@@ -33,52 +34,19 @@ constexpr Color ACCENT{0.98f, 0.76f, 0.2f, 1};
 constexpr Color HEALTH{0.36f, 0.85f, 0.42f, 1};
 constexpr Color DANGER{0.93f, 0.3f, 0.3f, 1};
 
-/// A UI object under `parent`, centred at `at` from the parent's bottom left corner.
-RectTransform* box(Engine& engine, GameObject* parent, const std::string& name, Vec2 at, Vec2 size)
-{
-    GameObject* o = engine.createObject(name, parent);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->sizeDelta = size;
-    rt->anchoredPosition = at;
-    return rt;
-}
-
-Image* image(Engine& engine, GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Color color,
-             const char* picture = nullptr)
-{
-    auto* img = box(engine, parent, name, at, size)->gameObject().addComponent<Image>();
-    img->setColor(color);
-    if (picture) {
-        img->setSprite(Sprite::load(picture));
-    }
-    return img;
-}
-
-Text* text(Engine& engine, GameObject* parent, const std::string& content, Vec2 at, Vec2 size, int fontSize,
-           Color color, Text::Alignment alignment = Text::Alignment::MiddleCenter)
-{
-    auto* t = box(engine, parent, "text: " + content, at, size)->gameObject().addComponent<Text>();
-    t->setText(content);
-    t->setFontSize(fontSize);
-    t->setColor(color);
-    t->setAlignment(alignment);
-    return t;
-}
-
 /// A rounded card for one group of items with its caption along the bottom; returns the card.
 GameObject* card(Engine& engine, GameObject* canvas, int column, int row, const std::string& caption)
 {
     const Vec2 centre{COLUMN[column], ROW[row]};
-    Image* back = image(engine, canvas, "card: " + caption, centre, CARD, CARD_COLOR, "Pictures/ui_card");
-    text(engine, &back->gameObject(), caption, {CARD.x / 2, 30}, {CARD.x - 20, 40}, 24, LABEL_COLOR);
+    Image* back = UiBuilder(engine).image(canvas, "card: " + caption, centre, CARD, CARD_COLOR, "Pictures/ui_card");
+    UiBuilder(engine).text(&back->gameObject(), caption, {CARD.x / 2, 30}, {CARD.x - 20, 40}, 24, LABEL_COLOR);
     return &back->gameObject();
 }
 
 /// A small caption under an item inside a card.
 void label(Engine& engine, GameObject* cardObject, const std::string& content, Vec2 at)
 {
-    text(engine, cardObject, content, at, {200, 30}, 20, LABEL_COLOR);
+    UiBuilder(engine).text(cardObject, content, at, {200, 30}, 20, LABEL_COLOR);
 }
 
 void worldSprites(Engine& engine, GameObject* canvas)
@@ -108,12 +76,12 @@ void worldSprites(Engine& engine, GameObject* canvas)
 void texts(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 1, 0, "Texts");
-    text(engine, c, "Plain text", {CARD.x / 2, 290}, {400, 50}, 34, {1, 1, 1, 1});
-    Text* outlined = text(engine, c, "COMBO x3", {CARD.x / 2, 225}, {400, 60}, 44, ACCENT);
+    UiBuilder(engine).text(c, "Plain text", {CARD.x / 2, 290}, {400, 50}, 34, {1, 1, 1, 1});
+    Text* outlined = UiBuilder(engine).text(c, "COMBO x3", {CARD.x / 2, 225}, {400, 60}, 44, ACCENT);
     outlined->setOutline(3);
-    text(engine, c, "Left aligned", {CARD.x / 2, 160}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
+    UiBuilder(engine).text(c, "Left aligned", {CARD.x / 2, 160}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
          Text::Alignment::MiddleLeft);
-    text(engine, c, "Right aligned", {CARD.x / 2, 115}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
+    UiBuilder(engine).text(c, "Right aligned", {CARD.x / 2, 115}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
          Text::Alignment::MiddleRight);
 }
 
@@ -123,9 +91,9 @@ void horizontalFills(Engine& engine, GameObject* canvas)
     const float amounts[] = {1.0f, 0.6f, 0.25f};
     for (int i = 0; i < 3; ++i) {
         const float y = 280 - 80 * static_cast<float>(i);
-        image(engine, c, "track", {CARD.x / 2, y}, {360, 28}, TRACK_COLOR);
+        UiBuilder(engine).image(c, "track", {CARD.x / 2, y}, {360, 28}, TRACK_COLOR);
         Image* bar =
-            image(engine, c, "bar", {CARD.x / 2, y}, {352, 20}, i == 2 ? DANGER : HEALTH, "Pictures/pixel");
+            UiBuilder(engine).image(c, "bar", {CARD.x / 2, y}, {352, 20}, i == 2 ? DANGER : HEALTH, "Pictures/pixel");
         bar->setType(Image::Type::Filled);
         bar->setFillMethod(Image::FillMethod::Horizontal);
         bar->setFillAmount(amounts[i]);
@@ -141,8 +109,8 @@ void radialFills(Engine& engine, GameObject* canvas)
     const float amounts[] = {0.25f, 0.5f, 0.8f};
     for (int i = 0; i < 3; ++i) {
         const float x = CARD.x / 2 + 135 * static_cast<float>(i - 1);
-        image(engine, c, "dial", {x, 220}, {110, 110}, TRACK_COLOR, "Pictures/ui_knob");
-        Image* dial = image(engine, c, "fill", {x, 220}, {110, 110}, ACCENT, "Pictures/ui_knob");
+        UiBuilder(engine).image(c, "dial", {x, 220}, {110, 110}, TRACK_COLOR, "Pictures/ui_knob");
+        Image* dial = UiBuilder(engine).image(c, "fill", {x, 220}, {110, 110}, ACCENT, "Pictures/ui_knob");
         dial->setType(Image::Type::Filled);
         dial->setFillMethod(Image::FillMethod::Radial360);
         dial->setFillOrigin(2); // from the top
@@ -156,10 +124,10 @@ void radialFills(Engine& engine, GameObject* canvas)
 void button(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 0, 1, "Button");
-    Image* face = image(engine, c, "button", {CARD.x / 2, 225}, {260, 90}, {0.25f, 0.55f, 0.95f, 1},
+    Image* face = UiBuilder(engine).image(c, "button", {CARD.x / 2, 225}, {260, 90}, {0.25f, 0.55f, 0.95f, 1},
                         "Pictures/ui_card");
-    text(engine, &face->gameObject(), "Tap me", {130, 45}, {240, 80}, 34, {1, 1, 1, 1});
-    Text* count = text(engine, c, "Taps: 0", {CARD.x / 2, 125}, {300, 40}, 28, {1, 1, 1, 1});
+    UiBuilder(engine).text(&face->gameObject(), "Tap me", {130, 45}, {240, 80}, 34, {1, 1, 1, 1});
+    Text* count = UiBuilder(engine).text(c, "Taps: 0", {CARD.x / 2, 125}, {300, 40}, 28, {1, 1, 1, 1});
     const Ref<Text> counter = count;
     auto taps = std::make_shared<int>(0);
     face->gameObject().addComponent<Button>()->onClick = [counter, taps] {
@@ -173,7 +141,7 @@ void circles(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 1, 1, "CircleImage");
     const auto circle = [&](const char* name, float x) {
-        auto* ci = box(engine, c, name, {x, 215}, {150, 150})->gameObject().addComponent<CircleImage>();
+        auto* ci = UiBuilder(engine).box(c, name, {x, 215}, {150, 150})->gameObject().addComponent<CircleImage>();
         ci->setSprite(Sprite::load("Pictures/pixel"));
         ci->segements = 48;
         return ci;
@@ -193,15 +161,15 @@ void dragPad(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 2, 1, "ScrollCircle drag pad");
     Image* ring =
-        image(engine, c, "pad", {CARD.x / 2, 215}, {170, 170}, {1, 1, 1, 0.5f}, "Pictures/ui_pad_ring");
-    Image* knob = image(engine, &ring->gameObject(), "knob", {}, {70, 70}, ACCENT, "Pictures/ui_knob");
+        UiBuilder(engine).image(c, "pad", {CARD.x / 2, 215}, {170, 170}, {1, 1, 1, 0.5f}, "Pictures/ui_pad_ring");
+    Image* knob = UiBuilder(engine).image(&ring->gameObject(), "knob", {}, {70, 70}, ACCENT, "Pictures/ui_knob");
     RectTransform& knobRect = knob->rectTransform();
     knobRect.anchorMin = knobRect.anchorMax = {0.5f, 0.5f};
     auto* pad = ring->gameObject().addComponent<ScrollCircle>();
     pad->content = &knobRect;
     pad->movementType = ScrollRect::MovementType::Elastic;
     pad->inertia = false;
-    Text* readout = text(engine, c, "knob (0, 0)", {CARD.x / 2, 95}, {300, 30}, 20, LABEL_COLOR);
+    Text* readout = UiBuilder(engine).text(c, "knob (0, 0)", {CARD.x / 2, 95}, {300, 30}, 20, LABEL_COLOR);
     const Ref<Text> shown = readout;
     const Ref<RectTransform> dot = &knobRect;
     pad->onValueChanged = [shown, dot](Vec2) {
@@ -218,18 +186,18 @@ void dragPad(Engine& engine, GameObject* canvas)
 void scrollView(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 3, 1, "ScrollRect with a mask");
-    Image* view = image(engine, c, "view", {CARD.x / 2, 215}, {380, 140}, TRACK_COLOR);
+    Image* view = UiBuilder(engine).image(c, "view", {CARD.x / 2, 215}, {380, 140}, TRACK_COLOR);
     view->gameObject().addComponent<RectMask>();
-    RectTransform* content = box(engine, &view->gameObject(), "content", {}, {8 * 120 + 20, 0});
+    RectTransform* content = UiBuilder(engine).box(&view->gameObject(), "content", {}, {8 * 120 + 20, 0});
     content->anchorMin = {0, 0};
     content->anchorMax = {0, 1};
     content->pivot = {0, 0.5f};
     for (int i = 0; i < 8; ++i) {
         const float hue = static_cast<float>(i) / 8;
         const Color tile{0.35f + 0.5f * hue, 0.45f, 0.9f - 0.5f * hue, 1};
-        Image* t = image(engine, &content->gameObject(), "tile", {80 + 120 * static_cast<float>(i), 70},
+        Image* t = UiBuilder(engine).image(&content->gameObject(), "tile", {80 + 120 * static_cast<float>(i), 70},
                          {100, 100}, tile, "Pictures/ui_card");
-        text(engine, &t->gameObject(), std::to_string(i + 1), {50, 50}, {100, 100}, 40, {1, 1, 1, 1});
+        UiBuilder(engine).text(&t->gameObject(), std::to_string(i + 1), {50, 50}, {100, 100}, 40, {1, 1, 1, 1});
     }
     auto* scroll = view->gameObject().addComponent<ScrollRect>();
     scroll->content = content;
@@ -244,9 +212,9 @@ void Gallery::build(Engine& engine)
     GameObject* canvas = engine.createObject("Canvas");
     canvas->addComponent<Canvas>();
 
-    Text* title = text(engine, canvas, "Stick Fight UI gallery", {960, 1010}, {1400, 80}, 56, {1, 1, 1, 1});
+    Text* title = UiBuilder(engine).text(canvas, "Stick Fight UI gallery", {960, 1010}, {1400, 80}, 56, {1, 1, 1, 1});
     title->setOutline(3, {0.05f, 0.06f, 0.09f, 1});
-    text(engine, canvas, "Tap the button, drag the knob, swipe the tiles", {960, 950}, {1400, 40}, 26,
+    UiBuilder(engine).text(canvas, "Tap the button, drag the knob, swipe the tiles", {960, 950}, {1400, 40}, 26,
          LABEL_COLOR);
 
     worldSprites(engine, canvas);

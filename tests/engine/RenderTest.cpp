@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -440,7 +441,7 @@ TEST_F(RenderTest, SavePngWritesAReadablePicture)
     addCamera();
     addSprite(sprite(solid(20, 20, WHITE)), {0, 0}, GREEN);
     draw();
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "stickfight-render-test.png";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("stickfight-render-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(image.renderer().savePng(file));
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
