@@ -1,0 +1,3 @@
+#include "battle/LevelConfig.h"
+
+LevelConfig::LevelConfig() = default;
