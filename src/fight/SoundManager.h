@@ -14,6 +14,8 @@ class SoundManager final : public Component {
 public:
     /// The single instance, made (with its own kept scene object) on first use.
     [[nodiscard]] static SoundManager& instance();
+    /// Whether the single instance exists now; asks without making one.
+    [[nodiscard]] static bool exists() { return current != nullptr; }
 
     void playBgMusic(bool fight);
     void updateMusic();
