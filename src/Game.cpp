@@ -11,11 +11,18 @@
 #include "engine/Random.h"
 #include "engine/Report.h"
 #include "battle/Autopilot.h"
+#include "battle/BalanceReport.h"
 #include "battle/CameraResize.h"
 #include "battle/CameraSizeControl.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
 #include "battle/FollowTarget.h"
+#include "battle/CountDown.h"
+#include "battle/GaintGameManager.h"
+#include "battle/GaintManGenManager.h"
+#include "battle/OneLevelMode.h"
+#include "battle/OneLevelScene.h"
+#include "battle/TimeCount.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -37,6 +44,9 @@
 #include "widgets/ScrollCircle.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
 
 void Game::registerComponents()
 {
@@ -65,6 +75,10 @@ void Game::registerComponents()
     registry.add<FollowTarget>("FollowTarget");
     registry.add<DragSteering>("DragSteering");
     registry.add<Autopilot>("Autopilot");
+    registry.add<GaintManGenManager>("GaintManGenManager");
+    registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<TimeCount>("TimeCount");
+    registry.add<CountDown>("CountDown");
 }
 
 void Game::registerScenes(Engine& engine)
@@ -72,6 +86,30 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
     engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
+    engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+}
+
+int Game::playBalance(const std::string& range, int runs)
+{
+    int first = 0;
+    int last = 0;
+    char rest = 0;
+    if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &rest) != 2 || first < 1 || last < first) {
+        std::fprintf(stderr, "stickfight: --balance: expected FIRST-LAST with 1 <= FIRST <= LAST, got \"%s\"\n",
+                     range.c_str());
+        return 2;
+    }
+    registerComponents();
+    const auto results = BalanceReport::play(
+        first, last, runs,
+        [](Engine& engine) {
+            registerScenes(engine);
+            OneLevelScene::autoplay = true;
+        },
+        std::filesystem::temp_directory_path() / ("stickfight-balance-" + std::to_string(getpid())));
+    const bool written = BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
+    std::printf("%s balance.csv and balance.png\n", written ? "wrote" : "could not write");
+    return written ? 0 : 1;
 }
 
 int Game::main(int argc, const char* const* argv)
@@ -84,6 +122,9 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
     bool autoplay = false;
+    std::optional<long> level;
+    std::optional<std::string> balance;
+    std::optional<long> runs;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
@@ -97,6 +138,12 @@ int Game::main(int argc, const char* const* argv)
              screenshot);
 
     cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
+    cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads", level, 0,
+                1'000'000);
+
+    cli.text("--balance", "FIRST-LAST",
+             "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png", balance);
+    cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -110,6 +157,9 @@ int Game::main(int argc, const char* const* argv)
         break;
     }
 
+    if (balance) {
+        return playBalance(*balance, static_cast<int>(runs.value_or(10)));
+    }
     if (dataDir) {
         Files::setDataDir(*dataDir);
     }
@@ -127,10 +177,15 @@ int Game::main(int argc, const char* const* argv)
     registerComponents();
     registerScenes(engine);
     DuelManager::autoplay = autoplay;
+    OneLevelScene::autoplay = autoplay;
+    if (level) {
+        OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
+    }
 
     const std::string first = scene.value_or(DEFAULT_SCENE);
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "stickfight: --scene: there is no scene named \"%s\"\n", first.c_str());
+        AudioDevice::close();
         return 2;
     }
     engine.scenes().loadSceneNow(first);

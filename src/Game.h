@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Engine;
 
 /// The composition root: reads the command line, sets up the services, registers the
@@ -15,4 +17,8 @@ public:
     static void registerComponents();
     /// Registers every scene on `engine`.
     static void registerScenes(Engine& engine);
+
+private:
+    /// The level balance report: plays the levels of `range` ("FIRST-LAST") `runs` times each.
+    static int playBalance(const std::string& range, int runs);
 };
