@@ -1,0 +1,312 @@
+#include "LevelBattleFixture.h"
+
+#include "engine/Button.h"
+#include "engine/Sprite.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+namespace {
+
+/// What PAUSE and UNPAUSE saw: the time scale and whether the pause screen showed yet.
+struct PauseWatch {
+    std::vector<float> scales;
+    std::vector<bool> panelShown;
+    const GaintGameManager* flow = nullptr;
+
+    explicit PauseWatch(const GaintGameManager& f) : flow(&f)
+    {
+        EventService::Instance().GetEvent<MessageImp::PAUSE>().Subscribe(this, &PauseWatch::onEvent);
+        EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Subscribe(this, &PauseWatch::onEvent);
+    }
+    ~PauseWatch()
+    {
+        EventService::Instance().GetEvent<MessageImp::PAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
+        EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
+    }
+    PauseWatch(const PauseWatch&) = delete;
+    PauseWatch& operator=(const PauseWatch&) = delete;
+
+    void onEvent()
+    {
+        scales.push_back(Time::timeScale());
+        panelShown.push_back(flow->pausePanel->activeSelf());
+    }
+};
+
+using GaintGameManagerTest = LevelBattleFixture;
+
+// The result shows 2 s of game time after the deciding death, not before.
+TEST_F(GaintGameManagerTest, ResultComes2sOfGameTimeAfterTheDecidingDeath)
+{
+    for (const bool playerFalls : {false, true}) {
+        SCOPED_TRACE(playerFalls ? "defeat" : "victory");
+        startFight(1);
+        GaintGameManager& f = flow();
+        if (playerFalls) {
+            kill(player());
+        } else {
+            kill(*enemies()[0]);
+        }
+        runGame(1.9);
+        EXPECT_FALSE(shown("resultPanel"));
+        EXPECT_EQ(f.result(), GaintGameManager::Result::None);
+        runGame(0.15);
+        EXPECT_TRUE(shown("resultPanel"));
+        EXPECT_EQ(f.result(), playerFalls ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
+        EXPECT_EQ(f.resultImg->sprite(), playerFalls ? f.resultTitleFail : f.resultTitleWin);
+        EXPECT_TRUE(f.resultImg->sprite());
+        EXPECT_TRUE(engine.findObjectOfType<CameraResize>()->gameFinish);
+    }
+}
+
+TEST_F(GaintGameManagerTest, ThreeEnemiesAreWonOnlyAfterTheThirdFalls)
+{
+    startFight(2);
+    GaintGameManager& f = flow();
+    EXPECT_EQ(f.enemyCount, 3);
+    std::vector<ManAI*> ai = enemies();
+    kill(*ai[0]);
+    runGame(0.5);
+    kill(*ai[1]);
+    runGame(3);
+    EXPECT_EQ(f.killCount, 2);
+    EXPECT_FALSE(shown("resultPanel"));
+    EXPECT_FALSE(engine.findObjectOfType<CameraResize>()->gameFinish);
+    kill(*ai[2]);
+    runGame(1.9);
+    EXPECT_FALSE(shown("resultPanel"));
+    runGame(0.15);
+    EXPECT_TRUE(shown("resultPanel"));
+    EXPECT_EQ(f.result(), GaintGameManager::Result::Win);
+}
+
+// The time star holds up to mission_time on the clock; the health star needs strictly more than
+// mission_hp percent. Level 0: mission_time 30, mission_hp 50, player HP_BASE 80.
+TEST_F(GaintGameManagerTest, StarsAtTheirBoundaries)
+{
+    struct Case {
+        float clock;    ///< game seconds on the battle clock
+        float hpShare;  ///< the player's HP / HP_BASE
+        bool timeStar;
+        bool healthStar;
+    };
+    const Case cases[] = {
+        {30.0f, 0.9f, true, true},    // clock = mission_time
+        {30.49f, 0.9f, true, true},   // counts as 30
+        {30.5f, 0.9f, false, true},   // counts as 31
+        {31.0f, 0.9f, false, true},   // one second more
+        {10.0f, 0.5f, true, false},   // exactly mission_hp percent
+        {10.0f, 0.5125f, true, true}, // one hit point more
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clock << " s, " << c.hpShare);
+        startFight(0);
+        GaintGameManager& f = flow();
+        TimeCount& clock = *f.timeCount;
+        clock.finish();
+        clock.value = c.clock;
+        player().HP = player().HP_BASE * c.hpShare;
+        f.win();
+        EXPECT_EQ(f.stars(), 1 + c.timeStar + c.healthStar);
+        EXPECT_EQ(OneLevelMode::getLevelStar(0), f.stars());
+        EXPECT_EQ(f.star1->sprite() == f.starFail, false);
+        EXPECT_EQ(f.star2->sprite() == f.starFail, !c.timeStar);
+        EXPECT_EQ(f.star3->sprite() == f.starFail, !c.healthStar);
+        EXPECT_EQ(f.starTxt2->color() == f.starTxtColorFail, !c.timeStar);
+        EXPECT_EQ(f.starTxt3->color() == f.starTxtColorFail, !c.healthStar);
+        EXPECT_EQ(f.starTxt1->text(), "Win the battle");
+        EXPECT_EQ(f.starTxt2->text(), "Win within 30 s");
+        EXPECT_EQ(f.starTxt3->text(), "Keep more than 50% health");
+    }
+}
+
+TEST_F(GaintGameManagerTest, WinningUnlocksTheNextLevelButNeverLowersTheUnlocked)
+{
+    struct Case {
+        int level;
+        int unlockedBefore;
+        int unlockedAfter;
+    };
+    for (const Case c : {Case{3, 7, 7}, Case{3, 3, 4}, Case{3, 4, 4}, Case{4, 0, 5}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", unlocked " << c.unlockedBefore);
+        OneLevelMode::unlockLevel(c.unlockedBefore);
+        startFight(c.level);
+        kill(*enemies()[0]);
+        runGame(2.1);
+        EXPECT_EQ(OneLevelMode::getUnlockedLevel(), c.unlockedAfter);
+    }
+}
+
+TEST_F(GaintGameManagerTest, OnlyAWinWithANextLevelOffersTheNextLevelButton)
+{
+    struct Case {
+        int level;
+        bool next;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{4, false}, Case{9, false}}) {
+        SCOPED_TRACE(c.level);
+        startFight(c.level);
+        kill(*enemies()[0]);
+        runGame(2.1);
+        EXPECT_EQ(shown("resultPanel/window/successBtns"), c.next);
+        EXPECT_EQ(shown("resultPanel/window/failBtns"), !c.next);
+        EXPECT_EQ(shown("resultPanel/window/successBtns/next"), c.next);
+    }
+}
+
+TEST_F(GaintGameManagerTest, DefeatMissesEveryStarAndStoresNothing)
+{
+    OneLevelMode::saveLevelStart(3, 2);
+    OneLevelMode::unlockLevel(3);
+    startFight(3);
+    kill(player());
+    runGame(2.1);
+    GaintGameManager& f = flow();
+    EXPECT_EQ(f.result(), GaintGameManager::Result::Fail);
+    for (const Image* star : {f.star1.get(), f.star2.get(), f.star3.get()}) {
+        EXPECT_EQ(star->sprite(), f.starFail);
+    }
+    for (const Text* text : {f.starTxt1.get(), f.starTxt2.get(), f.starTxt3.get()}) {
+        EXPECT_EQ(text->color(), f.starTxtColorFail);
+    }
+    EXPECT_EQ(f.starTxt2->text(), "Win within 50 s");
+    EXPECT_EQ(f.starTxt3->text(), "Keep more than 25% health");
+    EXPECT_FALSE(shown("resultPanel/window/successBtns"));
+    EXPECT_TRUE(shown("resultPanel/window/failBtns"));
+    EXPECT_EQ(OneLevelMode::getLevelStar(3), 2);
+    EXPECT_EQ(OneLevelMode::getUnlockedLevel(), 3);
+    EXPECT_EQ(OneLevelMode::getLevelCurrent(), 3);
+}
+
+TEST_F(GaintGameManagerTest, WinningAgainWithFewerStarsLowersThem)
+{
+    OneLevelMode::saveLevelStart(0, 3);
+    startFight(0);
+    GaintGameManager& f = flow();
+    f.timeCount->finish();
+    f.timeCount->value = 99;
+    player().HP = 1;
+    f.win();
+    EXPECT_EQ(f.stars(), 1);
+    EXPECT_EQ(OneLevelMode::getLevelStar(0), 1);
+}
+
+// The first battle ever stands still behind the guide until it is tapped; later ones count down
+// straight away.
+TEST_F(GaintGameManagerTest, GuideShowsOnlyOnTheFirstBattle)
+{
+    startBattle(0, true);
+    EXPECT_TRUE(shown("userGuide"));
+    EXPECT_FALSE(shown("countDown"));
+    runReal(10);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_DOUBLE_EQ(engine.gameTime(), 0);
+    EXPECT_FALSE(Data::isUserGuideFinish());
+
+    tap("userGuide");
+    EXPECT_FALSE(shown("userGuide"));
+    EXPECT_TRUE(Data::isUserGuideFinish());
+    EXPECT_TRUE(shown("countDown"));
+    runReal(4.2);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_GT(engine.gameTime(), 0);
+
+    ASSERT_TRUE(engine.scenes().loadSceneNow(OneLevelMode::getSceneName()));
+    EXPECT_FALSE(shown("userGuide"));
+    EXPECT_TRUE(shown("countDown"));
+    runReal(4.2);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(GaintGameManagerTest, AutopilotTapsTheGuideAwayLikeAPlayer)
+{
+    OneLevelScene::autoplay = true;
+    startBattle(0, true);
+    runReal(0.5);
+    EXPECT_TRUE(shown("userGuide"));
+    runReal(1);
+    EXPECT_FALSE(shown("userGuide"));
+    EXPECT_TRUE(Data::isUserGuideFinish());
+    runReal(4.2);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(GaintGameManagerTest, PauseDuringSlowMotionRestoresIt)
+{
+    startFight(0);
+    GaintGameManager& f = flow();
+    PauseWatch watch(f);
+    Time::setTimeScale(0.4f);
+    tap("pauseButton");
+    EXPECT_TRUE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_FLOAT_EQ(f.lastScaleTime, 0.4f);
+    runReal(3);
+    tap("pausePanel/window/buttons/continue");
+    EXPECT_FALSE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
+    // Each announcement comes first: before the scale changes and the screen opens or closes.
+    EXPECT_EQ(watch.scales, (std::vector<float>{0.4f, 0}));
+    EXPECT_EQ(watch.panelShown, (std::vector<bool>{false, true}));
+}
+
+// Screens that are not built yet: the button sets the time scale to 1 and asks for the scene,
+// which is logged as missing and changes nothing.
+TEST_F(GaintGameManagerTest, ButtonsToScreensNotBuiltYetLeaveTheBattleAsItIs)
+{
+    struct Case {
+        const char* button;
+        std::string_view scene;
+    };
+    const Case cases[] = {
+        {"pausePanel/window/buttons/home", Constants::Scene::SCENE_HOME},
+        {"pausePanel/window/buttons/levels", Constants::Scene::SCENE_LEVEL_SELECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        startFight(0);
+        errors.clear();
+        GameObject* before = engine.find("LevelHud");
+        tap("pauseButton");
+        tap(c.button);
+        engine.frame(FRAME);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+        EXPECT_EQ(engine.find("LevelHud"), before);
+        EXPECT_EQ(engine.scenes().activeSceneName(), OneLevelMode::getSceneName());
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find(c.scene), std::string::npos) << errors.back();
+    }
+}
+
+TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
+{
+    startFight(1);
+    kill(*enemies()[0]);
+    runGame(2.1);
+    GameObject* before = engine.find("LevelHud");
+    tap("resultPanel/window/successBtns/retry");
+    engine.frame(FRAME);
+    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
+
+    runReal(4.2);
+    kill(*enemies()[0]);
+    runGame(2.1);
+    before = engine.find("LevelHud");
+    tap("resultPanel/window/successBtns/next");
+    engine.frame(FRAME);
+    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
+    EXPECT_EQ(flow().enemyCount, 3);
+}
+
+TEST_F(GaintGameManagerTest, CoinTextFollowsTheStoredTotal)
+{
+    startFight(0);
+    EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
+    Data::updateCoins(25);
+    EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
+}
+
+} // namespace

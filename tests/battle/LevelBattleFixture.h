@@ -1,0 +1,218 @@
+#pragma once
+
+#include "battle/CameraResize.h"
+#include "battle/CountDown.h"
+#include "battle/GaintGameManager.h"
+#include "battle/GaintManGenManager.h"
+#include "battle/OneLevelMode.h"
+#include "battle/OneLevelScene.h"
+#include "battle/TimeCount.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "fight/Body.h"
+#include "fight/BodyAttack.h"
+#include "fight/BodyKick.h"
+#include "fight/CoinAdd.h"
+#include "fight/Constants.h"
+#include "fight/FightCollider.h"
+#include "fight/Head.h"
+#include "fight/HeadKick.h"
+#include "fight/ManAI.h"
+#include "fight/ManPlayer.h"
+#include "fight/Recolor.h"
+#include "fight/WeaponAttack.h"
+#include "fight/WeaponBody.h"
+#include "services/Data.h"
+#include "widgets/ScrollCircle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Five levels of our own (character 0 is the player's default character):
+///   0: one enemy of the player's own character; 1: one enemy of another character;
+///   2: three enemies; 3: one enemy; 4, the last: one enemy.
+/// The enemies never choose to attack, so a test's own blows decide the battle.
+inline constexpr std::string_view TEST_LEVELS =
+    R"({"aiConfig":[{"hp":50,"bs":1,"mi":0,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":1,"hp":80,"bs":1},"mission_hp":50,"mission_time":30})"
+    "\n"
+    R"({"aiConfig":[{"hp":60,"bs":1.2,"mi":1,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":0.5,"hp":120,"bs":1},"mission_hp":40,"mission_time":40})"
+    "\n"
+    R"({"aiConfig":[{"hp":40,"bs":1,"mi":1,"ac":0,"wa":0,"adc":0},{"hp":40,"bs":1,"mi":2,"ac":0,"wa":0,"adc":0},{"hp":40,"bs":1,"mi":0,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":1,"hp":100,"bs":1},"mission_hp":30,"mission_time":60})"
+    "\n"
+    R"({"aiConfig":[{"hp":50,"bs":1,"mi":3,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":1,"hp":100,"bs":1},"mission_hp":25,"mission_time":50})"
+    "\n"
+    R"({"aiConfig":[{"hp":50,"bs":1,"mi":4,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":1,"hp":100,"bs":1},"mission_hp":25,"mission_time":50})"
+    "\n";
+
+/// A level battle scene from the real HUD and fighter templates, on a level table of our own, in
+/// a fresh engine and progress store; every log line captured; the clock driven by hand.
+class LevelBattleFixture : public ::testing::Test {
+protected:
+    static constexpr double FRAME = 1.0 / 60; ///< real seconds of one frame
+
+    LevelBattleFixture()
+    {
+        Log::setQuiet(true);
+        previousSink_ = Log::setSink([this](Log::Level level, std::string_view line) {
+            if (level == Log::Level::Error) {
+                errors.emplace_back(line);
+            }
+        });
+        std::string pattern = (std::filesystem::temp_directory_path() / "level-battle-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            dir_ = pattern;
+        }
+        store_ = std::make_unique<Preferences>(dir_ / "preferences.db");
+        Preferences::setCurrent(store_.get());
+        Random::seed(7);
+        registerComponents();
+        OneLevelScene::useLevels(OneLevelMode::parseLevels(TEST_LEVELS, "test levels"));
+        engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    }
+    ~LevelBattleFixture() override
+    {
+        OneLevelScene::useLevels({});
+        OneLevelScene::autoplay = false;
+        Time::setTimeScale(1);
+        Preferences::setCurrent(nullptr);
+        store_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        Log::setSink(std::move(previousSink_));
+        Log::setQuiet(false);
+    }
+
+    static void registerComponents()
+    {
+        ComponentRegistry& r = ComponentRegistry::instance();
+        r.add<ManPlayer>("ManPlayer");
+        r.add<ManAI>("ManAI");
+        r.add<FightCollider>("FightCollider");
+        r.add<Head>("Head");
+        r.add<Body>("Body");
+        r.add<BodyAttack>("BodyAttack");
+        r.add<WeaponAttack>("WeaponAttack");
+        r.add<WeaponBody>("WeaponBody");
+        r.add<HeadKick>("HeadKick");
+        r.add<BodyKick>("BodyKick");
+        r.add<Recolor>("Recolor");
+        r.add<CoinAdd>("CoinAdd");
+        r.add<ScrollCircle>("ScrollCircle");
+        r.add<CameraResize>("CameraResize");
+        r.add<GaintManGenManager>("GaintManGenManager");
+        r.add<GaintGameManager>("GaintGameManager");
+        r.add<TimeCount>("TimeCount");
+        r.add<CountDown>("CountDown");
+    }
+
+    /// Loads the battle of `level`; the guide shows only if `firstBattle`.
+    void startBattle(int level, bool firstBattle = false)
+    {
+        OneLevelMode::saveLevelCurrent(level);
+        if (!firstBattle) {
+            Data::setUserGuideFinish();
+        }
+        ASSERT_TRUE(engine.scenes().loadSceneNow(OneLevelMode::getSceneName()));
+    }
+    /// Loads the battle of `level` and runs its countdown out: the fight is on at time scale 1.
+    void startFight(int level)
+    {
+        startBattle(level);
+        runReal(4.2);
+        ASSERT_FLOAT_EQ(Time::timeScale(), 1);
+    }
+
+    /// Frames of 1/60 s until `seconds` of real time have passed.
+    void runReal(double seconds)
+    {
+        const double until = engine.realTime() + seconds - 1e-9;
+        while (engine.realTime() < until) {
+            engine.frame(FRAME);
+        }
+    }
+    /// Frames of 1/60 s until `seconds` of game time have passed (slow motion takes longer).
+    void runGame(double seconds)
+    {
+        const double until = engine.gameTime() + seconds - 1e-9;
+        for (int guard = 0; engine.gameTime() < until && guard < 100000; ++guard) {
+            engine.frame(FRAME);
+        }
+    }
+
+    [[nodiscard]] GaintGameManager& flow() const
+    {
+        auto* m = engine.findObjectOfType<GaintGameManager>();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    [[nodiscard]] GaintManGenManager& gen() const
+    {
+        auto* m = engine.findObjectOfType<GaintManGenManager>();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    [[nodiscard]] ManPlayer& player() const { return *gen().manPlayer; }
+    /// The enabled computer fighters still on the stage, in spawn order.
+    [[nodiscard]] std::vector<ManAI*> enemies() const
+    {
+        std::vector<ManAI*> found;
+        for (GameObject* o : engine.objects()) {
+            if (auto* ai = o->getComponent<ManAI>(); ai && ai->enabled() && !o->isDestroyed()) {
+                found.push_back(ai);
+            }
+        }
+        return found;
+    }
+    /// Takes every hit point `man` has left: it dies as from a blow.
+    void kill(Man& man) const { man.onDamage(player(), man.HP + 1); }
+
+    /// The object at `path` in the HUD.
+    [[nodiscard]] GameObject* hud(std::string_view path) const
+    {
+        GameObject* root = engine.find("LevelHud");
+        return root ? root->find(path) : nullptr;
+    }
+    [[nodiscard]] bool shown(std::string_view path) const
+    {
+        const GameObject* o = hud(path);
+        return o && o->activeInHierarchy();
+    }
+    /// The middle of the HUD element at `path`, in screen pixels.
+    [[nodiscard]] Vec2 centreOf(std::string_view path) const
+    {
+        const auto* rect = hud(path) ? hud(path)->getComponent<RectTransform>() : nullptr;
+        return rect ? rect->localPointToScreenPoint(rect->rect().center()) : Vec2{};
+    }
+    /// A tap at a screen pixel, through the input of the next frame.
+    void tapAt(Vec2 at)
+    {
+        Input::feedPointer({PointerEvent::Kind::Down, at, 0});
+        Input::feedPointer({PointerEvent::Kind::Up, at, 0});
+        engine.frame(FRAME);
+    }
+    void tap(std::string_view path) { tapAt(centreOf(path)); }
+
+    Engine engine;
+    std::vector<std::string> errors;
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Preferences> store_;
+    Log::Sink previousSink_;
+};
