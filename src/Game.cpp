@@ -23,6 +23,7 @@
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
+#include "battle/Timer1.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -77,6 +78,7 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
     registry.add<GaintManGenManager>("GaintManGenManager");
     registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
 }
