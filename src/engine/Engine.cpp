@@ -365,6 +365,14 @@ void Engine::flushDestroyed()
 {
     while (destroyPending_) {
         destroyPending_ = false;
+        // This round frees what was doomed when it began; what the hooks below doom waits for the
+        // next round, so its components hear of it too.
+        std::vector<GameObject*> doomedObjects;
+        for (const auto& o : objects_) {
+            if (o->destroyed_) {
+                doomedObjects.push_back(o.get());
+            }
+        }
         std::vector<Component*> doomed;
         for (Component* c : components_) {
             if (!c->finalized_ && (c->destroyed_ || c->gameObject_->destroyed_)) {
@@ -394,12 +402,15 @@ void Engine::flushDestroyed()
                 std::erase_if(o.components_, [c](const auto& owned) { return owned.get() == c; });
             }
         }
-        for (const auto& o : objects_) {
-            if (o->destroyed_ && o->parent_ && !o->parent_->destroyed_) {
-                std::erase(o->parent_->children_, o.get());
+        for (GameObject* o : doomedObjects) {
+            o->released_ = true;
+        }
+        for (GameObject* o : doomedObjects) {
+            if (o->parent_ && !o->parent_->released_) {
+                std::erase(o->parent_->children_, o);
             }
         }
-        std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+        std::erase_if(objects_, [](const auto& o) { return o->released_; });
     }
 }
 

@@ -137,6 +137,7 @@ private:
     std::string tag_ = "Untagged";
     bool active_ = true;
     bool destroyed_ = false;
+    bool released_ = false; ///< destruction took effect; freed at the end of this round
     bool keptAcrossScenes_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -769,3 +769,31 @@ TEST_F(SceneTest, UnknownSceneNameLogsAnErrorAndChangesNothing)
 }
 
 } // namespace
+
+// An onDestroy that destroys another object: that object's components still hear of it.
+TEST(EngineDestroyChain, ObjectDestroyedFromOnDestroyRunsItsOwnHooks)
+{
+    struct Watch : Component {
+        int* destroyed = nullptr;
+        GameObject* alsoDestroy = nullptr;
+        void onDestroy() override
+        {
+            ++*destroyed;
+            if (alsoDestroy) {
+                engine().destroy(alsoDestroy);
+            }
+        }
+    };
+    Engine engine;
+    int destroyed = 0;
+    GameObject* first = engine.createObject("first");
+    GameObject* second = engine.createObject("second");
+    second->addComponent<Watch>()->destroyed = &destroyed;
+    auto* watch = first->addComponent<Watch>();
+    watch->destroyed = &destroyed;
+    watch->alsoDestroy = second;
+    engine.destroy(first);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(engine.find("second"), nullptr);
+}
