@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,6 +52,13 @@ void OneLevelScene::build(Engine& engine)
     }
     GameObject* root = engine.instantiate(*hud);
     bind(*root);
+    // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
+    if (GameObject* caption = root->find("clock/level")) {
+        if (auto* text = caption->getComponent<Text>()) {
+            const int shown = std::clamp(OneLevelMode::getLevelCurrent(), 0, levelCount() - 1) + 1;
+            text->setText("LEVEL " + std::to_string(shown));
+        }
+    }
     if (autoplay) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
