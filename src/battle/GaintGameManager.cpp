@@ -116,16 +116,21 @@ void GaintGameManager::onCoinUpdate()
 
 void GaintGameManager::onManEntityDie(Man& man)
 {
-    // Every deciding death schedules its own result; none is cancelled.
+    // The first deciding death decides: when the player and the last enemy fall within the same
+    // 2 s, the later death brings no second result screen over the first.
     if (man.gameObject().compareTag(Constants::Tag::TAG_AI)) {
         ++killCount;
-        if (killCount >= enemyCount) {
-            invokeAnother(WIN, RESULT_DELAY, [this] { win(); });
+        if (killCount >= enemyCount && !decided_) {
+            decided_ = true;
+            invoke(WIN, RESULT_DELAY, [this] { win(); });
         }
     } else {
         playerHP_ = std::max(0.0f, man.HP);
         playerHPBase_ = man.HP_BASE;
-        invokeAnother(FAIL, RESULT_DELAY, [this] { fail(); });
+        if (!decided_) {
+            decided_ = true;
+            invoke(FAIL, RESULT_DELAY, [this] { fail(); });
+        }
     }
     publishFigures();
 }

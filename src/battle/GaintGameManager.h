@@ -70,7 +70,7 @@ public:
 
     /// Coin text := the stored coin total.
     void onCoinUpdate();
-    /// Counts a fallen enemy or notes the player's fall, and schedules the result when decided.
+    /// Counts a fallen enemy or notes the player's fall; the first deciding death schedules the result.
     void onManEntityDie(Man& man);
     /// The victory: result screen, stars, unlock and stored stars.
     void win();
@@ -118,6 +118,7 @@ private:
     void publishFigures();
 
     Result result_ = Result::None;
+    bool decided_ = false; ///< a deciding death has scheduled the result
     int stars_ = 0;
     float playerHP_ = 0;
     float playerHPBase_ = 0;

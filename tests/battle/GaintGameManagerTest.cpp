@@ -59,6 +59,37 @@ TEST_F(GaintGameManagerTest, ResultComes2sOfGameTimeAfterTheDecidingDeath)
     }
 }
 
+// The player and the last enemy falling within 2 s of each other: the first death decides, and
+// no second result follows it.
+TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
+{
+    for (const bool playerFirst : {true, false}) {
+        SCOPED_TRACE(playerFirst ? "player first" : "enemy first");
+        startFight(3);
+        int finishes = 0;
+        struct Counter {
+            int* n;
+            void onFinish() { ++*n; }
+        } counter{&finishes};
+        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(&counter, &Counter::onFinish);
+        ManAI& enemy = *enemies()[0];
+        if (playerFirst) {
+            kill(player());
+            runGame(1);
+            kill(enemy);
+        } else {
+            kill(enemy);
+            runGame(1);
+            kill(player());
+        }
+        runGame(3);
+        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(&counter, &Counter::onFinish);
+        EXPECT_EQ(finishes, 1);
+        EXPECT_EQ(flow().result(), playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
+        EXPECT_EQ(OneLevelMode::getUnlockedLevel(), playerFirst ? 0 : 4);
+    }
+}
+
 TEST_F(GaintGameManagerTest, ThreeEnemiesAreWonOnlyAfterTheThirdFalls)
 {
     startFight(2);
