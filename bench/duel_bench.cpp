@@ -3,6 +3,7 @@
 // engine's physics step with bare Box2D's.
 
 #include "Game.h"
+#include "battle/Autopilot.h"
 #include "battle/DuelManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -29,7 +30,7 @@ struct Duel {
     {
         Preferences::setCurrent(&preferences);
         Random::seed(7);
-        DuelManager::autoplay = true;
+        Autopilot::requested = true;
         Game::registerScenes(engine);
         engine.scenes().loadSceneNow(DuelManager::SCENE_NAME);
     }

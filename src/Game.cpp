@@ -106,7 +106,7 @@ int Game::playBalance(const std::string& range, int runs)
         first, last, runs,
         [](Engine& engine) {
             registerScenes(engine);
-            OneLevelScene::autoplay = true;
+            Autopilot::requested = true;
         },
         std::filesystem::temp_directory_path() / ("stickfight-balance-" + std::to_string(getpid())));
     const bool written = BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
@@ -178,8 +178,7 @@ int Game::main(int argc, const char* const* argv)
     Engine engine;
     registerComponents();
     registerScenes(engine);
-    DuelManager::autoplay = autoplay;
-    OneLevelScene::autoplay = autoplay;
+    Autopilot::requested = autoplay;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }

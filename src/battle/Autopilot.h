@@ -13,6 +13,9 @@ class ManPlayer;
 /// battle is decided, so batch runs stay short.
 class Autopilot final : public Component {
 public:
+    /// Whether battle scenes put a pilot on the player's fighter; set from the command line.
+    static inline bool requested = false;
+
     /// Real seconds the guide overlay shows before the pilot taps it.
     float guideTapDelay = 1;
     /// Real seconds between GAME_FINISH and the end of a headless run.

@@ -63,7 +63,7 @@ void DuelManager::awake()
     if (const auto hud = Resources::loadTemplate("UI/DuelHud")) {
         hud_ = engine().instantiate(*hud);
     }
-    playerCharacter_ = autoplay ? &CharacterManager::getRandomCharacter()
+    playerCharacter_ = Autopilot::requested ? &CharacterManager::getRandomCharacter()
                                 : &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
     enemyCharacter_ = &CharacterManager::getRandomCharacter();
     GameObject* player = spawn(*playerCharacter_, true, PLAYER_START);
@@ -77,7 +77,7 @@ void DuelManager::awake()
     if (auto* camera = engine().findObjectOfType<CameraResize>()) {
         camera->manEntity = {player, enemy};
     }
-    if (autoplay) {
+    if (Autopilot::requested) {
         gameObject().addComponent<Autopilot>();
     } else {
         gameObject().addComponent<DragSteering>()->player = player_.get();

@@ -24,8 +24,6 @@ public:
     /// Game seconds the result shows before a new duel starts (in a window).
     static constexpr float NEXT_DUEL_DELAY = 3;
 
-    /// Whether the autopilot steers the player's fighter; set from the command line.
-    static inline bool autoplay = false;
 
     /// Fills the stage; registered as the scene "Duel".
     static void build(Engine& engine);

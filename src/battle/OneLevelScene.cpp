@@ -59,7 +59,7 @@ void OneLevelScene::build(Engine& engine)
             text->setText("LEVEL " + std::to_string(shown));
         }
     }
-    if (autoplay) {
+    if (Autopilot::requested) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
 }

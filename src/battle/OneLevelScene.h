@@ -17,8 +17,6 @@ public:
     /// Half the visible height (world units) before the fight frames itself: the whole stage.
     static constexpr float START_CAMERA_SIZE = 9;
 
-    /// Whether the autopilot plays the battle (guide taps included); set from the command line.
-    static inline bool autoplay = false;
 
     /// Fills the stage; registered under OneLevelMode::getSceneName().
     static void build(Engine& engine);

@@ -251,7 +251,7 @@ TEST_F(GaintGameManagerTest, GuideShowsOnlyOnTheFirstBattle)
 
 TEST_F(GaintGameManagerTest, AutopilotTapsTheGuideAwayLikeAPlayer)
 {
-    OneLevelScene::autoplay = true;
+    Autopilot::requested = true;
     startBattle(0, true);
     runReal(0.5);
     EXPECT_TRUE(shown("userGuide"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/Autopilot.h"
 #include "battle/CameraResize.h"
 #include "battle/CountDown.h"
 #include "battle/GaintGameManager.h"
@@ -88,7 +89,7 @@ protected:
     ~LevelBattleFixture() override
     {
         OneLevelScene::useLevels({});
-        OneLevelScene::autoplay = false;
+        Autopilot::requested = false;
         Time::setTimeScale(1);
         Preferences::setCurrent(nullptr);
         store_.reset();
