@@ -7,12 +7,7 @@
 b2Joint* FixedJoint::create(b2World& world, const Frame& frame)
 {
     b2WeldJointDef def;
-    def.bodyA = frame.bodyA;
-    def.bodyB = frame.bodyB;
-    def.localAnchorA = {frame.localAnchorA.x, frame.localAnchorA.y};
-    def.localAnchorB = {frame.localAnchorB.x, frame.localAnchorB.y};
-    def.referenceAngle = frame.referenceAngle;
-    def.collideConnected = frame.collideConnected;
+    fill(def, frame);
     def.stiffness = stiffness;
     def.damping = damping;
     return world.CreateJoint(&def);

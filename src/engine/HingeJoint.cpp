@@ -7,12 +7,7 @@
 b2Joint* HingeJoint::create(b2World& world, const Frame& frame)
 {
     b2RevoluteJointDef def;
-    def.bodyA = frame.bodyA;
-    def.bodyB = frame.bodyB;
-    def.localAnchorA = {frame.localAnchorA.x, frame.localAnchorA.y};
-    def.localAnchorB = {frame.localAnchorB.x, frame.localAnchorB.y};
-    def.referenceAngle = frame.referenceAngle;
-    def.collideConnected = frame.collideConnected;
+    fill(def, frame);
     def.enableLimit = useLimits;
     def.lowerAngle = lowerAngle * math::DEG_TO_RAD;
     def.upperAngle = upperAngle * math::DEG_TO_RAD;

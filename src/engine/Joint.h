@@ -37,6 +37,17 @@ protected:
         bool collideConnected;
     };
     virtual b2Joint* create(b2World& world, const Frame& frame) = 0;
+    /// Fills the fields every Box2D joint definition shares from `frame`.
+    template <class Definition>
+    static void fill(Definition& def, const Frame& frame)
+    {
+        def.bodyA = frame.bodyA;
+        def.bodyB = frame.bodyB;
+        def.localAnchorA = {frame.localAnchorA.x, frame.localAnchorA.y};
+        def.localAnchorB = {frame.localAnchorB.x, frame.localAnchorB.y};
+        def.referenceAngle = frame.referenceAngle;
+        def.collideConnected = frame.collideConnected;
+    }
 
     void onEnable() override;
     void onDisable() override;

@@ -55,23 +55,10 @@ float BaseImage::preferredHeight() const
     return s && ppu > 0 ? static_cast<float>(s->rect().h) / ppu : 0.0f;
 }
 
-void BaseImage::populateMesh(VertexHelper& vh)
-{
-    const Rect r = pixelAdjustedRect();
-    const Color32 c = Color32::from(color_);
-    vh.clear();
-    vh.addVert(Vec3{r.xMin(), r.yMin()}, c, {0, 0});
-    vh.addVert(Vec3{r.xMin(), r.yMax()}, c, {0, 1});
-    vh.addVert(Vec3{r.xMax(), r.yMax()}, c, {1, 1});
-    vh.addVert(Vec3{r.xMax(), r.yMin()}, c, {1, 0});
-    vh.addTriangle(0, 1, 2);
-    vh.addTriangle(2, 3, 0);
-}
+// The plain graphic's quad and hit test are exactly a base image's own.
+void BaseImage::populateMesh(VertexHelper& vh) { MaskableGraphic::populateMesh(vh); }
 
-bool BaseImage::isRaycastLocationValid(Vec2 /*screenPoint*/)
-{
-    return true;
-}
+bool BaseImage::isRaycastLocationValid(Vec2 screenPoint) { return MaskableGraphic::isRaycastLocationValid(screenPoint); }
 
 void BaseImage::readFields(const Fields& fields)
 {
