@@ -3,6 +3,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "services/PathHelper.h"
+#include "services/ScratchDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The same scratch data directory as the path tests use (the cache paths are fixed per process).
-void useScratchDataDir()
-{
-    static const bool once = [] {
-        const fs::path dir =
-            fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
-        if (Files::dataDir() != dir) {
-            fs::create_directories(dir);
-            Files::setDataDir(dir);
-        }
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())),
-                           ec);
-        });
-        return true;
-    }();
-    (void)once;
-}
 
 void writeFile(const fs::path& file, const std::string& bytes)
 {

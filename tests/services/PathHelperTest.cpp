@@ -1,6 +1,7 @@
 #include "services/PathHelper.h"
 
 #include "engine/Files.h"
+#include "services/ScratchDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The cache paths are fixed at their first use for the whole process, so every test of this
-// binary that touches them shares one scratch data directory, named by the process id. Whichever
-// suite runs first sets it; it is removed at exit.
-void useScratchDataDir()
-{
-    static const bool once = [] {
-        const fs::path dir =
-            fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
-        if (Files::dataDir() != dir) {
-            fs::create_directories(dir);
-            Files::setDataDir(dir);
-        }
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())),
-                           ec);
-        });
-        return true;
-    }();
-    (void)once;
-}
 
 class PathHelperTest : public ::testing::Test {
 protected:
