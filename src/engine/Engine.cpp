@@ -525,14 +525,12 @@ void Engine::deliverContacts()
         }
     };
     for (const PhysicsWorld::Contact& contact : physics_->contacts()) {
+        // Handlers only ask for destruction, which waits for the end of the step, so both
+        // colliders outlive the two deliveries.
         Collider* a = contact.a.get();
         Collider* b = contact.b.get();
         if (a && b) {
             deliver(*a, *b, contact, true);
-        }
-        a = contact.a.get(); // a handler may have removed a collider outright? Only after the step.
-        b = contact.b.get();
-        if (a && b) {
             deliver(*b, *a, contact, false);
         }
     }
