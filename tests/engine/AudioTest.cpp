@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioDevice.h"
 #include "engine/AudioSource.h"
@@ -115,15 +116,9 @@ protected:
         previousRoot = Resources::root();
         Resources::setRoot(root);
         AudioClip::clearCache();
-        Log::setQuiet(true);
-        previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
-            lines.push_back({level, std::string(line)});
-        });
     }
     ~AudioTest() override
     {
-        Log::setSink(previousSink);
-        Log::setQuiet(false);
         AudioClip::clearCache();
         Resources::setRoot(previousRoot);
         fs::remove_all(root);
@@ -154,21 +149,11 @@ protected:
         return loaded;
     }
 
-    [[nodiscard]] std::vector<std::string> logged(Log::Level level) const
-    {
-        std::vector<std::string> found;
-        for (const auto& [lineLevel, text] : lines) {
-            if (lineLevel == level) {
-                found.push_back(text);
-            }
-        }
-        return found;
-    }
+    [[nodiscard]] std::vector<std::string> logged(Log::Level level) const { return log.of(level); }
 
     fs::path root;
     fs::path previousRoot;
-    Log::Sink previousSink;
-    std::vector<std::pair<Log::Level, std::string>> lines;
+    LogCapture log;
     Engine engine;
 };
 
@@ -217,7 +202,7 @@ TEST_F(AudioTest, MissingOrBrokenClipsAreNullWithAnErrorNamingThem)
     for (const char* path :
          {"Sounds/nothing", "Sounds/garbage", "Sounds/cut", "Sounds/noaudio", "../outside", ""}) {
         SCOPED_TRACE(path);
-        lines.clear();
+        log.lines.clear();
         EXPECT_EQ(AudioClip::load(path), nullptr);
         const auto errors = logged(Log::Level::Error);
         ASSERT_FALSE(errors.empty());
@@ -400,7 +385,7 @@ TEST_F(AudioTest, DisablingOrHidingTheSourceStopsIt)
     EXPECT_FALSE(speaker->isPlaying());
 
     // While hidden or disabled it plays nothing, and says so.
-    lines.clear();
+    log.lines.clear();
     speaker->play();
     speaker->playOneShot(clip("Sounds/tick"));
     speaker->gameObject().setActive(true);

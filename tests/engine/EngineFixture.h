@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "engine/Collision.h"
 #include "engine/Component.h"
 #include "engine/ComponentRegistry.h"
@@ -125,19 +126,10 @@ protected:
 
     EngineFixture()
     {
-        Log::setQuiet(true);
-        previousSink_ = Log::setSink([this](Log::Level level, std::string_view line) {
-            lines.push_back({level, std::string(line)});
-        });
         ComponentRegistry::instance().add<Recorder>("Recorder");
         Recorder::templateJournal = &journal;
     }
-    ~EngineFixture() override
-    {
-        Recorder::templateJournal = nullptr;
-        Log::setSink(previousSink_);
-        Log::setQuiet(false);
-    }
+    ~EngineFixture() override { Recorder::templateJournal = nullptr; }
 
     /// Runs `frames` frames of `seconds` real seconds each.
     void run(int frames, double seconds = FRAME)
@@ -174,22 +166,10 @@ protected:
         return tree;
     }
 
-    [[nodiscard]] std::vector<std::string> logged(Log::Level level) const
-    {
-        std::vector<std::string> found;
-        for (const auto& [lineLevel, text] : lines) {
-            if (lineLevel == level) {
-                found.push_back(text);
-            }
-        }
-        return found;
-    }
+    [[nodiscard]] std::vector<std::string> logged(Log::Level level) const { return log.of(level); }
     [[nodiscard]] std::vector<std::string> errors() const { return logged(Log::Level::Error); }
 
-    std::vector<std::pair<Log::Level, std::string>> lines;
+    LogCapture log;
     Journal journal;
     Engine engine;
-
-private:
-    Log::Sink previousSink_;
 };

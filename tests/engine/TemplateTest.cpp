@@ -135,7 +135,7 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields.dump());
-        lines.clear();
+        log.lines.clear();
         GameObject* root = engine.instantiate(*parse(fighter(c.fields)));
         const Probe* probe = root->getComponent<Probe>();
         ASSERT_NE(probe, nullptr);
@@ -183,7 +183,7 @@ TEST_F(TemplateTest, ListsOfRecordsReadTheirOwnFields)
     EXPECT_NE(errors()[0].find("weapons[1].body"), std::string::npos) << errors()[0];
     EXPECT_NE(errors()[1].find("weapons[2].anchor"), std::string::npos) << errors()[1];
 
-    lines.clear();
+    log.lines.clear();
     engine.instantiate(*parse(fighter({{"weapons", "sword"}})));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("weapons"), std::string::npos) << errors()[0];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/CircleCollider.h"
@@ -57,41 +58,6 @@ struct PartOptions {
 
 /// The fight collider kinds, for tables of cases.
 enum class PartKind { Plain, Head, Body, BodyAttack, WeaponAttack, WeaponBody };
-
-/// Every line logged while it lives; restores the previous sink when it goes.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Log::setQuiet(true);
-        previous_ = Log::setSink([this](Log::Level level, std::string_view line) {
-            lines.emplace_back(level, std::string(line));
-        });
-    }
-    ~LogCapture()
-    {
-        Log::setSink(std::move(previous_));
-        Log::setQuiet(false);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    [[nodiscard]] std::vector<std::string> of(Log::Level level) const
-    {
-        std::vector<std::string> found;
-        for (const auto& [lineLevel, text] : lines) {
-            if (lineLevel == level) {
-                found.push_back(text);
-            }
-        }
-        return found;
-    }
-
-    std::vector<std::pair<Log::Level, std::string>> lines;
-
-private:
-    Log::Sink previous_;
-};
 
 /// A fresh directory under the system's temporary one, removed with everything in it.
 class TempDir {
