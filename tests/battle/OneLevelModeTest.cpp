@@ -297,8 +297,9 @@ TEST_F(OneLevelModeTest, TheShippedLevelFileIsClean)
     EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_GE(table.size(), 40u);
     const LevelConfig& tutorial = table[0];
+    // Gentle means one weak enemy; its attack chance stays high, since an enemy that keeps
+    // defending backs away faster than the player can follow.
     ASSERT_EQ(tutorial.aiConfig.size(), 1u);
-    EXPECT_LE(tutorial.aiConfig[0].ac, 50);
     EXPECT_LT(tutorial.aiConfig[0].hp, tutorial.playerConfig.hp);
     for (std::size_t n = 0; n < table.size(); ++n) {
         const LevelConfig& level = table[n];
