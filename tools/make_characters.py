@@ -43,13 +43,19 @@ import zlib
 #   blood, and weapons do not cut it).
 # - masses: about 3-5 kg a figure. Under a steering force of 110 N at a standstill a light figure
 #   darts, a heavy one lumbers but hits with more momentum; the weapon gets 80 N at its tip.
+# - the starter, Stick, is the weakest attacker but able to win: its sword hits as hard as an axe
+#   (13) but is short, and a drag pulls it only when it, not the buckler (which only bashes
+#   heads), points more nearly the way of the drag, so Stick lands the fewest blows.
 #
 # Checked with 400 autopiloted duels (scene "Duel", --autoplay, seeds 1-400, the autopilot steering
 # the player's fighter against the computer's): damage dealt per second of fight by the player's
-# fighter ranks as the attack ratings do (Stick 1.2, Brute 2.1, Lancer 2.1, Viper 2.4, Reaper 3.0,
-# Axel 3.2, Anvil 3.2, Ronin 3.4), and damage taken per second by the computer's fighter as the
-# defence ratings do (Stick 1.9, Lancer 2.0, Reaper 2.2, Anvil 2.5, Ronin 2.7, Brute 2.9, Viper 3.0,
-# Axel 3.1).
+# fighter ranks nearly as the attack ratings do (Stick 1.4, Viper 1.9, Brute 2.0, Lancer 2.2,
+# Reaper 2.6, Axel 2.9, Anvil 3.0, Ronin 3.3; Viper's quick jabs are short), and damage taken per
+# second by the computer's fighter as the defence ratings do (Stick 1.7, Reaper 2.0, Lancer 2.4,
+# Viper 2.6, Ronin 2.6, Anvil 2.6, Brute 2.8, Axel 2.9). tools/duel_balance.py must keep passing:
+# every character wins some duels on both sides (Lancer's spear 9 and Brute's steering 1.0 are
+# what lets the two win as the computer's fighter). The starter's level curve depends on these
+# numbers too: after a change here, run the level balance report (tools/make_levels.py says how).
 #
 # Sizes in world units: torso (width, height), arm and leg (thickness, length), head (shape, width,
 # height). Weapon geometry is (kind, handle length, striking part length); reach is measured from
@@ -59,19 +65,19 @@ import zlib
 ROSTER = [
     dict(key="Stick", weapon="short sword + buckler",
          damageRate=0.72, sensitivity=1.0, headRate=1.5, torsoRate=1.0, limbRate=0.6,
-         limbDamage=4, weaponDamage=8, bashDamage=4,
+         limbDamage=4, weaponDamage=13, bashDamage=4,
          mass=dict(root=0.5, torso=0.8, head=0.35, arm=0.3, leg=0.4, weapon=0.3, offhand=0.4),
          torso=(0.34, 0.64), head=("round", 0.42, 0.42), arm=(0.12, 0.70), leg=(0.14, 0.94),
-         gear=("sword", 0.22, 0.62), pose=dict(weaponArm=60, otherArm=-50, weaponAngle=-35)),
+         gear=("sword", 0.22, 0.75), pose=dict(weaponArm=60, otherArm=-50, weaponAngle=-35)),
     dict(key="Brute", weapon="knobbly club",
-         damageRate=0.93, sensitivity=0.9, headRate=1.6, torsoRate=1.0, limbRate=0.5,
+         damageRate=0.93, sensitivity=1.0, headRate=1.6, torsoRate=1.0, limbRate=0.5,
          limbDamage=6, weaponDamage=9, bashDamage=3,
          mass=dict(root=0.6, torso=1.1, head=0.45, arm=0.45, leg=0.55, weapon=0.45),
          torso=(0.46, 0.64), head=("square", 0.44, 0.42), arm=(0.18, 0.74), leg=(0.19, 0.90),
          gear=("club", 0.40, 0.58), pose=dict(weaponArm=65, otherArm=-35, weaponAngle=-30)),
     dict(key="Lancer", weapon="long spear",
          damageRate=0.86, sensitivity=1.0, headRate=1.7, torsoRate=1.0, limbRate=0.6,
-         limbDamage=3, weaponDamage=8, bashDamage=3,
+         limbDamage=3, weaponDamage=9, bashDamage=3,
          mass=dict(root=0.45, torso=0.75, head=0.3, arm=0.28, leg=0.38, weapon=0.45),
          torso=(0.32, 0.66), head=("pointed", 0.40, 0.50), arm=(0.11, 0.72), leg=(0.13, 0.96),
          gear=("spear", 1.50, 0.34), pose=dict(weaponArm=70, otherArm=-35, weaponAngle=-62)),

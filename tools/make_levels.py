@@ -9,23 +9,49 @@ Pure Python, standard library only. Edit LEVELS (or the global knobs under it) a
 again; never edit levels.txt by hand. The game reads one JSON object per line; line n (from 0)
 is level n, shown to the player as level n + 1.
 
-What makes a level harder (roughly in order of effect):
-- more enemies: they all go for the player and never hurt each other;
-- enemy hit points (`hp`): a longer fight means more blows taken;
-- the enemy's character (`mi`, 0-7): stronger weapons hit harder. By the catalogue's attack
-  rating: Stick 4.7, Brute 5.7, Lancer 6.1, Viper 7.0, Axel 7.9, Reaper 8.0, Anvil 8.1, Ronin 8.5;
-- attack chance (`ac`, percent): the chance to attack rather than defend at each decision; at 40
-  an enemy spends most of its time backing off (3 s each time), at 95 it presses all the time;
-- weapon attack chance (`wa`, percent): attacks made with the weapon rather than the body; weapon
-  blows hit much harder than fists;
-- weapon defend chance (`adc`, percent): defending with the weapon up, which blocks blows;
-- body scale (`bs`): giants (1.6-2.5) reach far and hit with more mass but turn slowly; give them
-  more hit points. Small fighters (0.6-0.8) are quick and hard to hit but light; give them fewer;
-- the player's side makes it easier: more `hp`, a lower damage rate `dr` (a factor on every blow
-  the player takes), or a larger `bs` (the player as a giant, for a few fun levels).
+What makes a level harder, as measured under the autopilot (the built-in pilot flying the
+starter, Stick, at 100 hit points; see "The curve" below):
+- more enemies: they all go for the player and never hurt each other. Two Brutes of 25 hit
+  points are about as hard as one of 90;
+- enemy hit points (`hp`): a longer fight means more blows taken. This is the fine knob of the
+  curve; a few points can move a level's win rate by 10-20 percent either way;
+- weapon attack chance (`wa`, percent): attacks made with the weapon rather than with fists and
+  feet. Limbs deal 3-6 damage, weapons 8-15 (times 1.5-2 on the head), so `wa` is the main coarse
+  knob: it rises by about 0.75 a level, from 0 in the tutorial to 35 in the finale;
+- the enemy's character (`mi`, 0-7). As an enemy, per hit point, from the mildest: Lancer (weak
+  fists, light spear), Ronin, Brute (the hardest fists), Axel, Reaper, Anvil, Viper (quick and
+  hard to hit) and Stick, by far the sturdiest (damage rate 0.72 and a buckler that blocks): a
+  Stick of 15 hit points lasts as long as a Brute of 30. With a high `wa` the heavy weapons (Axel,
+  Anvil, Ronin, Reaper) count most;
+- body scale (`bs`): small enemies (0.6-0.8) are quick and hard to hit, so they need far fewer
+  hit points than full-size ones; giants (1.6-2.4) are slow and easy to hit, so they need one and
+  a half to two times as many;
+- attack chance (`ac`, percent) is aggression, not strength. At each decision an enemy that does
+  not attack backs away for 3 s, at up to speed 18 while the player tops out at 12: it cannot be
+  caught, so a LOW `ac` makes a level longer and harder, not easier (the autopilot beats a Stick
+  of 30 hit points 85 times in 100 at `ac` 100 but 20 at `ac` 40, where the fight takes almost five
+  times as long). Early levels use 100, later ones 95 and 90;
+- weapon defend chance (`adc`, percent): defending with the weapon held back; a small effect;
+- the player's side: more `hp` or a lower damage rate `dr` (a factor on every blow the player
+  takes; it replaces the character's own rate) make it easier. The later levels give the player
+  100-160 hit points so that their fights last. A giant player (`bs` > 1) is heavier and slower
+  under the same drag, not stronger: give it more hit points and small, weak enemies.
 The "fun" levels (the player as a giant) are breathers on purpose: easier than their neighbours.
-The stars: a lower `time` (the time star's limit in seconds of fight) and a higher `health`
-(percent of the player's hit points to keep, strictly more than) make the stars harder.
+
+The stars: `time` is the time star's limit in seconds of fight, set to about 1.3 times the
+median fight time measured for the level; `health` is the percent of the player's hit points to
+keep (strictly more than) for the health star, set to about the median left after a win, so
+that a good win earns it. A lower `time` or a higher `health` makes a star harder.
+
+The curve: the table is tuned with the level balance report, which plays every level under the
+autopilot (seeds 1..K) and writes the win rate and the median fight time per level:
+
+    stickfight --headless --balance 1-45 --runs 30
+
+The goal: about 95 percent won at level 1, falling steadily by about 2 points a level to under 20
+at level 40 and about 5 at the finale, every fight decided within the 240 s limit. The last
+report is in docs/balance.csv and docs/balance.png. After any change to this table, to a
+character (tools/make_characters.py) or to the fight code, run it again and retune `hp`.
 
 --table prints a rough threat estimate per level (enemy strength over player toughness) to
 help keep the curve rising; the balance runs are what count.
@@ -36,17 +62,24 @@ them there). The fourth and fifth enemies stand where this table puts them, by d
 (11, 5) and (11, -5). The arena spans x -24..24 and y -14..14.
 """
 import argparse
+import csv
 import json
 import os
 import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Levels", "levels.txt")
 
-# Character ids (the catalogue in src/services/CharacterManager.cpp) and their attack ratings.
+# Character ids (the catalogue in src/services/CharacterManager.cpp).
 STICK, BRUTE, LANCER, VIPER, AXEL, ANVIL, REAPER, RONIN = range(8)
-ATTACK_RATING = {STICK: 4.73, BRUTE: 5.73, LANCER: 6.13, VIPER: 7.0, AXEL: 7.9, ANVIL: 8.1, REAPER: 8.0,
-                 RONIN: 8.5}
 NAMES = ["Stick", "Brute", "Lancer", "Viper", "Axel", "Anvil", "Reaper", "Ronin"]
+# For the threat estimate only, read off autopilot runs against single enemies at full size:
+# how long a character lasts per hit point as an enemy (a Reaper is 1), and how much its weapon
+# adds as `wa` rises (a heavy weapon is 1).
+ENEMY_TOUGHNESS = {LANCER: 0.7, RONIN: 0.85, BRUTE: 0.9, AXEL: 0.95, REAPER: 1.0, ANVIL: 1.05, VIPER: 1.2,
+                   STICK: 1.8}
+WEAPON_PUNCH = {BRUTE: 0.5, LANCER: 0.6, STICK: 0.7, VIPER: 0.8, AXEL: 1.0, ANVIL: 1.0, REAPER: 1.0, RONIN: 1.0}
+# The last measured curve, shown by --table next to the estimate when the file is there.
+MEASURED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "balance.csv")
 
 # Fixed start positions (the game overrides the file with these).
 PLAYER_POS = (-7, 0)
@@ -81,109 +114,115 @@ def many(count, enemy):
     return [dict(enemy) for _ in range(count)]
 
 
-# One row per level, easiest first.
-#   note                                       player              enemies                                                  time  health
+# One row per level, easiest first. The weapon chances rise with the level (wa by about 0.75 a level,
+# adc by 0.5, up to 20), from level 21 the player's hit points by about 2 a level (more against
+# giants); the enemies' `hp` is what was tuned per level against the balance report.
+#     note                                           player           enemies, in spawn order; then the time and health star limits
 LEVELS = [
-    # --- 1-5: one at a time ---------------------------------------------------------------------------
-    L("tutorial: one slow, weak Stick",         P(100),             [E(STICK, 30, 1.0, ac=40, wa=5, adc=5)],                 90, 20),
-    L("a Brute that hits back",                 P(100),             [E(BRUTE, 40, 1.0, ac=50, wa=10, adc=10)],               80, 25),
-    L("the Lancer's reach",                     P(100),             [E(LANCER, 45, 1.0, ac=55, wa=15, adc=10)],              80, 30),
-    L("two Sticks",                             P(100),             many(2, E(STICK, 30, 1.0, ac=50, wa=10, adc=10)),        90, 25),
-    L("a small, quick Viper",                   P(100),             [E(VIPER, 40, 0.7, ac=65, wa=20, adc=10)],               75, 30),
-    # --- 6-10: pairs, the quick and the big -------------------------------------------------------------
-    L("first giant: a big, slow Brute",         P(100, dr=0.9),     [E(BRUTE, 80, 1.6, ac=50, wa=10, adc=10)],               90, 30),
-    L("Stick and Brute",                        P(100),             [E(STICK, 40, 1.0, ac=60, wa=15, adc=10),
-                                                                     E(BRUTE, 45, 1.0, ac=60, wa=15, adc=10)],               90, 30),
-    L("Viper at full size",                     P(100),             [E(VIPER, 60, 1.0, ac=70, wa=25, adc=15)],               75, 35),
-    L("Axel and his axe",                       P(100),             [E(AXEL, 60, 1.0, ac=65, wa=25, adc=10)],                75, 35),
-    L("three little Sticks",                    P(100),             many(3, E(STICK, 25, 0.7, ac=70, wa=20, adc=10)),        90, 30),
-    # --- 11-20: groups and the first bosses -------------------------------------------------------------
-    L("giant Lancer",                           P(110, dr=0.9),     [E(LANCER, 110, 1.8, ac=60, wa=20, adc=15)],            100, 30),
-    L("two Brutes",                             P(100),             many(2, E(BRUTE, 55, 1.0, ac=70, wa=25, adc=15)),        90, 35),
-    L("Anvil's hammer",                         P(100),             [E(ANVIL, 70, 1.0, ac=70, wa=30, adc=15)],               80, 40),
-    L("a Lancer and two small Vipers",          P(100),             [E(LANCER, 50, 1.0, ac=70, wa=25, adc=15),
-                                                                     E(VIPER, 30, 0.7, ac=75, wa=25, adc=10),
-                                                                     E(VIPER, 30, 0.7, ac=75, wa=25, adc=10)],              100, 35),
-    L("the Reaper",                             P(100),             [E(REAPER, 75, 1.0, ac=75, wa=30, adc=20)],              80, 40),
-    L("fun: the player is the giant",           P(150, bs=1.8),     [E(STICK, 30, 0.7, ac=80, wa=20, adc=10),
-                                                                     E(BRUTE, 30, 0.7, ac=80, wa=20, adc=10),
-                                                                     E(VIPER, 30, 0.6, ac=80, wa=20, adc=10),
-                                                                     E(AXEL, 30, 0.7, ac=80, wa=20, adc=10)],                90, 40),
-    L("the Ronin",                              P(100),             [E(RONIN, 70, 1.0, ac=75, wa=30, adc=20)],               80, 40),
-    L("two Axels",                              P(100),             many(2, E(AXEL, 60, 1.0, ac=75, wa=30, adc=15)),        100, 40),
-    L("giant Anvil",                            P(120, dr=0.85),    [E(ANVIL, 150, 2.0, ac=65, wa=30, adc=15)],             110, 35),
-    L("Lancer, Reaper and Viper",               P(100),             [E(LANCER, 55, 1.0, ac=75, wa=30, adc=20),
-                                                                     E(REAPER, 55, 1.0, ac=75, wa=30, adc=20),
-                                                                     E(VIPER, 50, 1.0, ac=80, wa=30, adc=15)],              110, 40),
-    # --- 21-30: bigger groups, bigger giants ------------------------------------------------------------
-    L("a swarm of four small Vipers",           P(100),             many(4, E(VIPER, 30, 0.6, ac=85, wa=30, adc=10)),       100, 40),
-    L("Ronin and Brute",                        P(100),             [E(RONIN, 70, 1.0, ac=80, wa=35, adc=20),
-                                                                     E(BRUTE, 70, 1.0, ac=80, wa=35, adc=20)],              100, 45),
-    L("giant Reaper",                           P(130, dr=0.85),    [E(REAPER, 170, 2.1, ac=70, wa=35, adc=20)],            120, 40),
-    L("four of a kind: Stick, Lancer, Axel, Viper", P(100),         [E(STICK, 50, 1.0, ac=80, wa=30, adc=20),
-                                                                     E(LANCER, 50, 1.0, ac=80, wa=30, adc=20),
-                                                                     E(AXEL, 50, 1.0, ac=80, wa=30, adc=20),
-                                                                     E(VIPER, 45, 0.8, ac=85, wa=30, adc=15)],              120, 40),
-    L("fun: giant against giants",              P(160, dr=0.9, bs=1.8), [E(BRUTE, 120, 1.6, ac=70, wa=30, adc=15),
-                                                                     E(AXEL, 120, 1.6, ac=70, wa=30, adc=15)],              110, 40),
-    L("Anvil and two small Vipers",             P(100),             [E(ANVIL, 90, 1.2, ac=80, wa=35, adc=20),
-                                                                     E(VIPER, 35, 0.7, ac=85, wa=30, adc=15),
-                                                                     E(VIPER, 35, 0.7, ac=85, wa=30, adc=15)],              110, 45),
-    L("a quick Ronin",                          P(100),             [E(RONIN, 110, 1.0, ac=85, wa=40, adc=25)],              90, 50),
-    L("three Axels",                            P(100),             many(3, E(AXEL, 60, 1.0, ac=80, wa=35, adc=20)),        120, 45),
-    L("giant Ronin",                            P(140, dr=0.8),     [E(RONIN, 200, 2.2, ac=75, wa=40, adc=20)],             120, 40),
-    L("five Sticks",                            P(100),             many(5, E(STICK, 45, 1.0, ac=85, wa=30, adc=25)),       130, 45),
-    # --- 31-40: strong characters, five at a time -------------------------------------------------------
-    L("Reaper and Anvil",                       P(100),             [E(REAPER, 85, 1.0, ac=85, wa=40, adc=25),
-                                                                     E(ANVIL, 85, 1.0, ac=85, wa=40, adc=25)],              110, 50),
-    L("four small, quick and strong",           P(100),             [E(AXEL, 40, 0.7, ac=90, wa=35, adc=20),
-                                                                     E(ANVIL, 40, 0.7, ac=90, wa=35, adc=20),
-                                                                     E(REAPER, 40, 0.7, ac=90, wa=35, adc=20),
-                                                                     E(RONIN, 40, 0.7, ac=90, wa=35, adc=20)],              110, 45),
-    L("giant Axel with two guards",             P(130, dr=0.9),     [E(AXEL, 150, 1.8, ac=80, wa=40, adc=20),
-                                                                     E(LANCER, 55, 1.0, ac=85, wa=35, adc=20),
-                                                                     E(VIPER, 50, 0.8, ac=85, wa=35, adc=20)],              130, 45),
-    L("fun: giant player against five small",   P(170, bs=2.0),     [E(RONIN, 35, 0.6, ac=90, wa=35, adc=15),
-                                                                     E(VIPER, 35, 0.6, ac=90, wa=35, adc=15),
-                                                                     E(AXEL, 35, 0.6, ac=90, wa=35, adc=15),
-                                                                     E(ANVIL, 35, 0.6, ac=90, wa=35, adc=15),
-                                                                     E(REAPER, 35, 0.6, ac=90, wa=35, adc=15)],             110, 50),
-    L("Ronin, Reaper and Anvil",                P(100),             [E(RONIN, 80, 1.0, ac=85, wa=40, adc=25),
-                                                                     E(REAPER, 80, 1.0, ac=85, wa=40, adc=25),
-                                                                     E(ANVIL, 80, 1.0, ac=85, wa=40, adc=25)],              130, 50),
-    L("two giants: Brute and Anvil",            P(150, dr=0.85),    [E(BRUTE, 160, 1.6, ac=80, wa=35, adc=20),
-                                                                     E(ANVIL, 160, 1.6, ac=80, wa=35, adc=20)],             140, 45),
-    L("five of a kind",                         P(100),             [E(LANCER, 60, 1.0, ac=90, wa=40, adc=25),
-                                                                     E(VIPER, 55, 0.8, ac=90, wa=40, adc=20),
-                                                                     E(AXEL, 60, 1.0, ac=90, wa=40, adc=25),
-                                                                     E(REAPER, 60, 1.0, ac=90, wa=40, adc=25),
-                                                                     E(BRUTE, 60, 1.0, ac=90, wa=40, adc=25)],              150, 50),
-    L("the Ronin master",                       P(100),             [E(RONIN, 160, 1.1, ac=90, wa=50, adc=30)],             110, 55),
-    L("giant Reaper and two small Vipers",      P(150, dr=0.85),    [E(REAPER, 180, 2.0, ac=85, wa=45, adc=25),
-                                                                     E(VIPER, 40, 0.7, ac=90, wa=40, adc=20),
-                                                                     E(VIPER, 40, 0.7, ac=90, wa=40, adc=20)],              150, 45),
-    L("Axel, Anvil, Reaper and Ronin",          P(110),             [E(AXEL, 75, 1.0, ac=90, wa=45, adc=25),
-                                                                     E(ANVIL, 75, 1.0, ac=90, wa=45, adc=25),
-                                                                     E(REAPER, 75, 1.0, ac=90, wa=45, adc=25),
-                                                                     E(RONIN, 75, 1.0, ac=90, wa=45, adc=25)],              150, 50),
-    # --- 41-45: the finale ------------------------------------------------------------------------------
-    L("giant Anvil boss",                       P(160, dr=0.85),    [E(ANVIL, 320, 2.4, ac=85, wa=45, adc=25)],             150, 45),
-    L("five small and strong",                  P(110),             [E(RONIN, 45, 0.7, ac=95, wa=40, adc=20),
-                                                                     E(VIPER, 45, 0.6, ac=95, wa=40, adc=20),
-                                                                     E(AXEL, 45, 0.7, ac=95, wa=40, adc=20),
-                                                                     E(ANVIL, 45, 0.7, ac=95, wa=40, adc=20),
-                                                                     E(REAPER, 45, 0.7, ac=95, wa=40, adc=20)],             140, 55),
-    L("two giant Ronins",                       P(170, dr=0.8),     many(2, E(RONIN, 170, 1.6, ac=90, wa=45, adc=25)),      160, 50),
-    L("five strong at full size",               P(130),             [E(RONIN, 80, 1.0, ac=95, wa=50, adc=30),
-                                                                     E(REAPER, 80, 1.0, ac=95, wa=50, adc=30),
-                                                                     E(ANVIL, 80, 1.0, ac=95, wa=50, adc=30),
-                                                                     E(AXEL, 80, 1.0, ac=95, wa=50, adc=30),
-                                                                     E(VIPER, 80, 0.9, ac=95, wa=50, adc=30)],              180, 50),
-    L("final: the giant Ronin and his guards",  P(180, dr=0.8),     [E(LANCER, 60, 0.8, ac=95, wa=45, adc=25),
-                                                                     E(VIPER, 60, 0.8, ac=95, wa=45, adc=25),
-                                                                     E(RONIN, 280, 2.5, ac=90, wa=50, adc=30),
-                                                                     E(REAPER, 60, 0.8, ac=95, wa=45, adc=25, pos=(16, 9)),
-                                                                     E(AXEL, 60, 0.8, ac=95, wa=45, adc=25, pos=(16, -9))], 200, 50),
+    # --- 1-5: one at a time ---------------------------------------------------------------------------------
+    L("tutorial: one weak Stick",                    P(100),          [E(STICK, 15, ac=100, wa=0, adc=0)],  25, 50),
+    L("a Brute that hits back",                      P(100),          [E(BRUTE, 35, ac=100, wa=0, adc=0)],  35, 60),
+    L("the Lancer's reach",                          P(100),          [E(LANCER, 78, ac=100, wa=0, adc=0)],  60, 40),
+    L("two Lancers",                                 P(100),          many(2, E(LANCER, 38, ac=100, wa=0, adc=0)),  55, 40),
+    L("a small, quick Viper",                        P(100),          [E(VIPER, 20, 0.8, ac=100, wa=5, adc=0)],  25, 45),
+    # --- 6-10: the first giant, pairs and a trio ------------------------------------------------------------
+    L("first giant: a big, slow Brute",              P(100),          [E(BRUTE, 72, 1.6, ac=100, wa=5, adc=0)],  45, 45),
+    L("Stick and Brute",                             P(100),          [E(STICK, 15, ac=100, wa=5, adc=5),
+                                                                       E(BRUTE, 20, ac=100, wa=5, adc=5)],  40, 45),
+    L("Viper at full size",                          P(100),          [E(VIPER, 25, ac=100, wa=5, adc=5)],  30, 45),
+    L("Axel and his axe",                            P(100),          [E(AXEL, 57, ac=100, wa=5, adc=5)],  45, 40),
+    L("three Lancers",                               P(100),          many(3, E(LANCER, 31, ac=100, wa=5, adc=5)),  55, 35),
+    # --- 11-20: groups and the first bosses -----------------------------------------------------------------
+    L("giant Lancer",                                P(100),          [E(LANCER, 140, 1.8, ac=100, wa=10, adc=5)],  75, 35),
+    L("two Brutes",                                  P(100),          many(2, E(BRUTE, 26, ac=100, wa=10, adc=5)),  45, 35),
+    L("Anvil's hammer",                              P(100),          [E(ANVIL, 56, ac=100, wa=10, adc=5)],  40, 35),
+    L("a Lancer and two small Vipers",               P(100),          [E(LANCER, 36, ac=100, wa=10, adc=5),
+                                                                       E(VIPER, 18, 0.8, ac=100, wa=10, adc=5),
+                                                                       E(VIPER, 18, 0.8, ac=100, wa=10, adc=5)],  35, 35),
+    L("the Reaper",                                  P(100),          [E(REAPER, 60, ac=100, wa=10, adc=5)],  60, 35),
+    L("fun: the player is the giant",                P(150, bs=1.5),  [E(STICK, 13, 0.8, ac=100, wa=10, adc=10),
+                                                                       E(BRUTE, 13, 0.8, ac=100, wa=10, adc=10),
+                                                                       E(VIPER, 13, 0.8, ac=100, wa=10, adc=10),
+                                                                       E(AXEL, 13, 0.8, ac=100, wa=10, adc=10)],  45, 30),
+    L("the Ronin",                                   P(100),          [E(RONIN, 51, ac=95, wa=10, adc=10)],  55, 35),
+    L("two Axels",                                   P(100),          many(2, E(AXEL, 29, ac=95, wa=15, adc=10)),  45, 35),
+    L("giant Anvil",                                 P(110),          [E(ANVIL, 88, 2, ac=95, wa=15, adc=10)],  50, 35),
+    L("Lancer, Reaper and Viper",                    P(100),          [E(LANCER, 21, ac=95, wa=15, adc=10),
+                                                                       E(REAPER, 21, ac=95, wa=15, adc=10),
+                                                                       E(VIPER, 18, ac=95, wa=15, adc=10)],  40, 30),
+    # --- 21-30: bigger groups, bigger giants ----------------------------------------------------------------
+    L("a swarm of four small Vipers",                P(102),          many(4, E(VIPER, 15, 0.7, ac=95, wa=15, adc=10)),  30, 30),
+    L("Ronin and Brute",                             P(104),          [E(RONIN, 28, ac=95, wa=15, adc=10),
+                                                                       E(BRUTE, 28, ac=95, wa=15, adc=10)],  40, 30),
+    L("giant Reaper",                                P(120),          [E(REAPER, 100, 2, ac=95, wa=15, adc=10)],  80, 30),
+    L("four of a kind: Stick, Lancer, Axel, Viper",  P(108),          [E(STICK, 15, ac=95, wa=15, adc=10),
+                                                                       E(LANCER, 15, ac=95, wa=15, adc=10),
+                                                                       E(AXEL, 15, ac=95, wa=15, adc=10),
+                                                                       E(VIPER, 15, 0.8, ac=95, wa=15, adc=10)],  40, 30),
+    L("fun: giant against giants",                   P(160, bs=1.6),  [E(BRUTE, 54, 1.4, ac=95, wa=20, adc=10),
+                                                                       E(AXEL, 54, 1.4, ac=95, wa=20, adc=10)],  70, 30),
+    L("Anvil and two small Vipers",                  P(112),          [E(ANVIL, 34, 1.1, ac=95, wa=20, adc=10),
+                                                                       E(VIPER, 10, 0.8, ac=95, wa=20, adc=10),
+                                                                       E(VIPER, 10, 0.8, ac=95, wa=20, adc=10)],  40, 30),
+    L("a quick Ronin",                               P(114),          [E(RONIN, 55, 0.9, ac=95, wa=20, adc=15)],  50, 30),
+    L("three Axels",                                 P(116),          many(3, E(AXEL, 23, ac=95, wa=20, adc=15)),  45, 20),
+    L("giant Ronin",                                 P(130),          [E(RONIN, 136, 2.1, ac=95, wa=20, adc=15)],  65, 20),
+    L("five Brutes",                                 P(120),          [E(BRUTE, 12, ac=95, wa=20, adc=15),
+                                                                       E(BRUTE, 12, ac=95, wa=20, adc=15),
+                                                                       E(BRUTE, 13, ac=95, wa=20, adc=15),
+                                                                       E(BRUTE, 13, ac=95, wa=20, adc=15),
+                                                                       E(BRUTE, 13, ac=95, wa=20, adc=15)],  50, 20),
+    # --- 31-40: strong characters, five at a time -----------------------------------------------------------
+    L("Reaper and Anvil",                            P(122),          [E(REAPER, 43, ac=90, wa=20, adc=15),
+                                                                       E(ANVIL, 43, ac=90, wa=20, adc=15)],  65, 15),
+    L("four small, quick and strong",                P(124),          [E(AXEL, 15, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(ANVIL, 15, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(REAPER, 15, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(RONIN, 15, 0.7, ac=95, wa=25, adc=15)],  45, 15),
+    L("giant Axel with two guards",                  P(126),          [E(AXEL, 70, 1.8, ac=90, wa=25, adc=15),
+                                                                       E(LANCER, 22, ac=95, wa=25, adc=15),
+                                                                       E(VIPER, 18, 0.8, ac=95, wa=25, adc=15)],  55, 15),
+    L("fun: giant player against five small",        P(180, bs=1.6),  [E(RONIN, 18, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(VIPER, 18, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(AXEL, 18, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(ANVIL, 18, 0.7, ac=95, wa=25, adc=15),
+                                                                       E(REAPER, 18, 0.7, ac=95, wa=25, adc=15)],  55, 25),
+    L("Ronin, Reaper and Anvil",                     P(130),          [E(RONIN, 29, ac=90, wa=25, adc=15),
+                                                                       E(REAPER, 29, ac=90, wa=25, adc=15),
+                                                                       E(ANVIL, 29, ac=90, wa=25, adc=15)],  55, 20),
+    L("two giants: Brute and Anvil",                 P(132),          [E(BRUTE, 55, 1.6, ac=90, wa=25, adc=20),
+                                                                       E(ANVIL, 55, 1.6, ac=90, wa=25, adc=20)],  55, 20),
+    L("five of a kind",                              P(134),          [E(LANCER, 19, ac=90, wa=25, adc=20),
+                                                                       E(VIPER, 19, 0.8, ac=90, wa=25, adc=20),
+                                                                       E(AXEL, 19, ac=90, wa=25, adc=20),
+                                                                       E(REAPER, 19, ac=90, wa=25, adc=20),
+                                                                       E(BRUTE, 19, ac=90, wa=25, adc=20)],  45, 15),
+    L("the Ronin master",                            P(136),          [E(RONIN, 92, 1.1, ac=90, wa=30, adc=20)],  75, 15),
+    L("giant Reaper and two small Vipers",           P(138),          [E(REAPER, 85, 2, ac=90, wa=30, adc=20),
+                                                                       E(VIPER, 14, 0.7, ac=95, wa=30, adc=20),
+                                                                       E(VIPER, 14, 0.7, ac=95, wa=30, adc=20)],  70, 15),
+    L("Axel, Anvil, Reaper and Ronin",               P(140),          [E(AXEL, 23, ac=90, wa=30, adc=20),
+                                                                       E(ANVIL, 23, ac=90, wa=30, adc=20),
+                                                                       E(REAPER, 23, ac=90, wa=30, adc=20),
+                                                                       E(RONIN, 23, ac=90, wa=30, adc=20)],  40, 15),
+    # --- 41-45: the finale ----------------------------------------------------------------------------------
+    L("giant Anvil boss",                            P(150),          [E(ANVIL, 210, 2.4, ac=90, wa=30, adc=20)],  85, 15),
+    L("five small and strong",                       P(144),          [E(RONIN, 22, 0.7, ac=95, wa=30, adc=20),
+                                                                       E(VIPER, 22, 0.7, ac=95, wa=30, adc=20),
+                                                                       E(AXEL, 22, 0.7, ac=95, wa=30, adc=20),
+                                                                       E(ANVIL, 22, 0.7, ac=95, wa=30, adc=20),
+                                                                       E(REAPER, 22, 0.7, ac=95, wa=30, adc=20)],  40, 10),
+    L("two giant Ronins",                            P(150),          many(2, E(RONIN, 68, 1.6, ac=90, wa=30, adc=20)),  50, 15),
+    L("five strong at full size",                    P(148),          [E(RONIN, 23, ac=90, wa=30, adc=20),
+                                                                       E(REAPER, 23, ac=90, wa=30, adc=20),
+                                                                       E(ANVIL, 23, ac=90, wa=30, adc=20),
+                                                                       E(AXEL, 23, ac=90, wa=30, adc=20),
+                                                                       E(VIPER, 23, ac=90, wa=30, adc=20)],  40, 20),
+    L("final: the giant Ronin and his guards",       P(160),          [E(LANCER, 15, 0.8, ac=95, wa=35, adc=20),
+                                                                       E(VIPER, 15, 0.8, ac=95, wa=35, adc=20),
+                                                                       E(RONIN, 95, 2.4, ac=90, wa=35, adc=20),
+                                                                       E(REAPER, 15, 0.8, ac=95, wa=35, adc=20, pos=(16, 9)),
+                                                                       E(AXEL, 15, 0.8, ac=95, wa=35, adc=20, pos=(16, -9))],  45, 20),
 ]
 
 
@@ -228,18 +267,29 @@ def level_record(level):
 
 
 def threat(level):
-    """Rough threat: enemy strength over player toughness; 1.0 is about the tutorial x 3."""
-    enemies = level["enemies"]
+    """Rough threat: enemy strength over player toughness; about 0.3 for the tutorial and 2 for the
+    finale. Fitted to a balance report (its logarithm follows the logit of the win rate with a
+    correlation of about -0.9); the balance runs are what count."""
     strength = 0.0
-    for e in enemies:
+    for e in level["enemies"]:
         hp = e["hp"] * ENEMY_HP_SCALE
         ac = min(100, max(0, e["ac"] + ENEMY_AC_SHIFT))
-        strength += (hp / 50) * (ATTACK_RATING[e["mi"]] / 6) * (0.4 + ac / 100) * (1 + e["wa"] / 200) \
-            * (1 + e["adc"] / 400) * e["bs"] ** 0.5
-    strength *= 1 + 0.2 * (len(enemies) - 1)  # a group attacks from several sides at once
+        strength += (hp / 100) * ENEMY_TOUGHNESS[e["mi"]] * (1 + 4 * WEAPON_PUNCH[e["mi"]] * e["wa"] / 100) \
+            * (1 + 3 * (100 - ac) / 100) * e["bs"] ** -0.5  # low ac: it backs off and lasts longer
     p = level["player"]
-    toughness = (p["hp"] / 100) / max(p["dr"], 0.1) * p["bs"] ** 0.75
-    return strength / toughness
+    return strength / ((p["hp"] / 100) / max(p["dr"], 0.1))
+
+
+def measured():
+    """Win rate per level (from 1) of the last balance report, if there is one."""
+    rates = {}
+    try:
+        with open(MEASURED, newline="") as f:
+            for row in csv.DictReader(f):
+                rates[int(row["level"])] = float(row["win_rate"])
+    except (OSError, KeyError, ValueError):
+        pass
+    return rates
 
 
 def problems():
@@ -256,7 +306,7 @@ def problems():
         if level["time"] <= 0 or not 0 <= level["health"] < 100:
             found.append(here + ": time > 0 s, health 0-99 percent")
         for i, (e, pos) in enumerate(zip(enemies, start_positions(enemies))):
-            if e["mi"] not in ATTACK_RATING:
+            if e["mi"] not in ENEMY_TOUGHNESS:
                 found.append("%s: enemy %d: character id 0-7" % (here, i + 1))
             if e["hp"] <= 0 or not 0.5 <= e["bs"] <= 2.5:
                 found.append("%s: enemy %d: hp > 0, bs in 0.5-2.5" % (here, i + 1))
@@ -266,8 +316,12 @@ def problems():
                 found.append("%s: enemy %d: start %s too close to the arena's edge" % (here, i + 1, pos))
             if i < len(GROUP_POS) and e["pos"] is not None:
                 found.append("%s: enemy %d: the game places the first three; drop its pos" % (here, i + 1))
-    if LEVELS and (len(LEVELS[0]["enemies"]) != 1 or LEVELS[0]["enemies"][0]["ac"] > 50):
-        found.append("level 1 is the tutorial: one slow enemy")
+    if LEVELS:
+        first = LEVELS[0]["enemies"]
+        # An enemy with a low attack chance backs away faster than the player can follow, so the
+        # tutorial's one enemy presses (ac 90+), hits with its limbs (wa 10 or less), and is weak.
+        if len(first) != 1 or first[0]["ac"] < 90 or first[0]["wa"] > 10 or first[0]["hp"] > 40 or first[0]["bs"] < 0.9:
+            found.append("level 1 is the tutorial: one weak enemy at full size, ac 90+, wa 10 or less, hp 40 or less")
     return found
 
 
@@ -276,16 +330,20 @@ def text():
 
 
 def print_table():
-    print("%3s  %-44s %7s %3s %-38s %5s %4s %6s" % ("lvl", "note", "player", "n", "enemies (character hp x scale, ac)",
-                                                     "time", "hp%", "threat"))
+    won = measured()
+    print("%3s  %-44s %11s %3s %-46s %5s %4s %6s %5s" % ("lvl", "note", "player", "n",
+                                                        "enemies (character hp x scale, wa)", "time", "hp%", "threat",
+                                                        "won"))
     for n, level in enumerate(LEVELS):
         p = level["player"]
         player = "%d/%g/%g" % (p["hp"], p["dr"], p["bs"])
         enemies = ", ".join("%s %g%s %d" % (NAMES[e["mi"]][:3], e["hp"] * ENEMY_HP_SCALE,
-                                           "" if e["bs"] == 1 else "x%g" % e["bs"], e["ac"])
+                                           "" if e["bs"] == 1 else "x%g" % e["bs"], e["wa"])
                             for e in level["enemies"])
-        print("%3d  %-44s %7s %3d %-38s %5d %4d %6.2f" % (n + 1, level["note"][:44], player, len(level["enemies"]),
-                                                          enemies, level["time"], level["health"], threat(level)))
+        rate = "%4.0f%%" % (100 * won[n + 1]) if n + 1 in won else "    -"
+        print("%3d  %-44s %11s %3d %-46s %5d %4d %6.2f %s" % (n + 1, level["note"][:44], player, len(level["enemies"]),
+                                                              enemies[:46], level["time"], level["health"], threat(level),
+                                                              rate))
 
 
 def main():
