@@ -67,21 +67,21 @@ std::optional<Decoded> decodeWav(const std::filesystem::path& file, std::string&
         error = SDL_GetError();
         return std::nullopt;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(io, 1, &spec, &samples, &bytes)) {
+    if (!SDL_LoadWAV_RW(io, 1, &wavFormat, &samples, &bytes)) {
         error = SDL_GetError();
         return std::nullopt;
     }
     SDL_FreeWAV(samples);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (spec.freq <= 0 || frameBytes <= 0) {
+    const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
+    if (wavFormat.freq <= 0 || frameBytes <= 0) {
         error = "no sample rate or channels";
         return std::nullopt;
     }
-    return Decoded{static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / spec.freq, spec.freq,
-                   spec.channels};
+    return Decoded{static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / wavFormat.freq, wavFormat.freq,
+                   wavFormat.channels};
 }
 
 // Ogg Vorbis: the rate and channels from the identification header, the length from the
