@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -67,9 +68,7 @@ private:
 // database, so a stale journal is never played into the fresh store. Nothing is deleted.
 std::optional<fs::path> moveAside(const fs::path& file)
 {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const auto now = static_cast<long long>(std::time(nullptr)); // unix seconds
     const fs::path base = fs::path(file).concat(".corrupt-" + std::to_string(now));
     fs::path aside = base;
     std::error_code ec;
