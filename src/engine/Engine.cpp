@@ -149,7 +149,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent)
 namespace {
 struct Pending {
     Component* component;
-    const Template::ComponentSpec* spec;
+    const Template::ComponentSpec* entry;
     std::string where;
 };
 } // namespace
@@ -169,15 +169,15 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
         o->localPosition_ = node.position;
         o->localRotation_ = node.rotation;
         o->localScale_ = node.scale;
-        for (const Template::ComponentSpec& spec : node.components) {
-            std::unique_ptr<Component> c = ComponentRegistry::instance().create(spec.type);
+        for (const Template::ComponentSpec& entry : node.components) {
+            std::unique_ptr<Component> c = ComponentRegistry::instance().create(entry.type);
             if (!c) {
-                Log::error(tree.source() + ":" + path + ": unknown component type \"" + spec.type + "\"");
+                Log::error(tree.source() + ":" + path + ": unknown component type \"" + entry.type + "\"");
                 continue;
             }
             Component* raw = c.get();
             o->attach(std::move(c));
-            pending.push_back({raw, &spec, tree.source() + ":" + path + ":" + spec.type});
+            pending.push_back({raw, &entry, tree.source() + ":" + path + ":" + entry.type});
         }
         for (const Template::Node& child : node.children) {
             self(self, child, o, path.empty() ? child.name : path + "/" + child.name);
@@ -188,8 +188,8 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
     root->localPosition_ = position;
     root->localRotation_ = rotation;
     for (const Pending& p : pending) {
-        p.component->enabled_ = p.spec->enabled;
-        guarded(*p.component, "reading fields", [&] { p.component->readFields(Fields(p.spec->fields, *root, p.where)); });
+        p.component->enabled_ = p.entry->enabled;
+        guarded(*p.component, "reading fields", [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
     }
     batch_ = outer;
 
