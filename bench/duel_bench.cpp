@@ -5,10 +5,10 @@
 #include "Game.h"
 #include "battle/Autopilot.h"
 #include "battle/DuelManager.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/core/Random.h"
 
 #include <benchmark/benchmark.h>
 

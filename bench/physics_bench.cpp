@@ -4,11 +4,11 @@
 // each other every step and receive their contacts. The bare side copies that world body for
 // body into a plain b2World and applies the same pushes directly.
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"

@@ -6,13 +6,13 @@
 // renderer into an image in memory and, when a display exists, by the window's renderer
 // (presented without vsync).
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Graphics.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Screen.h"
-#include "engine/Sprite.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Graphics.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"

@@ -1,10 +1,10 @@
 #include "battle/CameraSizeControl.h"
 
-#include "engine/Camera.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 
 #include <string>
 

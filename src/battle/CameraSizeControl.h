@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 /// Fits a camera's size to the screen's aspect once, so a screen wider (landscape) or narrower
 /// (portrait) than the design still shows the whole design width.

@@ -1,6 +1,6 @@
 #include "battle/DragSteering.h"
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 #include "fight/ManPlayer.h"
 
 void DragSteering::update()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Json.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 class Engine;
 class Image;

@@ -1,8 +1,8 @@
 #include "battle/FollowTarget.h"
 
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "battle/LevelConfig.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <memory>
 

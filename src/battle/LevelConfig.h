@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/ManConfig.h"
-#include "engine/Json.h"
+#include "engine/core/Json.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Json.h"
-#include "engine/Math.h"
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
 
 /// One fighter of a level, as the level file gives it. A newly made record fights with the
 /// chances 95 / 10 / 10 and has everything else at zero.

@@ -1,7 +1,7 @@
 #include "battle/OneLevelMode.h"
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "fight/Constants.h"
 #include "services/Data.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/LevelConfig.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <string>
 #include <string_view>

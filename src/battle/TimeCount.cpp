@@ -1,10 +1,10 @@
 #include "battle/TimeCount.h"
 
 #include "battle/Timer1.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 

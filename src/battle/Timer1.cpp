@@ -1,10 +1,10 @@
 #include "battle/Timer1.h"
 
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <utility>

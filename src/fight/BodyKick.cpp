@@ -1,6 +1,6 @@
 #include "fight/BodyKick.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void BodyKick::start()
 {

@@ -1,8 +1,8 @@
 #include "fight/CoinAdd.h"
 
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "fight/HeadKick.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void HeadKick::start()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "fight/Man.h"
 #include "fight/WeaponProp.h"
 

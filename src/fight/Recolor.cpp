@@ -1,9 +1,9 @@
 #include "fight/Recolor.h"
 
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
 
 void Recolor::readFields(const Fields& fields)
 {

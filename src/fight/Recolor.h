@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 /// Gives the sprite of its object a colour of its own when it first runs, through the colour
 /// property of the sprite's material.

@@ -1,8 +1,8 @@
 #include "fight/SoundManager.h"
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "services/Data.h"
 
 SoundManager* SoundManager::current = nullptr;

@@ -1,7 +1,7 @@
 #include "fight/WeaponProp.h"
 
-#include "engine/Fields.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
 
 std::vector<WeaponProp> WeaponProp::readList(const Fields& fields, const char* name)
 {

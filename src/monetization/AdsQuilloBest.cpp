@@ -1,6 +1,6 @@
 #include "monetization/AdsQuilloBest.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void AdsQuilloBest::awake()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 /// The ad manager the screens ask for ads on the way between scenes. For now only its shell: no
 /// scene carries one, so `Instence` stays null and every caller, which tests it before use, asks

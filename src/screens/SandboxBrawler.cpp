@@ -1,9 +1,9 @@
 #include "screens/SandboxBrawler.h"
 
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Rigidbody.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "screens/SandboxPart.h"
 
-#include "engine/Collision.h"
-#include "engine/GameObject.h"
-#include "engine/Report.h"
+#include "engine/physics/Collision.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Report.h"
 
 namespace {
 long contactCount = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 /// A body part in the physics sandbox; counts the contacts it makes with other ragdolls.
 class SandboxPart final : public Component {

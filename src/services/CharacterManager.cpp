@@ -1,6 +1,6 @@
 #include "services/CharacterManager.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <cstddef>
 #include <iterator>

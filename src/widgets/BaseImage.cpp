@@ -1,9 +1,9 @@
 #include "widgets/BaseImage.h"
 
-#include "engine/Canvas.h"
-#include "engine/Fields.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "services/SetPropertyUtilityExt.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LayoutElement.h"
-#include "engine/MaskableGraphic.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/MaskableGraphic.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "widgets/CircleImage.h"
 
-#include "engine/Fields.h"
-#include "engine/Sprite.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "widgets/ScrollCircle.h"
 
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 void ScrollCircle::start()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ScrollRect.h"
+#include "engine/ui/ScrollRect.h"
 
 /// A scroll view used as a joystick: the content (the knob) follows the drag but stays within a
 /// circle around its anchor whose radius is half the widget's width. After release the scroll

@@ -1,7 +1,7 @@
 #include "LevelBattleFixture.h"
 
-#include "engine/Button.h"
-#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Sprite.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 

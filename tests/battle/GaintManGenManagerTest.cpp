@@ -1,8 +1,8 @@
 #include "LevelBattleFixture.h"
 
-#include "engine/Material.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "services/CharacterManager.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "LogCapture.h"
-#include "engine/Collision.h"
-#include "engine/Component.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/physics/Collision.h"
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
 
 #include <gtest/gtest.h>
 

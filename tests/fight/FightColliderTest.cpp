@@ -1,6 +1,6 @@
 #include "FightFixture.h"
 
-#include "engine/Material.h"
+#include "engine/render/Material.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "FightFixture.h"
 
-#include "engine/Material.h"
-#include "engine/Resources.h"
-#include "engine/Template.h"
-#include "engine/Text.h"
+#include "engine/render/Material.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 #include <vector>

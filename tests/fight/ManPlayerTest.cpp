@@ -1,7 +1,7 @@
 #include "FightFixture.h"
 
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>

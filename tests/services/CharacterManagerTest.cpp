@@ -1,7 +1,7 @@
 #include "services/CharacterManager.h"
 
-#include "engine/Json.h"
-#include "engine/Random.h"
+#include "engine/core/Json.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "services/Data.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
 #include "services/CharacterManager.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"

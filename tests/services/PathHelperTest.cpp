@@ -1,6 +1,6 @@
 #include "services/PathHelper.h"
 
-#include "engine/Files.h"
+#include "engine/platform/Files.h"
 #include "services/ScratchDataDir.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #include "widgets/CircleImage.h"
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 

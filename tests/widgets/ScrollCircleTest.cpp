@@ -1,13 +1,13 @@
 #include "widgets/ScrollCircle.h"
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,691 @@
+#include "engine/core/Engine.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/Template.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+Engine* currentEngine = nullptr;
+
+/// The clocks are sums of many small frame times; read on a nanosecond grid, such sums come
+/// out exact: 300 frames of 1/60 s are 5 s, not 4.999999999999.
+double snap(double seconds) { return std::round(seconds * 1e9) / 1e9; }
+constexpr double EPSILON = 1e-9;
+/// Delays and waits come in float seconds, which miss their decimal value by a few parts in 1e8
+/// (0.2f is 0.2 s + 3 ns). A call or wait is due once its clock is this close to its time, so that a
+/// 0.2 s call runs on the frame that reaches 0.2 s rather than on the next one.
+constexpr double DUE_TOLERANCE = 1e-6;
+/// Rounds of destruction when the stage empties; each round takes the objects the last one's
+/// onDestroy hooks made.
+constexpr int TEARDOWN_ROUNDS = 8;
+
+std::string typeName(const Component& c)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    return text;
+}
+
+/// Runs one hook; an error in it is logged and ends that hook only.
+template <class F>
+void guarded(const Component& c, const char* what, F&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::error(typeName(c) + " on \"" + c.gameObject().name() + "\", " + what + ": " + e.what());
+    }
+}
+
+void forEachInTree(GameObject& o, const auto& fn)
+{
+    fn(o);
+    for (GameObject* child : o.children()) {
+        forEachInTree(*child, fn);
+    }
+}
+
+/// The subtree's objects that are active in the hierarchy, parents first.
+void collectActive(GameObject& o, std::vector<GameObject*>& out)
+{
+    if (!o.activeSelf()) {
+        return;
+    }
+    out.push_back(&o);
+    for (GameObject* child : o.children()) {
+        collectActive(*child, out);
+    }
+}
+} // namespace
+
+Engine::Engine() : Engine(Settings{}) {}
+
+Engine::Engine(Settings settings)
+    : physics_(std::make_unique<PhysicsWorld>(settings.gravity)), scenes_(*this), previous_(currentEngine)
+{
+    currentEngine = this;
+}
+
+Engine::~Engine()
+{
+    // Destroy everything with its hooks, so subscribers to process-wide services let go. An onDestroy
+    // may make objects (debris, effects): they go in the next round.
+    for (int round = 0; round < TEARDOWN_ROUNDS && !objects_.empty(); ++round) {
+        for (const auto& o : objects_) {
+            destroy(o.get());
+        }
+        flushDestroyed();
+    }
+    if (!objects_.empty()) {
+        Log::error("objects keep being made while the engine shuts down; freeing the rest without hooks");
+        // Free them while the physics world they live in still exists, each on its own so that
+        // none looks up a parent already freed.
+        for (const auto& o : objects_) {
+            o->destroyed_ = true;
+            o->parent_ = nullptr;
+            o->children_.clear();
+        }
+        for (const auto& routine : routines_) {
+            routine->stopped = true;
+        }
+        cleanupRoutines();
+        components_.clear();
+        pendingStarts_.clear();
+        objects_.clear();
+    }
+    calls_.clear();
+    currentEngine = previous_;
+}
+
+Engine& Engine::current()
+{
+    if (!currentEngine) {
+        Log::error("no engine is running");
+        std::abort();
+    }
+    return *currentEngine;
+}
+
+Engine* Engine::currentOrNull() { return currentEngine; }
+
+double Engine::gameTime() const
+{
+    // During a step, the time at its end.
+    return inStep_ ? snap(stepCount_ * FIXED_STEP) : snap(gameTime_);
+}
+
+double Engine::realTime() const { return snap(realTime_); }
+
+void Engine::setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : std::round(scale * 1e6) / 1e6; }
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject* Engine::createObject(std::string name, GameObject* parent)
+{
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject* object = objects_.back().get();
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(object);
+    }
+    return object;
+}
+
+namespace {
+struct Pending {
+    Component* component;
+    const Template::ComponentSpec* entry;
+    std::string where;
+};
+} // namespace
+
+GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotation)
+{
+    std::vector<Component*> batch;
+    std::vector<Pending> pending;
+    std::vector<Component*>* outer = std::exchange(batch_, &batch);
+
+    // Objects and components first, so that fields can refer to any of them.
+    const auto build = [&](const auto& self, const Template::Node& node, GameObject* parent,
+                           const std::string& path) -> GameObject* {
+        GameObject* o = createObject(node.name, parent);
+        o->tag_ = node.tag;
+        o->active_ = node.active;
+        o->localPosition_ = node.position;
+        o->localRotation_ = node.rotation;
+        o->localScale_ = node.scale;
+        for (const Template::ComponentSpec& entry : node.components) {
+            std::unique_ptr<Component> c = ComponentRegistry::instance().create(entry.type);
+            if (!c) {
+                Log::error(tree.source() + ":" + path + ": unknown component type \"" + entry.type + "\"");
+                continue;
+            }
+            Component* raw = c.get();
+            o->attach(std::move(c));
+            pending.push_back({raw, &entry, tree.source() + ":" + path + ":" + entry.type});
+        }
+        for (const Template::Node& child : node.children) {
+            self(self, child, o, path.empty() ? child.name : path + "/" + child.name);
+        }
+        return o;
+    };
+    GameObject* root = build(build, tree.root(), nullptr, "");
+    root->localPosition_ = position;
+    root->localRotation_ = rotation;
+    for (const Pending& p : pending) {
+        p.component->enabled_ = p.entry->enabled;
+        guarded(*p.component, "reading fields", [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
+    }
+    batch_ = outer;
+
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Component* a, const Component* b) { return a->wakeOrder() < b->wakeOrder(); });
+    for (Component* c : batch) {
+        if (c->gameObject().activeInHierarchy()) {
+            wakeComponent(*c);
+        }
+    }
+    return root;
+}
+
+void Engine::destroy(GameObject* object, float delaySeconds)
+{
+    if (!object || object->destroyed_) {
+        return;
+    }
+    if (delaySeconds > 0) {
+        schedule(nullptr, "destroy", delaySeconds, [this, target = Ref<GameObject>(object)] { destroy(target.get()); },
+                 TimeBase::Game, false);
+        return;
+    }
+    forEachInTree(*object, [](GameObject& o) { o.destroyed_ = true; });
+    destroyPending_ = true;
+}
+
+void Engine::destroy(Component* component)
+{
+    if (!component || component->destroyed_) {
+        return;
+    }
+    component->destroyed_ = true;
+    destroyPending_ = true;
+}
+
+void Engine::keepAcrossScenes(GameObject* object)
+{
+    if (!object) {
+        return;
+    }
+    while (object->parent_) {
+        object = object->parent_;
+    }
+    object->keptAcrossScenes_ = true;
+}
+
+GameObject* Engine::find(std::string_view name) const
+{
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->name_ == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const
+{
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->tag_ == tag) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::objects() const
+{
+    std::vector<GameObject*> live;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_) {
+            live.push_back(o.get());
+        }
+    }
+    return live;
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Engine::registerComponent(Component* component)
+{
+    components_.push_back(component);
+    pendingStarts_.push_back(component);
+    if (batch_) {
+        batch_->push_back(component);
+    } else if (component->gameObject().activeInHierarchy()) {
+        wakeComponent(*component);
+    }
+}
+
+void Engine::wakeComponent(Component& c)
+{
+    if (c.awoken_ || c.destroyed_) {
+        return;
+    }
+    c.awoken_ = true;
+    guarded(c, "awake", [&] { c.awake(); });
+    if (c.isActiveAndEnabled()) {
+        enableHook(c);
+    }
+}
+
+void Engine::enableHook(Component& c)
+{
+    if (c.enabledHooked_) {
+        return;
+    }
+    c.enabledHooked_ = true;
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+}
+
+void Engine::disableHook(Component& c)
+{
+    if (!c.enabledHooked_) {
+        return;
+    }
+    c.enabledHooked_ = false;
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Engine::hierarchyActivated(GameObject& object)
+{
+    std::vector<GameObject*> shown;
+    collectActive(object, shown);
+    std::vector<Component*> components;
+    for (GameObject* o : shown) {
+        for (const auto& c : o->components_) {
+            components.push_back(c.get());
+        }
+    }
+    std::stable_sort(components.begin(), components.end(),
+                     [](const Component* a, const Component* b) { return a->wakeOrder() < b->wakeOrder(); });
+    for (Component* c : components) {
+        if (!c->awoken_) {
+            wakeComponent(*c);
+        } else if (c->isActiveAndEnabled()) {
+            enableHook(*c);
+        }
+    }
+}
+
+void Engine::hierarchyDeactivated(GameObject& object)
+{
+    std::vector<GameObject*> hidden;
+    const bool selfActive = object.active_;
+    object.active_ = true; // collect the subtree as it was shown
+    collectActive(object, hidden);
+    object.active_ = selfActive;
+    for (GameObject* o : hidden) {
+        for (const auto& c : o->components_) {
+            disableHook(*c);
+            stopRoutines(c.get(), {}, true);
+        }
+    }
+}
+
+void Engine::runPendingStarts()
+{
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) {
+            continue;
+        }
+        c->started_ = true;
+        pendingStarts_[i] = nullptr;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+    std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->started_; });
+}
+
+void Engine::flushDestroyed()
+{
+    while (destroyPending_) {
+        destroyPending_ = false;
+        // This round frees what was doomed when it began; what the hooks below doom waits for the
+        // next round, so its components hear of it too.
+        std::vector<GameObject*> doomedObjects;
+        for (const auto& o : objects_) {
+            if (o->destroyed_) {
+                doomedObjects.push_back(o.get());
+            }
+        }
+        std::vector<Component*> doomed;
+        for (Component* c : components_) {
+            if (!c->finalized_ && (c->destroyed_ || c->gameObject_->destroyed_)) {
+                c->destroyed_ = true;
+                doomed.push_back(c);
+            }
+        }
+        for (Component* c : doomed) {
+            disableHook(*c);
+            if (c->awoken_) {
+                guarded(*c, "onDestroy", [&] { c->onDestroy(); });
+            }
+        }
+        for (Component* c : doomed) {
+            cancel(c, {}, true);
+            stopRoutines(c, {}, true);
+            c->finalized_ = true;
+        }
+        cleanupRoutines();
+        std::erase_if(components_, [](const Component* c) { return c->finalized_; });
+        std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->finalized_; });
+
+        // Components removed on their own, from objects that stay.
+        for (Component* c : doomed) {
+            GameObject& o = *c->gameObject_;
+            if (!o.destroyed_) {
+                std::erase_if(o.components_, [c](const auto& owned) { return owned.get() == c; });
+            }
+        }
+        for (GameObject* o : doomedObjects) {
+            o->released_ = true;
+        }
+        for (GameObject* o : doomedObjects) {
+            if (o->parent_ && !o->parent_->released_) {
+                std::erase(o->parent_->children_, o);
+            }
+        }
+        std::erase_if(objects_, [](const auto& o) { return o->released_; });
+    }
+}
+
+void Engine::destroyAllExceptKept()
+{
+    // Objects made by an onDestroy on the way out belong to the scene that goes, so they go too.
+    for (int round = 0; round < TEARDOWN_ROUNDS; ++round) {
+        bool doomed = false;
+        for (const auto& o : objects_) {
+            if (!o->parent_ && !o->keptAcrossScenes_) {
+                destroy(o.get());
+                doomed = true;
+            }
+        }
+        if (!doomed) {
+            return;
+        }
+        flushDestroyed();
+    }
+    Log::error("objects keep being made while the scene unloads; they stay in the next one");
+}
+
+// --- the loop --------------------------------------------------------------------------------
+
+void Engine::frame(double realSeconds)
+{
+    realSeconds = std::max(0.0, realSeconds);
+    ++frameCount_;
+    unscaledDeltaTime_ = static_cast<float>(realSeconds);
+    realTime_ += realSeconds;
+
+    const double gameDelta = std::min(realSeconds, MAX_FRAME_TIME) * timeScale_;
+    accumulator_ += gameDelta;
+    while (accumulator_ >= FIXED_STEP - EPSILON) {
+        accumulator_ -= FIXED_STEP;
+        physicsStep();
+    }
+    gameTime_ += gameDelta;
+    deltaTime_ = static_cast<float>(gameDelta);
+
+    runPendingStarts();
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            guarded(*c, "update", [&] { c->update(); });
+        }
+    }
+    runDueCalls();
+    resumeRoutines(RoutineWait::Kind::NextFrame);
+    const std::size_t m = components_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
+        }
+    }
+    flushDestroyed();
+
+    if (frameRenderer_) {
+        frameRenderer_();
+    }
+    resumeRoutines(RoutineWait::Kind::EndOfFrame);
+    flushDestroyed();
+    scenes_.applyPendingLoad();
+    Input::endFrame();
+}
+
+void Engine::physicsStep()
+{
+    inStep_ = true;
+    ++stepCount_;
+    runPendingStarts();
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+        }
+    }
+    physics_->step(static_cast<float>(FIXED_STEP));
+    deliverContacts();
+    inStep_ = false;
+    flushDestroyed();
+}
+
+void Engine::deliverContacts()
+{
+    const auto deliver = [](Collider& own, Collider& other, const PhysicsWorld::Contact& contact, bool ownIsA) {
+        Collision collision;
+        collision.other = &other.gameObject();
+        collision.otherCollider = &other;
+        collision.ownCollider = &own;
+        collision.otherBody = other.attachedRigidbody();
+        collision.contactCount = contact.pointCount;
+        collision.contacts = contact.points;
+        collision.relativeVelocity =
+            ownIsA ? contact.velocityB - contact.velocityA : contact.velocityA - contact.velocityB;
+        const auto tell = [&](GameObject& receiver) {
+            const std::size_t count = receiver.components_.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                Component* c = receiver.components_[i].get();
+                if (c->started_ && c->isActiveAndEnabled()) {
+                    guarded(*c, "onCollisionEnter", [&] { c->onCollisionEnter(collision); });
+                }
+            }
+        };
+        tell(own.gameObject());
+        Rigidbody* body = own.attachedRigidbody();
+        if (body && &body->gameObject() != &own.gameObject()) {
+            tell(body->gameObject());
+        }
+    };
+    for (const PhysicsWorld::Contact& contact : physics_->contacts()) {
+        // Handlers only ask for destruction, which waits for the end of the step, so both
+        // colliders outlive the two deliveries.
+        Collider* a = contact.a.get();
+        Collider* b = contact.b.get();
+        if (a && b) {
+            deliver(*a, *b, contact, true);
+            deliver(*b, *a, contact, false);
+        }
+    }
+}
+
+void Engine::setAppPaused(bool paused)
+{
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->awoken_ && !c->destroyed_ && c->gameObject().activeInHierarchy()) {
+            guarded(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+        }
+    }
+}
+
+// --- delayed calls ---------------------------------------------------------------------------
+
+void Engine::schedule(Component* owner, std::string_view purpose, float seconds, std::function<void()> fn,
+                      TimeBase base, bool replace)
+{
+    if (replace) {
+        cancel(owner, purpose, false);
+    }
+    const double now = base == TimeBase::Game ? gameTime() : realTime();
+    calls_.push_back({owner, std::string(purpose), now + std::max(0.0f, seconds), base, std::move(fn),
+                      nextCallOrder_++});
+}
+
+void Engine::cancel(const Component* owner, std::string_view purpose, bool allPurposes)
+{
+    for (DelayedCall& call : calls_) {
+        if (call.owner == owner && (allPurposes || call.purpose == purpose)) {
+            call.cancelled = true;
+        }
+    }
+}
+
+bool Engine::hasPending(const Component* owner, std::string_view purpose) const
+{
+    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& call) {
+        return !call.cancelled && call.owner == owner && call.purpose == purpose;
+    });
+}
+
+void Engine::runDueCalls()
+{
+    // Calls made while these run wait for a later frame, even with no delay.
+    const std::uint64_t limit = nextCallOrder_;
+    for (;;) {
+        std::size_t best = calls_.size();
+        for (std::size_t i = 0; i < calls_.size(); ++i) {
+            const DelayedCall& call = calls_[i];
+            const double now = call.base == TimeBase::Game ? gameTime() : realTime();
+            if (call.cancelled || call.order >= limit || call.due > now + DUE_TOLERANCE) {
+                continue;
+            }
+            if (best == calls_.size() || call.due < calls_[best].due ||
+                (call.due == calls_[best].due && call.order < calls_[best].order)) {
+                best = i;
+            }
+        }
+        if (best == calls_.size()) {
+            break;
+        }
+        DelayedCall& call = calls_[best];
+        call.cancelled = true;
+        const std::function<void()> fn = std::move(call.fn);
+        const std::string purpose = call.purpose;
+        if (Component* owner = call.owner) {
+            guarded(*owner, purpose.c_str(), fn);
+        } else {
+            fn();
+        }
+    }
+    std::erase_if(calls_, [](const DelayedCall& call) { return call.cancelled; });
+}
+
+// --- routines --------------------------------------------------------------------------------
+
+void Engine::startRoutine(Component* owner, std::string_view name, Routine routine)
+{
+    Routine::Handle handle = routine.release();
+    if (!handle) {
+        return;
+    }
+    if (owner->destroyed_ || !owner->gameObject().activeInHierarchy()) {
+        Log::warning("routine \"" + std::string(name) + "\" not started: \"" + owner->gameObject().name() +
+                     "\" is hidden or destroyed");
+        handle.destroy();
+        return;
+    }
+    routines_.push_back(std::make_unique<RunningRoutine>(RunningRoutine{owner, std::string(name), handle}));
+    resume(*routines_.back());
+}
+
+void Engine::resume(RunningRoutine& routine)
+{
+    routine.running = true;
+    routine.handle.resume();
+    routine.running = false;
+    if (routine.handle.done()) {
+        routine.stopped = true;
+        if (const std::exception_ptr error = routine.handle.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                Log::error(typeName(*routine.owner) + " routine \"" + routine.name + "\": " + e.what());
+            }
+        }
+    }
+}
+
+void Engine::resumeRoutines(RoutineWait::Kind phase)
+{
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RunningRoutine& routine = *routines_[i];
+        if (routine.stopped || routine.running) {
+            continue;
+        }
+        const RoutineWait& wait = routine.handle.promise().wait;
+        bool ready = false;
+        if (phase == RoutineWait::Kind::EndOfFrame) {
+            ready = wait.kind == RoutineWait::Kind::EndOfFrame;
+        } else if (wait.kind == RoutineWait::Kind::GameSeconds) {
+            ready = gameTime() + DUE_TOLERANCE >= wait.until;
+        } else if (wait.kind == RoutineWait::Kind::RealSeconds) {
+            ready = realTime() + DUE_TOLERANCE >= wait.until;
+        } else if (wait.kind == RoutineWait::Kind::NextFrame) {
+            ready = frameCount_ > wait.frame;
+        }
+        if (ready) {
+            resume(routine);
+        }
+    }
+    cleanupRoutines();
+}
+
+void Engine::stopRoutines(const Component* owner, std::string_view name, bool allNames)
+{
+    for (const auto& routine : routines_) {
+        if (routine->owner == owner && (allNames || routine->name == name)) {
+            routine->stopped = true;
+        }
+    }
+}
+
+void Engine::cleanupRoutines()
+{
+    std::erase_if(routines_, [](const auto& routine) {
+        if (!routine->stopped || routine->running) {
+            return false;
+        }
+        routine->handle.destroy();
+        return true;
+    });
+}

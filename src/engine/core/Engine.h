@@ -1,0 +1,187 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PhysicsWorld;
+class Template;
+
+/// Owns the scene objects, runs the main loop's phases and keeps the clocks.
+///
+/// One frame (`frame`):
+///   1. the clocks advance by the real seconds given, game time by that times the time scale;
+///   2. physics steps: as many fixed 0.02 s game-time steps as the scaled time has accumulated
+///      (none at time scale 0). Each step: pending starts, every fixedUpdate, the world step,
+///      contact delivery, then pending destruction takes effect;
+///   3. pending starts, every update, due delayed calls, routines waiting on time or the next frame,
+///      every lateUpdate, pending destruction;
+///   4. the frame renderer, if set; routines waiting for the end of the frame; pending destruction;
+///   5. a requested scene load; this frame's input is forgotten.
+///
+/// Everything runs on the calling thread. The engine most recently made is `current()`, which
+/// `Time` and the facades read.
+class Engine {
+public:
+    struct Settings {
+        Vec2 gravity{0, 0}; ///< world units per second squared
+    };
+
+    Engine();
+    explicit Engine(Settings settings);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that runs now; there must be one.
+    [[nodiscard]] static Engine& current();
+    [[nodiscard]] static Engine* currentOrNull();
+
+    // Objects.
+
+    /// A new, empty, active object at the origin, under `parent` when given.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    /// A copy of `tree` at a world position and rotation (degrees); its components wake at once.
+    GameObject* instantiate(const Template& tree, Vec3 position = {}, float rotation = 0);
+    /// Destroys `object` and its descendants after `delaySeconds` of game time; with no delay,
+    /// after the current physics step or frame phase. Destroying twice is harmless.
+    void destroy(GameObject* object, float delaySeconds = 0);
+    /// Removes one component, after the current step or frame phase.
+    void destroy(Component* component);
+    /// Keeps a top-level object (and its tree) alive when another scene loads.
+    void keepAcrossScenes(GameObject* object);
+    /// The first live object named `name`, searching the whole tree; nullptr if none.
+    [[nodiscard]] GameObject* find(std::string_view name) const;
+    /// The first live object with tag `tag`.
+    [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+    /// The first enabled component of type T on an active object.
+    template <class T>
+    [[nodiscard]] T* findObjectOfType() const
+    {
+        for (Component* c : components_) {
+            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    /// Live top-level and child objects, in creation order.
+    [[nodiscard]] std::vector<GameObject*> objects() const;
+
+    // The loop.
+
+    /// Runs one frame that took `realSeconds` of real time.
+    void frame(double realSeconds);
+    /// Tells every component that the app went to the background (true) or came back.
+    void setAppPaused(bool paused);
+    /// Called once per frame to draw it, after the updates.
+    void setFrameRenderer(std::function<void()> renderer) { frameRenderer_ = std::move(renderer); }
+
+    [[nodiscard]] SceneManager& scenes() { return scenes_; }
+    [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
+
+    // Clocks (see `Time` for their meaning).
+    [[nodiscard]] double gameTime() const;
+    [[nodiscard]] double realTime() const;
+    [[nodiscard]] float deltaTime() const { return inStep_ ? static_cast<float>(FIXED_STEP) : deltaTime_; }
+    [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    [[nodiscard]] float timeScale() const { return static_cast<float>(timeScale_); }
+    /// Clamped at 0; kept to six decimals so that 0.4 scales the clocks by exactly 0.4.
+    void setTimeScale(float scale);
+    [[nodiscard]] long frameCount() const { return frameCount_; }
+    [[nodiscard]] long physicsStepCount() const { return stepCount_; }
+    [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    /// Game seconds per physics step.
+    static constexpr double FIXED_STEP = 0.02;
+    /// A frame longer than this (real seconds) counts as this long for game time, so a stall
+    /// does not turn into a burst of physics steps.
+    static constexpr double MAX_FRAME_TIME = 1.0 / 3.0;
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class SceneManager;
+
+    struct DelayedCall {
+        Component* owner; ///< nullptr: the engine's own (delayed destruction)
+        std::string purpose;
+        double due;
+        TimeBase base;
+        std::function<void()> fn;
+        std::uint64_t order;
+        bool cancelled = false;
+    };
+    struct RunningRoutine {
+        Component* owner;
+        std::string name;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+
+    // Lifecycle.
+    void registerComponent(Component* component);
+    void wake(GameObject& object);
+    void wakeComponent(Component& component);
+    void hierarchyActivated(GameObject& object);
+    void hierarchyDeactivated(GameObject& object);
+    void enableHook(Component& component);
+    void disableHook(Component& component);
+    void runPendingStarts();
+    void flushDestroyed();
+    void destroyAllExceptKept();
+
+    // Phases.
+    void physicsStep();
+    void deliverContacts();
+    void runDueCalls();
+    void resumeRoutines(RoutineWait::Kind kind);
+    void resume(RunningRoutine& routine);
+    void cleanupRoutines();
+
+    // Delayed calls and routines for `Component`.
+    void schedule(Component* owner, std::string_view purpose, float seconds, std::function<void()> fn,
+                  TimeBase base, bool replace);
+    void cancel(const Component* owner, std::string_view purpose, bool allPurposes);
+    [[nodiscard]] bool hasPending(const Component* owner, std::string_view purpose) const;
+    void startRoutine(Component* owner, std::string_view name, Routine routine);
+    void stopRoutines(const Component* owner, std::string_view name, bool allNames);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_; ///< creation order; hook order
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*>* batch_ = nullptr; ///< components made by an instantiate in progress
+    bool destroyPending_ = false;
+    std::vector<DelayedCall> calls_;
+    std::uint64_t nextCallOrder_ = 0;
+    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+
+    std::unique_ptr<PhysicsWorld> physics_;
+    SceneManager scenes_;
+    std::function<void()> frameRenderer_;
+
+    // Plain sums of frame times; read through gameTime() and realTime(), which round them.
+    double gameTime_ = 0;
+    double realTime_ = 0;
+    double accumulator_ = 0; ///< game seconds not yet stepped
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    double timeScale_ = 1;
+    long frameCount_ = 0;
+    long stepCount_ = 0;
+    int targetFrameRate_ = 60;
+    bool inStep_ = false;
+
+    Engine* previous_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+Log::Sink& sink()
+{
+    static Log::Sink instance;
+    return instance;
+}
+bool quiet = false;
+} // namespace
+
+void Log::info(std::string_view line) { write(Level::Info, line); }
+void Log::warning(std::string_view line) { write(Level::Warning, line); }
+void Log::error(std::string_view line) { write(Level::Error, line); }
+
+void Log::write(Level level, std::string_view line)
+{
+    if (!quiet) {
+        static constexpr const char* names[] = {"info", "warning", "error"};
+        std::fprintf(stderr, "[%s] %.*s\n", names[static_cast<int>(level)], static_cast<int>(line.size()),
+                     line.data());
+    }
+    if (sink()) {
+        sink()(level, line);
+    }
+}
+
+Log::Sink Log::setSink(Sink newSink) { return std::exchange(sink(), std::move(newSink)); }
+
+void Log::setQuiet(bool value) { quiet = value; }

@@ -1,0 +1,120 @@
+#include "engine/core/Resources.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+std::filesystem::path& assetRoot()
+{
+    static std::filesystem::path root = [] {
+        if (const char* env = std::getenv("STICKFIGHT_ASSETS"); env && *env) {
+            return std::filesystem::path(env);
+        }
+        return std::filesystem::path(STICKFIGHT_ASSET_DIR);
+    }();
+    return root;
+}
+
+std::map<std::string, std::shared_ptr<const Template>, std::less<>>& templateCache()
+{
+    static std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
+    return cache;
+}
+
+bool isPlainRelative(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) {
+        return false;
+    }
+    for (const auto& part : std::filesystem::path(path)) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+const std::filesystem::path& Resources::root() { return assetRoot(); }
+
+void Resources::setRoot(std::filesystem::path root)
+{
+    assetRoot() = std::move(root);
+    clearCache();
+}
+
+std::optional<std::filesystem::path> Resources::locate(std::string_view path,
+                                                       std::initializer_list<std::string_view> extensions)
+{
+    if (!isPlainRelative(path)) {
+        Log::error("resource path \"" + std::string(path) + "\" is not a plain relative path");
+        return std::nullopt;
+    }
+    const std::filesystem::path base = root() / std::filesystem::path(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(base, ec)) {
+        return base;
+    }
+    for (std::string_view extension : extensions) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path)
+{
+    const auto file = locate(path, {".txt", ".json"});
+    std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
+    if (!text) {
+        Log::error("text resource \"" + std::string(path) + "\" not found under " + root().string());
+    }
+    return text;
+}
+
+std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
+{
+    auto& cache = templateCache();
+    if (const auto it = cache.find(path); it != cache.end()) {
+        return it->second;
+    }
+    const auto file = locate(path, {".json"});
+    const std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
+    if (!text) {
+        Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
+        return nullptr;
+    }
+    const Json json = Json::parse(*text, nullptr, false, true);
+    if (json.is_discarded()) {
+        Log::error("template \"" + std::string(path) + "\" is not valid JSON");
+        return nullptr;
+    }
+    std::string error;
+    auto tree = Template::parse(json, std::string(path), error);
+    if (!tree) {
+        Log::error("template \"" + std::string(path) + "\": " + error);
+        return nullptr;
+    }
+    cache.emplace(std::string(path), tree);
+    return tree;
+}
+
+void Resources::clearCache() { templateCache().clear(); }

@@ -1,0 +1,18 @@
+#include "engine/physics/PolygonCollider.h"
+
+#include "engine/core/Fields.h"
+
+Collider::Shape PolygonCollider::shape() const
+{
+    Shape s;
+    for (Vec2 p : points) {
+        s.points.push_back(offset + p);
+    }
+    return s;
+}
+
+void PolygonCollider::readFields(const Fields& fields)
+{
+    Collider::readFields(fields);
+    fields.read("points", points);
+}

@@ -1,0 +1,189 @@
+#include "engine/platform/Application.h"
+
+#include "engine/render/DebugDraw.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Graphics.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+bool quitRequested = false;
+bool headlessRun = false;
+
+/// Writes the frame drawn last into `renderer` as a PNG; the exit code.
+int saveScreenshot(const Renderer& renderer, const std::string& file)
+{
+    if (!renderer.savePng(file)) {
+        return 1; // savePng said why
+    }
+    Log::info("screenshot written to " + file);
+    return 0;
+}
+
+int runHeadless(Engine& engine, const Application::Options& options)
+{
+    Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+    while (!quitRequested && (!options.frames || engine.frameCount() < *options.frames)) {
+        engine.frame(Application::HEADLESS_FRAME);
+    }
+    if (options.screenshot.empty()) {
+        return 0;
+    }
+    OffscreenRenderer image(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+    if (!image.valid()) {
+        return 1;
+    }
+    Graphics::drawFrame(engine, image.renderer());
+    return saveScreenshot(image.renderer(), options.screenshot);
+}
+
+/// The screen is the renderer's output, which may differ from the window's size in points.
+void updateScreenSize(SDL_Renderer* renderer)
+{
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
+        Screen::setSize(width, height);
+    }
+}
+
+/// Window events that matter to the game: closing, resizing, going to or coming from the
+/// background, and the developer's F1 (physics outlines).
+void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (Input::handleSdlEvent(event)) {
+            continue;
+        }
+        if (event.type == SDL_QUIT) {
+            quitRequested = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
+            DebugDraw::setShown(!DebugDraw::shown());
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            updateScreenSize(renderer);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            const bool background = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+            const bool foreground = event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                    event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if ((background && !paused) || (foreground && paused)) {
+                paused = background;
+                engine.setAppPaused(paused);
+            }
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND && !paused) {
+            paused = true;
+            engine.setAppPaused(true);
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND && paused) {
+            paused = false;
+            engine.setAppPaused(false);
+        }
+    }
+}
+
+int runWindow(Engine& engine, const Application::Options& options)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         Application::WINDOW_WIDTH, Application::WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+               : nullptr;
+    if (window && !renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+
+    Renderer output(renderer);
+    Renderer::setCurrent(&output);
+    updateScreenSize(renderer);
+    engine.setFrameRenderer([&] { Graphics::drawFrame(engine, output); });
+
+    bool paused = false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quitRequested && (!options.frames || engine.frameCount() < *options.frames)) {
+        pollEvents(engine, renderer, paused);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) / frequency;
+        last = now;
+        engine.frame(elapsed);
+        SDL_RenderPresent(renderer);
+
+        // Without vsync, sleep off what is left of the frame.
+        const double budget = 1.0 / std::max(1, engine.targetFrameRate());
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < budget - 0.002) {
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        }
+    }
+    engine.setFrameRenderer({});
+
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        // What was presented is gone from the back buffer: draw the last frame again to read it.
+        Graphics::drawFrame(engine, output);
+        status = saveScreenshot(output, options.screenshot);
+    }
+    Renderer::setCurrent(nullptr);
+    Renderer::releaseSdl(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    // Only what this opened: the audio device may still be open.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return status;
+}
+} // namespace
+
+int Application::run(Engine& engine, const Options& options)
+{
+    quitRequested = false;
+    headlessRun = options.headless;
+    return options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+}
+
+void Application::quit()
+{
+    quitRequested = true;
+}
+
+bool Application::isHeadless()
+{
+    return headlessRun;
+}
+
+std::string Application::version()
+{
+    return STICKFIGHT_VERSION;
+}
+
+std::string Application::identifier()
+{
+    return "org.stickfight.game";
+}
+
+std::string Application::platform()
+{
+#ifdef __ANDROID__
+    return "Android";
+#else
+    return SDL_GetPlatform();
+#endif
+}

@@ -1,0 +1,107 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Screen.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+/// Every awake camera, of any engine, in the order they woke. Never destroyed, so cameras may
+/// outlive other statics.
+std::vector<Camera*>& all()
+{
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
+}
+
+float screenWidth()
+{
+    return static_cast<float>(Screen::width());
+}
+float screenHeight()
+{
+    return static_cast<float>(Screen::height());
+}
+} // namespace
+
+Camera::~Camera()
+{
+    std::erase(all(), this);
+}
+
+void Camera::awake()
+{
+    all().push_back(this);
+}
+
+void Camera::readFields(const Fields& fields)
+{
+    fields.read("orthographicSize", orthographicSize);
+    fields.read("backgroundColor", backgroundColor);
+}
+
+Camera* Camera::main()
+{
+    const Engine* engine = Engine::currentOrNull();
+    return engine ? main(*engine) : nullptr;
+}
+
+Camera* Camera::main(const Engine& engine)
+{
+    Camera* first = nullptr;
+    for (Camera* c : all()) {
+        if (&c->gameObject().engine() != &engine || !c->isActiveAndEnabled()) {
+            continue;
+        }
+        if (c->gameObject().compareTag(MAIN_CAMERA_TAG)) {
+            return c;
+        }
+        if (!first) {
+            first = c;
+        }
+    }
+    return first;
+}
+
+float Camera::pixelsPerUnit(float height) const
+{
+    return orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
+}
+
+float Camera::aspect()
+{
+    return screenWidth() / screenHeight();
+}
+
+Vec2 Camera::halfExtents() const
+{
+    return {orthographicSize * aspect(), orthographicSize};
+}
+
+Vec2 Camera::worldToScreen(Vec2 world, float width, float height) const
+{
+    const Vec2 at = gameObject().position().xy();
+    const float ppu = pixelsPerUnit(height);
+    return {width / 2 + (world.x - at.x) * ppu, height / 2 - (world.y - at.y) * ppu};
+}
+
+Vec2 Camera::screenToWorld(Vec2 screen, float width, float height) const
+{
+    const Vec2 at = gameObject().position().xy();
+    const float ppu = pixelsPerUnit(height);
+    return {at.x + (screen.x - width / 2) / ppu, at.y - (screen.y - height / 2) / ppu};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const
+{
+    const Vec2 p = worldToScreen(world.xy(), screenWidth(), screenHeight());
+    return {p.x, p.y, world.z - gameObject().position().z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const
+{
+    const Vec2 p = screenToWorld(screen.xy(), screenWidth(), screenHeight());
+    return {p.x, p.y, screen.z + gameObject().position().z};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+/// An orthographic camera looking down the z axis at its object's position; it does not turn.
+///
+/// Screen points are in pixels with the origin at the top left and y growing down, as in `Input`;
+/// their z is a distance along the view axis: `worldToScreenPoint` gives the world z minus the
+/// camera's, `screenToWorldPoint` adds the camera's z back. The screen is `Screen`'s size.
+///
+/// Template fields: "orthographicSize", "backgroundColor".
+class Camera : public Component {
+public:
+    /// Half the visible height, world units; the visible width follows the screen's aspect.
+    float orthographicSize = 5;
+    /// What the frame is cleared with before the sprites.
+    Color backgroundColor{0.094f, 0.11f, 0.149f, 1};
+
+    /// The camera that draws the frame: of the current engine's enabled cameras on active objects,
+    /// the first tagged "MainCamera", else the first; null when there is none.
+    [[nodiscard]] static Camera* main();
+    [[nodiscard]] static Camera* main(const Engine& engine);
+
+    [[nodiscard]] Vec3 worldToScreenPoint(Vec3 world) const;
+    [[nodiscard]] Vec3 screenToWorldPoint(Vec3 screen) const;
+    /// The same for an output of `width` x `height` pixels (an image that is not the screen).
+    [[nodiscard]] Vec2 worldToScreen(Vec2 world, float width, float height) const;
+    [[nodiscard]] Vec2 screenToWorld(Vec2 screen, float width, float height) const;
+
+    /// Screen pixels per world unit on an output `height` pixels high.
+    [[nodiscard]] float pixelsPerUnit(float height) const;
+    /// Screen width / height.
+    [[nodiscard]] static float aspect();
+    /// Half the visible width and height, world units.
+    [[nodiscard]] Vec2 halfExtents() const;
+
+    static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
+
+    ~Camera() override;
+
+protected:
+    void awake() override;
+    void readFields(const Fields& fields) override;
+};

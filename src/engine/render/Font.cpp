@@ -1,0 +1,89 @@
+#include "engine/render/Font.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace {
+bool ttfReady()
+{
+    // Once per process; the library stays open until exit (fonts may outlive any scene).
+    static const bool ready = [] {
+        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+            Log::error(std::string("fonts: cannot start SDL_ttf: ") + TTF_GetError());
+            return false;
+        }
+        return true;
+    }();
+    return ready;
+}
+
+std::map<std::string, std::weak_ptr<Font>, std::less<>>& cache()
+{
+    static std::map<std::string, std::weak_ptr<Font>, std::less<>> fonts;
+    return fonts;
+}
+} // namespace
+
+Font::Font(std::string path, std::filesystem::path file) : path_(std::move(path)), file_(std::move(file)) {}
+
+Font::~Font()
+{
+    for (auto& [key, font] : sizes_) {
+        if (font && TTF_WasInit() != 0) {
+            TTF_CloseFont(font);
+        }
+    }
+}
+
+std::shared_ptr<Font> Font::load(std::string_view path)
+{
+    auto& fonts = cache();
+    if (const auto it = fonts.find(path); it != fonts.end()) {
+        if (auto live = it->second.lock()) {
+            return live;
+        }
+    }
+    const auto file = Resources::locate(path, {".ttf"});
+    if (!file) {
+        Log::error("fonts: no font at \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    std::shared_ptr<Font> font(new Font(std::string(path), *file));
+    if (!font->sized(16)) {
+        Log::error("fonts: \"" + std::string(path) + "\" is not a readable font");
+        return nullptr;
+    }
+    fonts[std::string(path)] = font;
+    return font;
+}
+
+std::shared_ptr<Font> Font::defaultFont()
+{
+    // Held for the whole run so texts do not reopen it.
+    static const std::shared_ptr<Font> font = load(DEFAULT_PATH);
+    return font;
+}
+
+TTF_Font* Font::sized(int pixels, int outline) const
+{
+    if (pixels <= 0 || outline < 0 || !ttfReady()) {
+        return nullptr;
+    }
+    const auto key = std::make_pair(pixels, outline);
+    if (const auto it = sizes_.find(key); it != sizes_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFont(file_.string().c_str(), pixels);
+    if (!font) {
+        Log::error("fonts: cannot open \"" + path_ + "\" at " + std::to_string(pixels) +
+                   " px: " + TTF_GetError());
+    } else if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
+    }
+    sizes_[key] = font;
+    return font;
+}

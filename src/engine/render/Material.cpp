@@ -1,0 +1,174 @@
+#include "engine/render/Material.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::map<std::string, std::shared_ptr<Material>, std::less<>>& cache()
+{
+    static std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+    return materials;
+}
+
+/// Keyed by asset root too, so a changed root (tests) loads its own materials.
+std::string cacheKey(std::string_view path)
+{
+    return Resources::root().string() + '|' + std::string(path);
+}
+
+/// Bumped by clearCache, so the remembered default is looked up again.
+std::uint64_t cacheGeneration = 0;
+
+constexpr std::pair<std::string_view, Material::Shader> SHADERS[] = {
+    {"sprite", Material::Shader::Sprite},
+    {"flash", Material::Shader::Flash},
+    {"tint", Material::Shader::Tint},
+};
+
+/// Reads a material file; null, with an error logged, when it is not one.
+std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::path& file)
+{
+    const std::string where = "material \"" + std::string(path) + "\"";
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Json json = Json::parse(text.str(), nullptr, false, true);
+    if (json.is_discarded() || !json.is_object()) {
+        Log::error(where + " is not a JSON object");
+        return nullptr;
+    }
+    Material::Shader shader = Material::Shader::Sprite;
+    if (json.contains("shader")) {
+        if (!json["shader"].is_string() ||
+            !Material::parseShader(json["shader"].get<std::string>(), shader)) {
+            Log::error(where + ": unknown shader " + json["shader"].dump() + " (sprite, flash or tint)");
+            return nullptr;
+        }
+    }
+    auto material = std::make_shared<Material>(shader, std::string(path));
+    if (json.contains("color")) {
+        try {
+            material->setColor(json["color"].get<Color>());
+        } catch (const Json::exception& e) {
+            Log::error(where + ".color: " + e.what());
+            return nullptr;
+        }
+    }
+    return material;
+}
+} // namespace
+
+Material::Material(Shader shader, std::string name) : shader_(shader), name_(std::move(name)) {}
+
+std::shared_ptr<Material> Material::load(std::string_view path)
+{
+    auto& materials = cache();
+    const std::string key = cacheKey(path);
+    if (const auto it = materials.find(key); it != materials.end()) {
+        return it->second;
+    }
+    const auto file = Resources::locate(path, {".json"});
+    if (!file) {
+        Log::error("material \"" + std::string(path) + "\" not found under " + Resources::root().string());
+        return nullptr;
+    }
+    std::shared_ptr<Material> material = parse(path, *file);
+    if (material) {
+        material->shared_ = true;
+        materials.emplace(key, material);
+    }
+    return material;
+}
+
+const std::shared_ptr<Material>& Material::defaultSprite()
+{
+    // Asked for by every renderer without a material every frame: remembered, not looked up.
+    struct Remembered {
+        std::shared_ptr<Material> material;
+        std::filesystem::path root;
+        std::uint64_t generation = 0;
+    };
+    static Remembered remembered;
+    if (remembered.material && remembered.generation == cacheGeneration &&
+        remembered.root == Resources::root()) {
+        return remembered.material;
+    }
+    remembered.root = Resources::root();
+    remembered.generation = cacheGeneration;
+    remembered.material = Resources::locate(DEFAULT_PATH, {".json"}) ? load(DEFAULT_PATH) : nullptr;
+    if (!remembered.material) {
+        Log::warning("no default sprite material \"" + std::string(DEFAULT_PATH) + "\"; using a plain one");
+        remembered.material = std::make_shared<Material>(Shader::Sprite, std::string(DEFAULT_PATH));
+        remembered.material->shared_ = true;
+    }
+    return remembered.material;
+}
+
+void Material::clearCache()
+{
+    cache().clear();
+    ++cacheGeneration;
+}
+
+std::shared_ptr<Material> Material::clone() const
+{
+    auto copy = std::make_shared<Material>(*this);
+    copy->shared_ = false;
+    return copy;
+}
+
+std::string_view Material::shaderName() const
+{
+    for (const auto& [name, shader] : SHADERS) {
+        if (shader == shader_) {
+            return name;
+        }
+    }
+    return "sprite";
+}
+
+bool Material::parseShader(std::string_view name, Shader& shader)
+{
+    for (const auto& [text, value] : SHADERS) {
+        if (text == name) {
+            shader = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Material::hasProperty(std::string_view property) const
+{
+    return property == COLOR || extra_.contains(property);
+}
+
+void Material::setColor(std::string_view property, Color color)
+{
+    if (property == COLOR) {
+        color_ = color;
+        return;
+    }
+    if (!extra_.contains(property)) {
+        Log::warning("material \"" + name_ + "\": shader \"" + std::string(shaderName()) +
+                     "\" has no colour \"" + std::string(property) + "\"");
+    }
+    extra_.insert_or_assign(std::string(property), color);
+}
+
+Color Material::getColor(std::string_view property) const
+{
+    if (property == COLOR) {
+        return color_;
+    }
+    if (const auto it = extra_.find(property); it != extra_.end()) {
+        return it->second;
+    }
+    Log::warning("material \"" + name_ + "\" has no colour \"" + std::string(property) + "\"");
+    return {};
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+class Texture;
+
+/// One vertex of 2D geometry, in screen pixels (origin top left, y down).
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv; ///< texture coordinates, 0..1, v down
+};
+
+/// Something drawn every frame after the world's sprites, in `overlayOrder` (lower first):
+/// the UI canvases, developer overlays. Overlays register themselves while they are live.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    [[nodiscard]] virtual int overlayOrder() const = 0;
+    virtual void drawOverlay(class Renderer& renderer) = 0;
+};
+
+/// Draws into the window or, headless, into an image in memory (SDL's software renderer).
+/// Pixel coordinates have their origin at the top left and grow right and down.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    /// The renderer of the frame being drawn; null when nothing is drawn (headless runs that
+    /// take no screenshot draw nothing).
+    [[nodiscard]] static Renderer* current();
+    static void setCurrent(Renderer* renderer);
+
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+
+    /// Clears the whole output.
+    void clear(Color color);
+    /// Triangles with per-vertex colours, textured when `texture` is given.
+    void drawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    /// A region of `texture` (`source` in its pixels: x, y, w, h) as a rectangle of `size` pixels
+    /// centred on `center`, turned `degrees` clockwise on screen, tinted by `tint`.
+    void drawTexture(const Texture& texture, const float source[4], Vec2 center, Vec2 size, float degrees,
+                     Color tint, bool flipX = false);
+    /// An axis-aligned filled rectangle (x, y, w, h in pixels).
+    void fillRect(float x, float y, float w, float h, Color color);
+
+    /// Writes what has been drawn so far as a PNG.
+    bool savePng(const std::filesystem::path& file) const;
+    /// What has been drawn so far: RGBA, 8 bits a channel, rows from the top; empty on failure.
+    [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
+
+    /// Frees what the engine made for an SDL renderer (its textures); call it before
+    /// SDL_DestroyRenderer.
+    static void releaseSdl(SDL_Renderer* renderer);
+
+    static void addOverlay(Overlay* overlay);
+    static void removeOverlay(Overlay* overlay);
+    /// Draws the registered overlays in order.
+    void drawOverlays();
+
+    [[nodiscard]] SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    SDL_Renderer* renderer_;
+};
+
+/// An image in memory drawn by SDL's software renderer: headless screenshots, tests and
+/// benchmarks. Needs no display and no SDL_Init.
+class OffscreenRenderer {
+public:
+    /// A transparent black image of `width` x `height` pixels; check `valid()`.
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    [[nodiscard]] bool valid() const { return renderer_ != nullptr; }
+    [[nodiscard]] Renderer& renderer() { return *renderer_; }
+    /// The pixel at (x, y) as 0..1 channels; transparent black outside the image.
+    [[nodiscard]] Color pixel(int x, int y) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};

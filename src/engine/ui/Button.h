@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandler.h"
+
+#include <functional>
+
+class Graphic;
+
+/// A tappable UI element: a tap (down and up on it without a drag) calls `onClick`. While held it
+/// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`.
+class Button final : public Component, public PointerHandler {
+public:
+    /// What a tap does; bound by the scene. Runs during the event system's update.
+    std::function<void()> onClick;
+    /// Tint at rest.
+    Color normalColor{1, 1, 1, 1};
+    /// Tint while held.
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    /// Tint when not interactable.
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    /// Whether taps do anything.
+    [[nodiscard]] bool interactable() const { return interactable_; }
+    /// Turns taps on or off and shows it by the tint.
+    void setInteractable(bool interactable);
+    /// Whether a pointer holds the button now.
+    [[nodiscard]] bool pressed() const { return pressed_; }
+    /// The graphic tinted; the graphic on the same object unless set.
+    [[nodiscard]] Graphic* targetGraphic() const;
+    /// Tints `graphic` from now on (null: the graphic on this object).
+    void setTargetGraphic(Graphic* graphic);
+    /// Calls `onClick` as a tap would, when interactable.
+    void press();
+
+    /// Takes downs, ups and clicks.
+    [[nodiscard]] bool handlesPointer(PointerEventType type) const override;
+    /// Shows the press.
+    void onPointerDown(PointerEventData& event) override;
+    /// Shows the release.
+    void onPointerUp(PointerEventData& event) override;
+    /// Calls `onClick` when interactable.
+    void onPointerClick(PointerEventData& event) override;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void readFields(const Fields& fields) override;
+
+private:
+    void applyTint();
+
+    Ref<Graphic> target_;
+    bool interactable_ = true;
+    bool pressed_ = false;
+};

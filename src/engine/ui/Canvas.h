@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+class Graphic;
+
+/// The root of a UI tree, drawn over the world as an overlay.
+///
+/// Its units are reference pixels: it scales with the screen as a phone game's canvas scaler
+/// does, matching the reference width, the reference height or a blend (`matchWidthOrHeight`
+/// 0 = width, 1 = height, 0.5 = halfway in log scale). At 0.5 a 1920 x 1080 screen has scale 1,
+/// 1280 x 720 has 0.667 and 2400 x 1080 has 1.118. The canvas's own rect transform covers the
+/// screen. See `RectTransform` for the coordinate conventions.
+///
+/// Its graphics are drawn in hierarchy order, parents before children and earlier siblings before
+/// later ones, so a later one lies on top. Canvases are drawn by `sortingOrder` (lower first).
+/// A canvas further down the tree draws its own subtree.
+class Canvas final : public Component, public Overlay {
+public:
+    /// The screen size the UI is laid out for, in pixels.
+    Vec2 referenceResolution{1920, 1080};
+    /// 0 scales with the width, 1 with the height, in between a blend of the two in log scale.
+    float matchWidthOrHeight = 0.5f;
+    /// Canvases with a higher order are drawn later, on top, and take pointers first.
+    int sortingOrder = 0;
+    /// Picture pixels per canvas unit at which a sprite of `pixelsPerUnit` 100 shows 1:1.
+    float referencePixelsPerUnit = 100;
+    /// Snaps simple rectangles to whole pixels.
+    bool pixelPerfect = false;
+
+    /// Unregisters the overlay.
+    ~Canvas() override;
+
+    /// Screen pixels per canvas unit.
+    [[nodiscard]] float scaleFactor() const;
+    /// The canvas size in canvas units: the screen size over `scaleFactor`.
+    [[nodiscard]] Vec2 size() const;
+    /// The graphics of this canvas that are drawn, in drawing order.
+    [[nodiscard]] std::vector<Graphic*> graphics() const;
+    /// Rebuilds every graphic whose mesh is out of date. Runs every frame; call it in tests
+    /// after changing fields to see the result at once.
+    void rebuildGraphics();
+
+    /// Live, enabled canvases in drawing order (lowest `sortingOrder` first, then enabling order).
+    [[nodiscard]] static std::vector<Canvas*> all();
+    /// Scale factor of `canvas`; 1 without one.
+    [[nodiscard]] static float scaleOf(const Canvas* canvas);
+    /// Size of `canvas` in canvas units; the screen in pixels without one.
+    [[nodiscard]] static Vec2 sizeOf(const Canvas* canvas);
+    /// A canvas point (units, origin bottom left, y up) as a screen pixel (origin top left, y down).
+    [[nodiscard]] static Vec2 canvasToScreen(const Canvas* canvas, Vec2 point);
+    /// The inverse of `canvasToScreen`.
+    [[nodiscard]] static Vec2 screenToCanvas(const Canvas* canvas, Vec2 screen);
+
+    /// Overlay: drawn in `sortingOrder`.
+    [[nodiscard]] int overlayOrder() const override { return sortingOrder; }
+    /// Overlay: draws the graphics.
+    void drawOverlay(Renderer& renderer) override;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void lateUpdate() override;
+    void readFields(const Fields& fields) override;
+
+private:
+    std::vector<Vertex> vertices_; ///< scratch for drawing
+    std::vector<int> indices_;     ///< scratch for drawing
+    bool registered_ = false;
+    float builtScale_ = 0; ///< scale factor at the last rebuild
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/VertexHelper.h"
+
+#include <memory>
+
+class Canvas;
+class Texture;
+
+/// Base of everything a canvas draws: builds a mesh in its rectangle's local space and answers
+/// hit tests. The mesh is rebuilt, at the latest before the next draw, after `setVerticesDirty`
+/// or when the rectangle's size or pivot changed; moving, scaling or turning the object needs
+/// no rebuild. Plain fields that subclasses expose take effect at the next rebuild.
+class Graphic : public Component {
+public:
+    /// The colour (and alpha) the mesh is drawn in, 0..1 a channel.
+    [[nodiscard]] Color color() const { return color_; }
+    /// Sets the colour; rebuilds the mesh when it changed.
+    void setColor(Color color);
+    /// Whether pointers can hit this graphic. A fully transparent graphic still takes pointers.
+    bool raycastTarget = true;
+
+    /// The rect transform of this object (made when missing).
+    [[nodiscard]] RectTransform& rectTransform() const;
+    /// The canvas that draws this graphic; null when it is on none.
+    [[nodiscard]] Canvas* canvas() const;
+    /// The picture the mesh is textured with; the white picture by default.
+    [[nodiscard]] virtual std::shared_ptr<Texture> mainTexture() const;
+
+    /// Asks for the mesh to be rebuilt before the next draw.
+    void setVerticesDirty() { dirty_ = true; }
+    /// The picture or its blending changed (the texture is read at every draw, nothing to rebuild).
+    void setMaterialDirty() {}
+    /// The preferred size changed (there is no automatic layout, nothing to redo).
+    void setLayoutDirty() {}
+    /// All of the above.
+    void setAllDirty() { setVerticesDirty(); }
+    /// Whether the next `rebuildIfNeeded` will rebuild.
+    [[nodiscard]] bool needsRebuild() const;
+    /// Rebuilds the mesh when it is out of date; true if it did.
+    bool rebuildIfNeeded();
+    /// Rebuilds the mesh now.
+    void rebuild();
+    /// The mesh of the last rebuild, in local space.
+    [[nodiscard]] const VertexHelper& mesh() const { return mesh_; }
+
+    /// Fills `vh` with this graphic's mesh in local space: by default one quad over the rectangle.
+    virtual void populateMesh(VertexHelper& vh);
+    /// Whether a screen point (pixels) inside the rectangle really hits the graphic. Default: yes.
+    [[nodiscard]] virtual bool isRaycastLocationValid(Vec2 screenPoint);
+    /// Whether a pointer at a screen point hits: active, a raycast target, inside the rectangle and
+    /// valid by `isRaycastLocationValid`.
+    [[nodiscard]] bool raycast(Vec2 screenPoint);
+
+    /// A colour multiplied in when drawing, without changing `color` (buttons tint themselves).
+    [[nodiscard]] Color tint() const { return tint_; }
+    /// Sets the drawing tint.
+    void setTint(Color tint) { tint_ = tint; }
+    /// The rectangle, snapped to whole screen pixels when the canvas is pixel perfect.
+    [[nodiscard]] Rect pixelAdjustedRect() const;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void readFields(const Fields& fields) override;
+
+    Color color_{1, 1, 1, 1};
+
+private:
+    VertexHelper mesh_;
+    Color tint_{1, 1, 1, 1};
+    Rect builtRect_;
+    bool dirty_ = true;
+};

@@ -1,0 +1,49 @@
+#include "engine/ui/RectMask.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+Rect RectMask::screenClip() const
+{
+    const RectTransform* rt = gameObject().getComponent<RectTransform>();
+    if (!rt) {
+        return {};
+    }
+    const auto corners = rt->screenCorners();
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2 p : corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool RectMask::contains(Vec2 screenPoint) const
+{
+    return screenClip().contains(screenPoint);
+}
+
+bool RectMask::clipFor(const GameObject& object, Rect& clip)
+{
+    bool found = false;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const RectMask* mask = o->getComponent<RectMask>();
+        if (!mask || !mask->isActiveAndEnabled()) {
+            continue;
+        }
+        const Rect r = mask->screenClip();
+        if (!found) {
+            clip = r;
+            found = true;
+            continue;
+        }
+        const float x0 = std::max(clip.xMin(), r.xMin());
+        const float y0 = std::max(clip.yMin(), r.yMin());
+        const float x1 = std::min(clip.xMax(), r.xMax());
+        const float y1 = std::min(clip.yMax(), r.yMax());
+        clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return found;
+}

@@ -1,0 +1,156 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+
+#include <cmath>
+
+bool Affine2::inverse(Affine2& out) const
+{
+    const float det = determinant();
+    if (std::fabs(det) < 1e-12f || !std::isfinite(det)) {
+        return false;
+    }
+    const float ia = d / det;
+    const float ib = -b / det;
+    const float ic = -c / det;
+    const float id = a / det;
+    out = {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    return true;
+}
+
+Affine2 Affine2::trs(Vec2 t, float degrees, Vec2 scale)
+{
+    float cs = 1;
+    float sn = 0;
+    if (degrees != 0) {
+        cs = std::cos(degrees * math::DEG_TO_RAD);
+        sn = std::sin(degrees * math::DEG_TO_RAD);
+    }
+    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, t.x, t.y};
+}
+
+void RectTransform::setAnchors(Vec2 min, Vec2 max)
+{
+    anchorMin = min;
+    anchorMax = max;
+}
+
+void RectTransform::stretch()
+{
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+}
+
+RectTransform* RectTransform::parentRect() const
+{
+    GameObject* parent = gameObject().parent();
+    return parent ? parent->getComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const
+{
+    return gameObject().getComponentInParent<Canvas>();
+}
+
+void RectTransform::place(Vec2& pivotInParent, Vec2& size) const
+{
+    Rect parent;
+    if (const RectTransform* p = parentRect()) {
+        parent = p->rect();
+    } else {
+        const Canvas* c = canvas();
+        parent = {0, 0, Canvas::sizeOf(c).x, Canvas::sizeOf(c).y};
+    }
+    const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
+    const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
+    size = (hi - lo) + sizeDelta;
+    const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
+    pivotInParent = anchorPoint + anchoredPosition;
+}
+
+Rect RectTransform::rect() const
+{
+    Vec2 at;
+    Vec2 size;
+    place(at, size);
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Affine2 RectTransform::localToCanvas() const
+{
+    Vec2 at;
+    Vec2 size;
+    place(at, size);
+    const Vec3 scale = gameObject().localScale();
+    const Affine2 own = Affine2::trs(at, gameObject().localRotation(), {scale.x, scale.y});
+    const RectTransform* p = parentRect();
+    return p ? p->localToCanvas() * own : own;
+}
+
+std::array<Vec2, 4> RectTransform::worldCorners() const
+{
+    const Rect r = rect();
+    const Affine2 m = localToCanvas();
+    return {m.apply({r.xMin(), r.yMin()}), m.apply({r.xMin(), r.yMax()}), m.apply({r.xMax(), r.yMax()}),
+            m.apply({r.xMax(), r.yMin()})};
+}
+
+std::array<Vec2, 4> RectTransform::screenCorners() const
+{
+    const Canvas* c = canvas();
+    std::array<Vec2, 4> corners = worldCorners();
+    for (Vec2& p : corners) {
+        p = Canvas::canvasToScreen(c, p);
+    }
+    return corners;
+}
+
+Vec2 RectTransform::localPointToScreenPoint(Vec2 local) const
+{
+    return Canvas::canvasToScreen(canvas(), localToCanvas().apply(local));
+}
+
+bool RectTransform::screenPointToLocalPoint(Vec2 screen, Vec2& local) const
+{
+    Affine2 inverse;
+    if (!localToCanvas().inverse(inverse)) {
+        return false;
+    }
+    local = inverse.apply(Canvas::screenToCanvas(canvas(), screen));
+    return true;
+}
+
+bool RectTransform::containsScreenPoint(Vec2 screen) const
+{
+    Vec2 local;
+    return screenPointToLocalPoint(screen, local) && rect().contains(local);
+}
+
+void RectTransform::setScreenPosition(Vec2 screen)
+{
+    // The pivot moves by the offset between where it is and the target, in the parent's space.
+    const Vec2 target = Canvas::screenToCanvas(canvas(), screen);
+    Affine2 toParent;
+    if (const RectTransform* p = parentRect()) {
+        if (!p->localToCanvas().inverse(toParent)) {
+            return;
+        }
+    }
+    Vec2 at;
+    Vec2 size;
+    place(at, size);
+    anchoredPosition += toParent.apply(target) - at;
+}
+
+void RectTransform::readFields(const Fields& fields)
+{
+    fields.read("anchorMin", anchorMin);
+    fields.read("anchorMax", anchorMax);
+    fields.read("pivot", pivot);
+    fields.read("sizeDelta", sizeDelta);
+    fields.read("anchoredPosition", anchoredPosition);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <array>
+
+class Canvas;
+
+/// An axis-aligned rectangle: (x, y) is its minimum corner, then its size.
+struct Rect {
+    float x = 0;      ///< left edge
+    float y = 0;      ///< bottom edge (top edge in screen pixels, where y grows down)
+    float width = 0;  ///< may be negative for a rectangle turned inside out
+    float height = 0; ///< may be negative for a rectangle turned inside out
+
+    /// Left edge.
+    [[nodiscard]] constexpr float xMin() const { return x; }
+    /// Bottom edge.
+    [[nodiscard]] constexpr float yMin() const { return y; }
+    /// Right edge.
+    [[nodiscard]] constexpr float xMax() const { return x + width; }
+    /// Top edge.
+    [[nodiscard]] constexpr float yMax() const { return y + height; }
+    /// The minimum corner.
+    [[nodiscard]] constexpr Vec2 min() const { return {x, y}; }
+    /// The maximum corner.
+    [[nodiscard]] constexpr Vec2 max() const { return {x + width, y + height}; }
+    /// Width and height.
+    [[nodiscard]] constexpr Vec2 size() const { return {width, height}; }
+    /// The middle point.
+    [[nodiscard]] constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    /// Whether `p` lies inside, edges included.
+    [[nodiscard]] constexpr bool contains(Vec2 p) const
+    {
+        return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax();
+    }
+    /// Same corners.
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+/// A 2D affine map p -> (a x + c y + tx, b x + d y + ty).
+struct Affine2 {
+    float a = 1;  ///< x of the image of the unit x vector
+    float b = 0;  ///< y of the image of the unit x vector
+    float c = 0;  ///< x of the image of the unit y vector
+    float d = 1;  ///< y of the image of the unit y vector
+    float tx = 0; ///< x of the image of the origin
+    float ty = 0; ///< y of the image of the origin
+
+    /// The image of `p`.
+    [[nodiscard]] constexpr Vec2 apply(Vec2 p) const
+    {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
+    /// This map after `inner`: (this * inner)(p) = this(inner(p)).
+    [[nodiscard]] constexpr Affine2 operator*(const Affine2& o) const
+    {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    /// The area scale of the map; 0 when it squashes the plane.
+    [[nodiscard]] constexpr float determinant() const { return a * d - b * c; }
+    /// The inverse map; false, leaving `out` alone, when the map squashes the plane (a scale of 0).
+    [[nodiscard]] bool inverse(Affine2& out) const;
+    /// A pure move by `t`.
+    [[nodiscard]] static Affine2 translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    /// Scale, then turn counter-clockwise by `degrees`, then move by `t`.
+    [[nodiscard]] static Affine2 trs(Vec2 t, float degrees, Vec2 scale);
+};
+
+/// Places a UI object inside its parent's rectangle. Every UI object has one.
+///
+/// Coordinate conventions of the UI (all UI code follows them):
+/// - Screen: pixels, origin at the top left, y down (what `Input` and `Renderer` use).
+/// - Canvas space: canvas units, origin at the bottom left of the screen, y up. One canvas unit is
+///   `Canvas::scaleFactor()` pixels, so the canvas is (screen pixels / scaleFactor) units big:
+///   with the default reference of 1920 x 1080 a 16:9 screen of any size is 1920 x 1080 units.
+/// - Local space of a rect transform: canvas units before its own scale and rotation, origin at
+///   its pivot, y up. `rect()` is its rectangle there; meshes are built there.
+///
+/// Placement (as in common UI toolkits): the anchors are fractions of the parent's rectangle
+/// (0,0 its bottom left, 1,1 its top right). The rectangle's size is the anchors' span plus
+/// `sizeDelta`; its pivot sits at `anchoredPosition` from the anchor point that the pivot
+/// selects between the two anchors. The object's local scale (x, y) and local rotation (degrees
+/// counter-clockwise) then act about the pivot and carry the children along. The object's local
+/// position is not used: move UI by `anchoredPosition`. An object whose parent has no rect
+/// transform is placed in the whole canvas.
+class RectTransform final : public Component {
+public:
+    /// Lower-left anchor, a fraction of the parent's rectangle.
+    Vec2 anchorMin{0.5f, 0.5f};
+    /// Upper-right anchor, a fraction of the parent's rectangle.
+    Vec2 anchorMax{0.5f, 0.5f};
+    /// The point the rectangle is placed, scaled and turned by, a fraction of its own size.
+    Vec2 pivot{0.5f, 0.5f};
+    /// Size minus the anchors' span, in canvas units (the whole size when both anchors coincide).
+    Vec2 sizeDelta{100, 100};
+    /// The pivot's offset from the anchor point, in canvas units of the parent.
+    Vec2 anchoredPosition{0, 0};
+
+    /// Sets both anchors (stretches when they differ).
+    void setAnchors(Vec2 min, Vec2 max);
+    /// Fills the parent: anchors at its corners, no size delta, no offset.
+    void stretch();
+    /// The rectangle in local space (around the pivot), in canvas units.
+    [[nodiscard]] Rect rect() const;
+    /// Width and height in canvas units.
+    [[nodiscard]] Vec2 size() const { return rect().size(); }
+
+    /// Local space to canvas space, through the parents.
+    [[nodiscard]] Affine2 localToCanvas() const;
+    /// The four corners in canvas space: bottom left, top left, top right, bottom right.
+    [[nodiscard]] std::array<Vec2, 4> worldCorners() const;
+    /// The four corners in screen pixels, same order as `worldCorners`.
+    [[nodiscard]] std::array<Vec2, 4> screenCorners() const;
+    /// Where a local point is on the screen, in pixels.
+    [[nodiscard]] Vec2 localPointToScreenPoint(Vec2 local) const;
+    /// The screen pixel `screen` in local space. False when this rectangle is scaled to nothing.
+    bool screenPointToLocalPoint(Vec2 screen, Vec2& local) const;
+    /// Whether the screen pixel lies inside the rectangle.
+    [[nodiscard]] bool containsScreenPoint(Vec2 screen) const;
+    /// Moves the pivot onto the screen pixel `screen` by changing `anchoredPosition`.
+    void setScreenPosition(Vec2 screen);
+
+    /// The canvas this object is drawn on: the nearest one on it or its ancestors; null if none.
+    [[nodiscard]] Canvas* canvas() const;
+    /// The parent's rect transform; null when the parent has none or there is no parent.
+    [[nodiscard]] RectTransform* parentRect() const;
+
+protected:
+    void readFields(const Fields& fields) override;
+
+private:
+    /// Pivot position in the parent's local space and this rectangle's size.
+    void place(Vec2& pivotInParent, Vec2& size) const;
+};

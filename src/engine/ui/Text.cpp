@@ -1,0 +1,216 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Font.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+SDL_Color opaque(Color c)
+{
+    const Color32 c32 = Color32::from(c);
+    return {c32.r, c32.g, c32.b, 255};
+}
+
+int wrappedAlign(Text::Alignment a)
+{
+    switch (a) {
+    case Text::Alignment::UpperCenter:
+    case Text::Alignment::MiddleCenter:
+    case Text::Alignment::LowerCenter:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    case Text::Alignment::UpperRight:
+    case Text::Alignment::MiddleRight:
+    case Text::Alignment::LowerRight:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+constexpr std::array<const char*, 9> ALIGNMENT_NAMES = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                        "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                        "LowerLeft",  "LowerCenter",  "LowerRight"};
+} // namespace
+
+Text::Text()
+{
+    raycastTarget = false;
+}
+
+void Text::setText(std::string text)
+{
+    if (text != text_) {
+        text_ = std::move(text);
+        setVerticesDirty();
+    }
+}
+
+void Text::setFont(std::shared_ptr<Font> font)
+{
+    if (font != font_) {
+        font_ = std::move(font);
+        setVerticesDirty();
+    }
+}
+
+void Text::setFontSize(int size)
+{
+    size = std::max(size, 0);
+    if (size != fontSize_) {
+        fontSize_ = size;
+        setVerticesDirty();
+    }
+}
+
+void Text::setAlignment(Alignment alignment)
+{
+    if (alignment != alignment_) {
+        alignment_ = alignment;
+        setVerticesDirty();
+    }
+}
+
+void Text::setWrap(bool wrap)
+{
+    if (wrap != wrap_) {
+        wrap_ = wrap;
+        setVerticesDirty();
+    }
+}
+
+void Text::setOutline(float width, Color color)
+{
+    width = std::isfinite(width) ? std::max(width, 0.0f) : 0.0f;
+    if (width != outlineWidth_ || !(color == outlineColor_)) {
+        outlineWidth_ = width;
+        outlineColor_ = color;
+        setVerticesDirty();
+    }
+}
+
+float Text::pixelScale() const
+{
+    return Canvas::scaleOf(canvas());
+}
+
+void Text::refresh()
+{
+    const std::shared_ptr<Font> font = font_ ? font_ : Font::defaultFont();
+    const float scale = pixelScale();
+    Key key;
+    key.text = text_;
+    key.font = font.get();
+    key.pixels = static_cast<int>(std::lround(static_cast<float>(fontSize_) * scale));
+    key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
+    key.wrapPixels = wrap_ ? std::max(1, static_cast<int>(rectTransform().rect().width * scale)) : 0;
+    key.alignment = alignment_;
+    key.color = {color_.r, color_.g, color_.b, 1};
+    key.outlineColor = key.outline > 0 ? outlineColor_ : Color{};
+    if (key == rendered_ && renderCount_ > 0) {
+        return;
+    }
+    rendered_ = key;
+    texture_.reset();
+    textureScale_ = scale;
+    ++renderCount_;
+    if (text_.empty() || !font || key.pixels <= 0) {
+        return;
+    }
+    TTF_Font* fill = font->sized(key.pixels);
+    TTF_Font* outline = key.outline > 0 ? font->sized(key.pixels, key.outline) : nullptr;
+    if (!fill) {
+        return;
+    }
+    const auto render = [&](TTF_Font* f, Color c) {
+        TTF_SetFontWrappedAlign(f, wrappedAlign(alignment_));
+        return TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), opaque(c),
+                                              static_cast<Uint32>(key.wrapPixels));
+    };
+    SDL_Surface* surface = render(fill, color_);
+    if (!surface) {
+        Log::warning("text: cannot render \"" + text_ + "\": " + TTF_GetError());
+        return;
+    }
+    if (outline) {
+        // The outlined glyphs underneath, the plain ones on top, offset by the outline width.
+        if (SDL_Surface* under = render(outline, outlineColor_)) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{key.outline, key.outline, surface->w, surface->h};
+            SDL_BlitSurface(surface, nullptr, under, &at);
+            SDL_FreeSurface(surface);
+            surface = under;
+        }
+    }
+    texture_ = Texture::fromSurface(surface);
+}
+
+Vec2 Text::preferredSize()
+{
+    refresh();
+    if (!texture_ || textureScale_ <= 0) {
+        return {};
+    }
+    return {static_cast<float>(texture_->width()) / textureScale_,
+            static_cast<float>(texture_->height()) / textureScale_};
+}
+
+std::shared_ptr<Texture> Text::mainTexture() const
+{
+    return texture_ ? texture_ : Texture::white();
+}
+
+void Text::populateMesh(VertexHelper& vh)
+{
+    vh.clear();
+    const Vec2 size = preferredSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    const Rect r = rectTransform().rect();
+    const int a = static_cast<int>(alignment_);
+    const float column = static_cast<float>(a % 3) * 0.5f;     // 0 left, 0.5 centre, 1 right
+    const float row = 1.0f - static_cast<float>(a / 3) * 0.5f; // 1 upper, 0.5 middle, 0 lower
+    const float x = r.x + (r.width - size.x) * column;
+    const float y = r.y + (r.height - size.y) * row;
+    const Color32 c{255, 255, 255, Color32::from(color_).a};
+    vh.addVert(Vec3{x, y}, c, {0, 0});
+    vh.addVert(Vec3{x, y + size.y}, c, {0, 1});
+    vh.addVert(Vec3{x + size.x, y + size.y}, c, {1, 1});
+    vh.addVert(Vec3{x + size.x, y}, c, {1, 0});
+    vh.addTriangle(0, 1, 2);
+    vh.addTriangle(2, 3, 0);
+}
+
+void Text::readFields(const Fields& fields)
+{
+    MaskableGraphic::readFields(fields);
+    fields.read("text", text_);
+    std::string path;
+    fields.read("font", path);
+    if (!path.empty()) {
+        font_ = Font::load(path);
+    }
+    fields.read("fontSize", fontSize_);
+    std::string name;
+    fields.read("alignment", name);
+    if (!name.empty()) {
+        const auto it = std::find(ALIGNMENT_NAMES.begin(), ALIGNMENT_NAMES.end(), name);
+        if (it == ALIGNMENT_NAMES.end()) {
+            fields.fail("alignment", "expected one of UpperLeft ... LowerRight");
+        } else {
+            alignment_ = static_cast<Alignment>(it - ALIGNMENT_NAMES.begin());
+        }
+    }
+    fields.read("wrap", wrap_);
+    fields.read("outlineWidth", outlineWidth_);
+    fields.read("outlineColor", outlineColor_);
+}

@@ -1,0 +1,38 @@
+#include "engine/ui/UiBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/Sprite.h"
+
+RectTransform* UiBuilder::box(GameObject* parent, const std::string& name, Vec2 at, Vec2 size)
+{
+    GameObject* o = engine_.createObject(name, parent);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->sizeDelta = size;
+    rt->anchoredPosition = at;
+    return rt;
+}
+
+Image* UiBuilder::image(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Color color,
+                        const char* picture)
+{
+    auto* img = box(parent, name, at, size)->gameObject().addComponent<Image>();
+    img->setColor(color);
+    if (picture) {
+        img->setSprite(Sprite::load(picture));
+    }
+    return img;
+}
+
+Text* UiBuilder::text(GameObject* parent, const std::string& content, Vec2 at, Vec2 size, int fontSize, Color color,
+                      Text::Alignment alignment)
+{
+    auto* t = box(parent, "text: " + content, at, size)->gameObject().addComponent<Text>();
+    t->setText(content);
+    t->setFontSize(fontSize);
+    t->setColor(color);
+    t->setAlignment(alignment);
+    return t;
+}

@@ -1,0 +1,438 @@
+#include "engine/platform/Preferences.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Files moved aside as "<name>.corrupt-<unix time>" next to `file`.
+std::vector<fs::path> asideFiles(const fs::path& file)
+{
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Each test gets its own directory and sees every log line.
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        Log::setQuiet(true);
+        previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
+            lines.push_back({level, std::string(line)});
+        });
+        Preferences::setCurrent(nullptr);
+    }
+
+    void TearDown() override
+    {
+        Preferences::setCurrent(nullptr);
+        Log::setSink(previousSink);
+        Log::setQuiet(false);
+        fs::remove_all(dir);
+    }
+
+    std::vector<std::string> logged(Log::Level level) const
+    {
+        std::vector<std::string> found;
+        for (const auto& [lineLevel, text] : lines) {
+            if (lineLevel == level) {
+                found.push_back(text);
+            }
+        }
+        return found;
+    }
+
+    fs::path dir;
+    std::vector<std::pair<Log::Level, std::string>> lines;
+    Log::Sink previousSink;
+};
+
+// Values that stress the binding: extremes, empty, SQL text in keys and values, '\0', UTF-8, size.
+struct IntCase {
+    std::string key;
+    int value;
+};
+const std::vector<IntCase> intCases = {
+    {"coins", 50},
+    {"level_unlocked", 0},
+    {"negative", -1},
+    {"max", INT_MAX},
+    {"min", INT_MIN},
+    {"", 7},
+    {"it's \"quoted\"; DROP TABLE prefs; --", 13},
+    {"ключ ✓", 99},
+};
+
+struct TextCase {
+    std::string key;
+    std::string value;
+};
+const std::vector<TextCase> textCases = {
+    {"character_unlocked", "0.3.5"},        {"channel", ""},
+    {"nul inside", std::string("a\0b", 3)}, {"unicode", "Ünïcødé ☃"},
+    {"long", std::string(100000, 'x')},     {"sql value", "'); DELETE FROM prefs; --"},
+};
+
+TEST_F(PreferencesTest, AbsentKeysGiveDefaults)
+{
+    // The directory does not exist yet: the store makes it.
+    Preferences store(dir / "data" / "prefs.db");
+
+    struct Case {
+        std::string key;
+        int intDefault;
+        std::string textDefault;
+    };
+    for (const Case& c : std::vector<Case>{{"coins", 50, "0"}, {"music", 1, ""}, {"", -3, "x"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.getInt(c.key, c.intDefault), c.intDefault);
+        EXPECT_EQ(store.getString(c.key, c.textDefault), c.textDefault);
+        EXPECT_FALSE(store.hasKey(c.key));
+        store.deleteKey(c.key);
+        EXPECT_FALSE(store.hasKey(c.key));
+    }
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PreferencesTest, ValuesRoundTripAndSurviveRestart)
+{
+    const fs::path file = dir / "prefs.db";
+    const auto expectAll = [](const Preferences& store) {
+        for (const IntCase& c : intCases) {
+            SCOPED_TRACE("int key '" + c.key + "'");
+            EXPECT_TRUE(store.hasKey(c.key));
+            EXPECT_EQ(store.getInt(c.key, 12345), c.value);
+            EXPECT_EQ(store.getString(c.key, "default"), "default"); // holds an integer
+        }
+        for (const TextCase& c : textCases) {
+            SCOPED_TRACE("text key '" + c.key + "'");
+            EXPECT_TRUE(store.hasKey(c.key));
+            EXPECT_EQ(store.getString(c.key, "default"), c.value);
+            EXPECT_EQ(store.getInt(c.key, 12345), 12345); // holds a text
+        }
+    };
+    {
+        Preferences store(file);
+        for (const IntCase& c : intCases) {
+            store.setInt(c.key, c.value);
+        }
+        for (const TextCase& c : textCases) {
+            store.setString(c.key, c.value);
+        }
+        expectAll(store);
+    }
+    Preferences restarted(file);
+    expectAll(restarted);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PreferencesTest, LastWriteDecidesValueAndKind)
+{
+    const fs::path file = dir / "prefs.db";
+    const std::string key = "star_normal12";
+    constexpr int noInt = -1;
+    const std::string noText = "none";
+
+    struct Step {
+        const char* what;
+        std::function<void(Preferences&)> act;
+        int expectedInt;
+        std::string expectedText;
+        bool present;
+    };
+    const std::vector<Step> steps = {
+        {"set int", [&](Preferences& p) { p.setInt(key, 1); }, 1, noText, true},
+        {"overwrite int", [&](Preferences& p) { p.setInt(key, 2); }, 2, noText, true},
+        {"lower int", [&](Preferences& p) { p.setInt(key, 0); }, 0, noText, true},
+        {"int then text", [&](Preferences& p) { p.setString(key, "two"); }, noInt, "two", true},
+        {"overwrite text", [&](Preferences& p) { p.setString(key, "three"); }, noInt, "three", true},
+        {"text then int", [&](Preferences& p) { p.setInt(key, 4); }, 4, noText, true},
+        {"delete", [&](Preferences& p) { p.deleteKey(key); }, noInt, noText, false},
+        {"set after delete", [&](Preferences& p) { p.setString(key, ""); }, noInt, "", true},
+    };
+
+    const auto expectState = [&](const Preferences& store, const Step& step) {
+        EXPECT_EQ(store.getInt(key, noInt), step.expectedInt);
+        EXPECT_EQ(store.getString(key, noText), step.expectedText);
+        EXPECT_EQ(store.hasKey(key), step.present);
+        EXPECT_EQ(store.getInt("star_normal1", noInt), 3); // the neighbour is untouched
+    };
+
+    Preferences store(file);
+    store.setInt("star_normal1", 3);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(store);
+        expectState(store, step);
+        expectState(Preferences(file), step); // what reached the file
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+std::string intKey(int n)
+{
+    return "n" + std::to_string(n);
+}
+std::string textKey(int n)
+{
+    return "t" + std::to_string(n);
+}
+std::string textValue(int n)
+{
+    return std::to_string(n) + " " + std::string(static_cast<size_t>(n % 700), '#');
+}
+
+// Child side: writes keys from `first` on, reporting each number once both writes have returned.
+[[noreturn]] void writeUntilKilled(const fs::path& file, int first, int report)
+{
+    Preferences store(file);
+    for (int n = first; n < first + 1'000'000; ++n) {
+        store.setInt(intKey(n), n);
+        store.setString(textKey(n), textValue(n));
+        if (write(report, &n, sizeof n) != sizeof n) {
+            _exit(2);
+        }
+    }
+    _exit(0);
+}
+
+bool readReport(int fd, int& n)
+{
+    char* out = reinterpret_cast<char*>(&n);
+    size_t got = 0;
+    while (got < sizeof n) {
+        const ssize_t r = read(fd, out + got, sizeof n - got);
+        if (r <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+TEST_F(PreferencesTest, KilledWriterLosesNoReturnedWrite)
+{
+    const fs::path file = dir / "prefs.db";
+    // Later rounds reopen a file left by a killed writer, so they also exercise its recovery.
+    constexpr int rounds = 3;
+    constexpr int reportsBeforeKill = 40;
+    std::vector<int> reported;
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const int first = reported.empty() ? 0 : reported.back() + 1;
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(pipeFds[0]);
+            writeUntilKilled(file, first, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+
+        int n = 0;
+        int seen = 0;
+        while (seen < reportsBeforeKill && readReport(pipeFds[0], n)) {
+            reported.push_back(n);
+            ++seen;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        // Reports sent between our last read and the kill are still in the pipe.
+        while (readReport(pipeFds[0], n)) {
+            reported.push_back(n);
+        }
+        close(pipeFds[0]);
+        ASSERT_EQ(seen, reportsBeforeKill) << "the writer stopped early";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer was not killed mid-loop";
+    }
+
+    Preferences store(file);
+    for (int n : reported) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(store.getInt(intKey(n), -1), n);
+        EXPECT_EQ(store.getString(textKey(n), ""), textValue(n));
+    }
+    EXPECT_GE(reported.size(), static_cast<size_t>(rounds * reportsBeforeKill));
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+    EXPECT_TRUE(asideFiles(file).empty());
+}
+
+// A real store big enough to span many pages.
+std::string realStoreBytes(const fs::path& scratch)
+{
+    {
+        Preferences store(scratch);
+        for (int n = 0; n < 300; ++n) {
+            store.setString(textKey(n), std::string(200, static_cast<char>('a' + n % 26)));
+        }
+    }
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+TEST_F(PreferencesTest, CorruptFileGivesFreshStoreAndIsKeptAside)
+{
+    std::mt19937 random(7);
+    std::string garbage(8192, '\0');
+    for (char& c : garbage) {
+        c = static_cast<char>(random());
+    }
+    const std::string real = realStoreBytes(dir / "scratch.db");
+    // Page size: big-endian at offset 16 of the file header.
+    const size_t page = static_cast<unsigned char>(real[16]) * 256u + static_cast<unsigned char>(real[17]);
+    ASSERT_GE(page, 512u);
+    ASSERT_LE(page, garbage.size());
+    const size_t middle = real.size() / page / 2 * page;
+    ASSERT_GT(middle, page);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes", garbage},
+        {"a few bytes", "junk"},
+        {"database cut in half", real.substr(0, middle)},
+        {"database cut after its first page", real.substr(0, page)},
+        // Header and schema intact: only a full check finds this.
+        {"database with one page overwritten",
+         real.substr(0, middle) + garbage.substr(0, page) + real.substr(middle + page)},
+    };
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path caseDir = dir / std::to_string(i);
+        fs::create_directory(caseDir);
+        const fs::path file = caseDir / "prefs.db";
+        writeFile(file, c.bytes);
+        lines.clear();
+
+        const std::time_t before = std::time(nullptr);
+        {
+            Preferences store(file);
+            EXPECT_EQ(store.getInt("coins", 50), 50);
+            EXPECT_EQ(store.getString(textKey(1), "0"), "0");
+            EXPECT_FALSE(store.hasKey(textKey(1)));
+            store.setInt("coins", 75);
+        }
+        const std::time_t after = std::time(nullptr);
+
+        const auto aside = asideFiles(file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), c.bytes);
+        const std::string stamp = aside[0].filename().string().substr(file.filename().string().size() + 9);
+        EXPECT_GE(std::atoll(stamp.c_str()), before);
+        EXPECT_LE(std::atoll(stamp.c_str()), after);
+
+        const auto errors = logged(Log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+
+        // The fresh store is a real file that persists, and nothing is wrong with it any more.
+        Preferences restarted(file);
+        EXPECT_EQ(restarted.getInt("coins", 50), 75);
+        EXPECT_EQ(logged(Log::Level::Error).size(), 1u);
+        EXPECT_EQ(asideFiles(file).size(), 1u);
+    }
+}
+
+TEST_F(PreferencesTest, UnwritablePlaceKeepsWorkingInMemory)
+{
+    writeFile(dir / "blocker", "a file, not a directory");
+    fs::create_directory(dir / "folder");
+
+    struct Case {
+        const char* what;
+        fs::path file;
+    };
+    const std::vector<Case> cases = {
+        {"parent is a file", dir / "blocker" / "prefs.db"},
+        {"path is a directory", dir / "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        Preferences store(c.file);
+        EXPECT_FALSE(logged(Log::Level::Error).empty());
+
+        EXPECT_EQ(store.getInt("coins", 50), 50);
+        store.setInt("coins", 60);
+        store.setString("channel", "web");
+        EXPECT_EQ(store.getInt("coins", 50), 60);
+        EXPECT_EQ(store.getString("channel", ""), "web");
+        EXPECT_EQ(logged(Log::Level::Error).size(), 1u);
+    }
+    // Neither place was touched.
+    EXPECT_EQ(readFile(dir / "blocker"), "a file, not a directory");
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_TRUE(asideFiles(dir / "blocker").empty());
+}
+
+TEST_F(PreferencesTest, CurrentIsTheSetStoreOrAWorkingFallback)
+{
+    // None set: a store in memory, with one warning.
+    Preferences& fallback = Preferences::current();
+    fallback.setInt("current test", 5);
+    EXPECT_EQ(Preferences::current().getInt("current test", 0), 5);
+    EXPECT_EQ(logged(Log::Level::Warning).size(), 1u);
+
+    {
+        Preferences store(dir / "prefs.db");
+        Preferences::setCurrent(&store);
+        EXPECT_EQ(&Preferences::current(), &store);
+        EXPECT_EQ(Preferences::current().getInt("current test", 0), 0);
+    }
+    // The destroyed store stopped being current instead of dangling.
+    EXPECT_EQ(&Preferences::current(), &fallback);
+    EXPECT_EQ(Preferences::current().getInt("current test", 0), 5);
+    EXPECT_EQ(logged(Log::Level::Warning).size(), 2u);
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+}
+
+} // namespace
