@@ -7,8 +7,8 @@
 #include "battle/DuelManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Preferences.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,8 @@ constexpr double FRAME = 1.0 / 60.0;
 
 /// A fresh duel under the autopilot, on a throwaway profile.
 struct Duel {
-    std::filesystem::path profile = std::filesystem::temp_directory_path() / ("stickfight-duel-bench-" + std::to_string(getpid()) + ".db");
+    std::filesystem::path profile = std::filesystem::temp_directory_path() /
+                                    ("stickfight-duel-bench-" + std::to_string(getpid()) + ".db");
     Preferences preferences{profile};
     Engine engine;
 

@@ -1,29 +1,29 @@
 #include "Game.h"
 
-#include "engine/platform/Application.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/Files.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
-#include "engine/core/Random.h"
-#include "engine/platform/Report.h"
 #include "battle/Autopilot.h"
 #include "battle/BalanceReport.h"
 #include "battle/CameraResize.h"
 #include "battle/CameraSizeControl.h"
+#include "battle/CountDown.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
 #include "battle/FollowTarget.h"
-#include "battle/CountDown.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "battle/Timer1.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Report.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -97,7 +97,8 @@ int Game::playBalance(const std::string& range, int runs)
     int last = 0;
     char rest = 0;
     if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &rest) != 2 || first < 1 || last < first) {
-        std::fprintf(stderr, "stickfight: --balance: expected FIRST-LAST with 1 <= FIRST <= LAST, got \"%s\"\n",
+        std::fprintf(stderr,
+                     "stickfight: --balance: expected FIRST-LAST with 1 <= FIRST <= LAST, got \"%s\"\n",
                      range.c_str());
         return 2;
     }
@@ -109,7 +110,8 @@ int Game::playBalance(const std::string& range, int runs)
             Autopilot::requested = true;
         },
         std::filesystem::temp_directory_path() / ("stickfight-balance-" + std::to_string(getpid())));
-    const bool written = BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
+    const bool written =
+        BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
     std::printf("%s balance.csv and balance.png\n", written ? "wrote" : "could not write");
     return written ? 0 : 1;
 }
@@ -140,11 +142,12 @@ int Game::main(int argc, const char* const* argv)
              screenshot);
 
     cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
-    cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads", level, 0,
-                1'000'000);
+    cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads",
+                level, 0, 1'000'000);
 
     cli.text("--balance", "FIRST-LAST",
-             "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png", balance);
+             "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
+             balance);
     cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
 
     std::string message;

@@ -1,3 +1,6 @@
 #include "Game.h"
 
-int main(int argc, char** argv) { return Game::main(argc, argv); }
+int main(int argc, char** argv)
+{
+    return Game::main(argc, argv);
+}

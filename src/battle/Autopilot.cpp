@@ -1,11 +1,11 @@
 #include "battle/Autopilot.h"
 
 #include "battle/GaintGameManager.h"
-#include "engine/platform/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Time.h"
 #include "fight/ManAI.h"
 #include "fight/ManPlayer.h"
 #include "services/EventService.h"
@@ -45,7 +45,8 @@ void Autopilot::onDestroy()
 void Autopilot::onGameFinish()
 {
     if (Application::isHeadless()) {
-        invoke("quit", quitDelay, [] { Application::quit(); }, TimeBase::Real);
+        invoke(
+            "quit", quitDelay, [] { Application::quit(); }, TimeBase::Real);
     }
 }
 

@@ -2,18 +2,18 @@
 
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
-#include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/Files.h"
-#include "engine/render/Graphics.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/core/Random.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuilder.h"
 #include "services/Data.h"
 
@@ -31,7 +31,8 @@ struct Outcome {
     double fightTime = 0;
 };
 
-Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp, const std::filesystem::path& profile)
+Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
+                 const std::filesystem::path& profile)
 {
     std::filesystem::remove(profile);
     Preferences preferences(profile);
@@ -47,7 +48,8 @@ Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp, c
         setUp(engine);
         engine.scenes().loadSceneNow(OneLevelMode::getSceneName());
         // Real time bounds it too, in case something holds the game frozen.
-        while (engine.gameTime() < BalanceReport::TIME_LIMIT && engine.realTime() < 3 * BalanceReport::TIME_LIMIT) {
+        while (engine.gameTime() < BalanceReport::TIME_LIMIT &&
+               engine.realTime() < 3 * BalanceReport::TIME_LIMIT) {
             engine.frame(FRAME);
             const Json& result = Report::figures()["result"];
             if (result.is_string()) {
@@ -63,7 +65,8 @@ Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp, c
 }
 } // namespace
 
-std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last, int runs, const EngineSetUp& setUp,
+std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last, int runs,
+                                                            const EngineSetUp& setUp,
                                                             const std::filesystem::path& workDir)
 {
     std::filesystem::create_directories(workDir);
@@ -142,7 +145,8 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
         const float y = BOTTOM + (TOP - BOTTOM) * i / 4.0f;
         ui.image(root, "grid", {(LEFT + RIGHT) / 2, y}, {RIGHT - LEFT, 2}, GRID);
         ui.text(root, std::to_string(i * 25) + "%", {LEFT - 60, y}, {100, 36}, 26, WIN);
-        ui.text(root, std::to_string(static_cast<int>(maxTime * i / 4)) + " s", {RIGHT + 60, y}, {120, 36}, 26, TIME);
+        ui.text(root, std::to_string(static_cast<int>(maxTime * i / 4)) + " s", {RIGHT + 60, y}, {120, 36},
+                26, TIME);
     }
     const float slot = results.empty() ? 0 : (RIGHT - LEFT) / static_cast<float>(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "battle/CameraResize.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "fight/Constants.h"
 #include "fight/Man.h"
 #include "services/EventService.h"

@@ -1,9 +1,9 @@
 #include "battle/CameraSizeControl.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 
 #include <string>

@@ -4,17 +4,17 @@
 #include "battle/CameraResize.h"
 #include "battle/DragSteering.h"
 #include "battle/FighterSpawn.h"
-#include "engine/platform/Application.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Log.h"
-#include "engine/render/Material.h"
-#include "engine/platform/Report.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/ui/Text.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Report.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/ManAI.h"
@@ -30,8 +30,7 @@ constexpr Vec2 PLAYER_START{-6, 0};
 constexpr Vec2 ENEMY_START{6, 0};
 constexpr float DUEL_HP = 100;
 
-template <class T>
-T* componentAt(GameObject* root, const char* path)
+template <class T> T* componentAt(GameObject* root, const char* path)
 {
     GameObject* o = root ? root->find(path) : nullptr;
     return o ? o->getComponent<T>() : nullptr;
@@ -63,15 +62,17 @@ void DuelManager::awake()
     if (const auto hud = Resources::loadTemplate("UI/DuelHud")) {
         hud_ = engine().instantiate(*hud);
     }
-    playerCharacter_ = Autopilot::requested ? &CharacterManager::getRandomCharacter()
-                                : &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
+    playerCharacter_ = Autopilot::requested
+                           ? &CharacterManager::getRandomCharacter()
+                           : &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
     enemyCharacter_ = &CharacterManager::getRandomCharacter();
     GameObject* player = spawn(*playerCharacter_, true, PLAYER_START);
     GameObject* enemy = spawn(*enemyCharacter_, false, ENEMY_START);
     if (!player || !enemy) {
         return;
     }
-    FighterSpawn::recolorIfSame(*enemy_, *playerCharacter_, Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1));
+    FighterSpawn::recolorIfSame(*enemy_, *playerCharacter_,
+                                Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1));
     enemy_->players = {player};
 
     if (auto* camera = engine().findObjectOfType<CameraResize>()) {
@@ -102,7 +103,8 @@ void DuelManager::onDestroy()
 GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 at)
 {
     using Role = FighterSpawn::Role;
-    Man* man = FighterSpawn::spawn(engine(), character, isPlayer ? Role::Player : Role::AI, Vec3{at.x, at.y, 0});
+    Man* man =
+        FighterSpawn::spawn(engine(), character, isPlayer ? Role::Player : Role::AI, Vec3{at.x, at.y, 0});
     if (!man) {
         return nullptr;
     }
@@ -150,7 +152,8 @@ void DuelManager::showResult()
     const bool playerAlive = player_ && player_->isAlive();
     const bool enemyAlive = enemy_ && enemy_->isAlive();
     say(playerAlive && !enemyAlive ? "YOU WIN!" : (!playerAlive && enemyAlive ? "K.O." : "DRAW"));
-    Report::set("winner", playerAlive && !enemyAlive ? "player" : (!playerAlive && enemyAlive ? "enemy" : "none"));
+    Report::set("winner",
+                playerAlive && !enemyAlive ? "player" : (!playerAlive && enemyAlive ? "enemy" : "none"));
     publishFigures();
     if (Application::isHeadless()) {
         Application::quit();

@@ -24,7 +24,6 @@ public:
     /// Game seconds the result shows before a new duel starts (in a window).
     static constexpr float NEXT_DUEL_DELAY = 3;
 
-
     /// Fills the stage; registered as the scene "Duel".
     static void build(Engine& engine);
 
@@ -46,10 +45,10 @@ private:
     Ref<GameObject> hud_;
     const Character* playerCharacter_ = nullptr;
     const Character* enemyCharacter_ = nullptr;
-    int blows_[2] = {0, 0};     ///< by the player, by the enemy
+    int blows_[2] = {0, 0}; ///< by the player, by the enemy
     float damage_[2] = {0, 0};
     Json deaths_ = Json::array();
     int coinsAtStart_ = 0;
-    double startTime_ = 0;      ///< game seconds when the duel began
+    double startTime_ = 0; ///< game seconds when the duel began
     bool decided_ = false;
 };

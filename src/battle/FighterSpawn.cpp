@@ -1,11 +1,11 @@
 #include "battle/FighterSpawn.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/render/Sprite.h"
 #include "engine/core/Template.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "fight/Constants.h"
 #include "fight/ManAI.h"
 #include "fight/ManPlayer.h"
@@ -21,7 +21,8 @@ Man* FighterSpawn::spawn(Engine& engine, const Character& character, Role role, 
     auto* player = root->getComponent<ManPlayer>();
     auto* ai = root->getComponent<ManAI>();
     if (!player || !ai) {
-        Log::error("fighter template \"" + character.prefab + "\" needs both ManPlayer and ManAI on its root");
+        Log::error("fighter template \"" + character.prefab +
+                   "\" needs both ManPlayer and ManAI on its root");
         engine.destroy(root);
         return nullptr;
     }
@@ -40,7 +41,8 @@ Man* FighterSpawn::spawn(Engine& engine, const Character& character, Role role, 
     return man;
 }
 
-bool FighterSpawn::recolorIfSame(Man& enemy, const Character& playerCharacter, const std::shared_ptr<Material>& material)
+bool FighterSpawn::recolorIfSame(Man& enemy, const Character& playerCharacter,
+                                 const std::shared_ptr<Material>& material)
 {
     if (!enemy.character || enemy.character->id != playerCharacter.id) {
         return false;

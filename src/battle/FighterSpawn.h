@@ -26,7 +26,8 @@ public:
 
     /// Recolours `enemy` with `material` when it is a fighter of the player's own character, so the
     /// two can be told apart; true if it did.
-    static bool recolorIfSame(Man& enemy, const Character& playerCharacter, const std::shared_ptr<Material>& material);
+    static bool recolorIfSame(Man& enemy, const Character& playerCharacter,
+                              const std::shared_ptr<Material>& material);
 
     /// Shows `character`'s head portrait on `image` (when both are there).
     static void showHead(Image* image, const Character& character);

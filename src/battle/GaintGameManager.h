@@ -50,16 +50,16 @@ public:
     Ref<Image> resultImg;        ///< result title
     std::shared_ptr<const Sprite> resultTitleWin;  ///< title picture of a victory
     std::shared_ptr<const Sprite> resultTitleFail; ///< title picture of a defeat
-    Ref<Text> coins;             ///< the coin balance
-    Ref<Image> star1;            ///< star slot of the victory itself; its picture is the earned look
-    Ref<Image> star2;            ///< star slot of the time mission
-    Ref<Image> star3;            ///< star slot of the health mission
-    Ref<Text> starTxt1;          ///< condition of star 1 (fixed in the scene)
-    Ref<Text> starTxt2;          ///< condition of star 2
-    Ref<Text> starTxt3;          ///< condition of star 3
+    Ref<Text> coins;                               ///< the coin balance
+    Ref<Image> star1;   ///< star slot of the victory itself; its picture is the earned look
+    Ref<Image> star2;   ///< star slot of the time mission
+    Ref<Image> star3;   ///< star slot of the health mission
+    Ref<Text> starTxt1; ///< condition of star 1 (fixed in the scene)
+    Ref<Text> starTxt2; ///< condition of star 2
+    Ref<Text> starTxt3; ///< condition of star 3
     Color starTxtColorFail{0.55f, 0.57f, 0.62f, 1}; ///< text colour of a missed condition
-    std::shared_ptr<const Sprite> starFail;        ///< picture of a missed star
-    Ref<TimeCount> timeCount;    ///< the battle clock
+    std::shared_ptr<const Sprite> starFail;         ///< picture of a missed star
+    Ref<TimeCount> timeCount;                       ///< the battle clock
 
     // Set at run time.
     float lastScaleTime = 1; ///< time scale in force when the pause screen opened

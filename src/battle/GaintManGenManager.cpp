@@ -6,10 +6,10 @@
 #include "battle/OneLevelScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "fight/Constants.h"
@@ -78,9 +78,8 @@ void GaintManGenManager::awake()
             name->setText(character.name);
         }
         FighterSpawn::showHead(headPlayer.get(), character);
-        player->setAttackListener([this](Man& target, FightCollider& struck, FightCollider& striking, Vec3 at) {
-            onPlayerAttack(target, struck, striking, at);
-        });
+        player->setAttackListener([this](Man& target, FightCollider& struck, FightCollider& striking,
+                                         Vec3 at) { onPlayerAttack(target, struck, striking, at); });
         registerWithCamera(&player->gameObject());
     }
 
@@ -213,7 +212,8 @@ void GaintManGenManager::drag(GameObject* dot)
     }
     // The knob's offset from the ring's centre, in canvas units.
     const auto* rect = dot->getComponent<RectTransform>();
-    const Vec3 offset = rect ? Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0} : dot->localPosition();
+    const Vec3 offset =
+        rect ? Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0} : dot->localPosition();
     player->drag(offset);
 }
 

@@ -38,18 +38,18 @@ public:
     static constexpr float DRAG_ALPHA = 0.5f;
 
     // Set in the scene.
-    Ref<Image> HPSliderPlayer;   ///< the player's health bar
-    Ref<Image> HPSliderAI;       ///< the enemy's health bar in one-enemy levels
-    Ref<Image> HPSliderAIHide;   ///< pop-up bar: the health of the enemy just hit
+    Ref<Image> HPSliderPlayer;     ///< the player's health bar
+    Ref<Image> HPSliderAI;         ///< the enemy's health bar in one-enemy levels
+    Ref<Image> HPSliderAIHide;     ///< pop-up bar: the health of the enemy just hit
     Ref<GameObject> HPSliderAIObj; ///< container of the pop-up bar
-    Ref<Image> headPlayer;       ///< the player character's head
-    Ref<Image> headAI;           ///< the enemy character's head (one-enemy levels)
-    Ref<Text> comboTip;          ///< the player's combo text
-    Ref<Text> namePlayer;        ///< the player character's name
-    Ref<Text> nameAI;            ///< the enemy character's name (one-enemy levels)
-    Ref<GameObject> rightManInfo; ///< the enemy's info block; hidden with several enemies
-    Ref<Image> contoller;        ///< the drag pad's ring
-    Ref<Image> contollerDot;     ///< the drag pad's knob
+    Ref<Image> headPlayer;         ///< the player character's head
+    Ref<Image> headAI;             ///< the enemy character's head (one-enemy levels)
+    Ref<Text> comboTip;            ///< the player's combo text
+    Ref<Text> namePlayer;          ///< the player character's name
+    Ref<Text> nameAI;              ///< the enemy character's name (one-enemy levels)
+    Ref<GameObject> rightManInfo;  ///< the enemy's info block; hidden with several enemies
+    Ref<Image> contoller;          ///< the drag pad's ring
+    Ref<Image> contollerDot;       ///< the drag pad's knob
 
     // Set at run time.
     Ref<ManPlayer> manPlayer;            ///< the player's fighter
@@ -84,7 +84,8 @@ private:
     /// One enemy from `c`, set up as both kinds of level share; null when unusable.
     ManAI* spawnEnemy(const ManConfig& c);
     /// The attack listener of the player's fighter.
-    void onPlayerAttack(Man& target, FightCollider& targetCollision, FightCollider& ownerCollission, Vec3 hitPos);
+    void onPlayerAttack(Man& target, FightCollider& targetCollision, FightCollider& ownerCollission,
+                        Vec3 hitPos);
     void registerWithCamera(GameObject* fighter);
     void padAtRest();
 };

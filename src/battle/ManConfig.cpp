@@ -1,7 +1,7 @@
 #include "battle/ManConfig.h"
 
-ManConfig::ManConfig(float damageRate, float HPBase, float bodyScale, Vec3 pos)
-    : dr(damageRate), hp(HPBase), bs(bodyScale), pos(pos)
+ManConfig::ManConfig(float damageRate, float HPBase, float bodyScale, Vec3 position)
+    : dr(damageRate), hp(HPBase), bs(bodyScale), pos(position)
 {
 }
 

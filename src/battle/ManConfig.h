@@ -26,7 +26,7 @@ struct ManConfig {
     /// A record with the defaults above.
     ManConfig() = default;
     /// Sets `dr`, `hp`, `bs` and `pos`; the chances keep their defaults.
-    ManConfig(float damageRate, float HPBase, float bodyScale, Vec3 pos);
+    ManConfig(float damageRate, float HPBase, float bodyScale, Vec3 position);
 
     /// Sets the three chances `ac`, `wa` and `adc` (percent).
     void setAttackProperty(float attackChance, float weaponAttackChance, float weaponDefendChance);

@@ -5,15 +5,15 @@
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
 #include "battle/OneLevelMode.h"
-#include "engine/ui/Button.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/EventTrigger.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -108,10 +108,11 @@ void OneLevelScene::bind(GameObject& hud)
     // under the pointer before the scroll view notes where the drag began, and the knob must
     // have moved before its offset steers.
     Image* ring = gen->contoller.get();
-    const std::vector<EventTrigger*> triggers = ring ? ring->gameObject().getComponents<EventTrigger>()
-                                                     : std::vector<EventTrigger*>{};
+    const std::vector<EventTrigger*> triggers =
+        ring ? ring->gameObject().getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
     if (triggers.size() != 2) {
-        Log::error(std::string(HUD_TEMPLATE) + ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
+        Log::error(std::string(HUD_TEMPLATE) +
+                   ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
         return;
     }
     const Ref<GaintManGenManager> g(gen);

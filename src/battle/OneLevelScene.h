@@ -17,7 +17,6 @@ public:
     /// Half the visible height (world units) before the fight frames itself: the whole stage.
     static constexpr float START_CAMERA_SIZE = 9;
 
-
     /// Fills the stage; registered under OneLevelMode::getSceneName().
     static void build(Engine& engine);
     /// Binds the buttons, the guide overlay and the drag pad of `hud` to the managers in it.

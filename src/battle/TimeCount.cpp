@@ -61,10 +61,10 @@ void TimeCount::onProgress(float p)
     setTime(value);
 }
 
-void TimeCount::setTime(float seconds)
+void TimeCount::setTime(float shownSeconds)
 {
     if (Text* text = time.get()) {
-        text->setText(std::to_string(wholeSeconds(seconds)));
+        text->setText(std::to_string(wholeSeconds(shownSeconds)));
     }
 }
 

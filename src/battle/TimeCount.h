@@ -27,7 +27,7 @@ public:
     /// Takes the timer's progress `p` (0..1 of `seconds`) as the new reading and shows it.
     void onProgress(float p);
     /// Shows `seconds` rounded to the nearest whole second, halves up.
-    void setTime(float seconds);
+    void setTime(float shownSeconds);
     /// The reading rounded to the nearest whole second, halves up.
     [[nodiscard]] int getTimeCount() const;
     /// Stops the clock for good by destroying the timer's object; `value` keeps its last reading.

@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
 #include "fight/Constants.h"
 #include "fight/ManPlayer.h"
 #include "services/EventService.h"

@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "fight/AttackCoin.h"
 #include "fight/Constants.h"

@@ -20,10 +20,22 @@ void AdsQuilloBest::onDestroy()
 
 // No ad mediation service is attached yet: each request is only logged.
 
-void AdsQuilloBest::LoadBanner() { Log::info("AdsQuilloBest: banner requested"); }
+void AdsQuilloBest::LoadBanner()
+{
+    Log::info("AdsQuilloBest: banner requested");
+}
 
-void AdsQuilloBest::hideBanner() { Log::info("AdsQuilloBest: banner hidden"); }
+void AdsQuilloBest::hideBanner()
+{
+    Log::info("AdsQuilloBest: banner hidden");
+}
 
-void AdsQuilloBest::Showinterstitialplay() { Log::info("AdsQuilloBest: interstitial requested"); }
+void AdsQuilloBest::Showinterstitialplay()
+{
+    Log::info("AdsQuilloBest: interstitial requested");
+}
 
-void AdsQuilloBest::Showrewarded() { Log::info("AdsQuilloBest: rewarded video requested"); }
+void AdsQuilloBest::Showrewarded()
+{
+    Log::info("AdsQuilloBest: rewarded video requested");
+}

@@ -1,17 +1,17 @@
 #include "screens/Gallery.h"
 
-#include "engine/ui/Button.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/ui/RectMask.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "widgets/CircleImage.h"
@@ -38,8 +38,10 @@ constexpr Color DANGER{0.93f, 0.3f, 0.3f, 1};
 GameObject* card(Engine& engine, GameObject* canvas, int column, int row, const std::string& caption)
 {
     const Vec2 centre{COLUMN[column], ROW[row]};
-    Image* back = UiBuilder(engine).image(canvas, "card: " + caption, centre, CARD, CARD_COLOR, "Pictures/ui_card");
-    UiBuilder(engine).text(&back->gameObject(), caption, {CARD.x / 2, 30}, {CARD.x - 20, 40}, 24, LABEL_COLOR);
+    Image* back =
+        UiBuilder(engine).image(canvas, "card: " + caption, centre, CARD, CARD_COLOR, "Pictures/ui_card");
+    UiBuilder(engine).text(&back->gameObject(), caption, {CARD.x / 2, 30}, {CARD.x - 20, 40}, 24,
+                           LABEL_COLOR);
     return &back->gameObject();
 }
 
@@ -80,9 +82,9 @@ void texts(Engine& engine, GameObject* canvas)
     Text* outlined = UiBuilder(engine).text(c, "COMBO x3", {CARD.x / 2, 225}, {400, 60}, 44, ACCENT);
     outlined->setOutline(3);
     UiBuilder(engine).text(c, "Left aligned", {CARD.x / 2, 160}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
-         Text::Alignment::MiddleLeft);
+                           Text::Alignment::MiddleLeft);
     UiBuilder(engine).text(c, "Right aligned", {CARD.x / 2, 115}, {380, 40}, 26, {0.85f, 0.87f, 0.9f, 1},
-         Text::Alignment::MiddleRight);
+                           Text::Alignment::MiddleRight);
 }
 
 void horizontalFills(Engine& engine, GameObject* canvas)
@@ -92,8 +94,8 @@ void horizontalFills(Engine& engine, GameObject* canvas)
     for (int i = 0; i < 3; ++i) {
         const float y = 280 - 80 * static_cast<float>(i);
         UiBuilder(engine).image(c, "track", {CARD.x / 2, y}, {360, 28}, TRACK_COLOR);
-        Image* bar =
-            UiBuilder(engine).image(c, "bar", {CARD.x / 2, y}, {352, 20}, i == 2 ? DANGER : HEALTH, "Pictures/pixel");
+        Image* bar = UiBuilder(engine).image(c, "bar", {CARD.x / 2, y}, {352, 20}, i == 2 ? DANGER : HEALTH,
+                                             "Pictures/pixel");
         bar->setType(Image::Type::Filled);
         bar->setFillMethod(Image::FillMethod::Horizontal);
         bar->setFillAmount(amounts[i]);
@@ -125,7 +127,7 @@ void button(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 0, 1, "Button");
     Image* face = UiBuilder(engine).image(c, "button", {CARD.x / 2, 225}, {260, 90}, {0.25f, 0.55f, 0.95f, 1},
-                        "Pictures/ui_card");
+                                          "Pictures/ui_card");
     UiBuilder(engine).text(&face->gameObject(), "Tap me", {130, 45}, {240, 80}, 34, {1, 1, 1, 1});
     Text* count = UiBuilder(engine).text(c, "Taps: 0", {CARD.x / 2, 125}, {300, 40}, 28, {1, 1, 1, 1});
     const Ref<Text> counter = count;
@@ -141,7 +143,8 @@ void circles(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 1, 1, "CircleImage");
     const auto circle = [&](const char* name, float x) {
-        auto* ci = UiBuilder(engine).box(c, name, {x, 215}, {150, 150})->gameObject().addComponent<CircleImage>();
+        auto* ci =
+            UiBuilder(engine).box(c, name, {x, 215}, {150, 150})->gameObject().addComponent<CircleImage>();
         ci->setSprite(Sprite::load("Pictures/pixel"));
         ci->segements = 48;
         return ci;
@@ -160,9 +163,10 @@ void circles(Engine& engine, GameObject* canvas)
 void dragPad(Engine& engine, GameObject* canvas)
 {
     GameObject* c = card(engine, canvas, 2, 1, "ScrollCircle drag pad");
-    Image* ring =
-        UiBuilder(engine).image(c, "pad", {CARD.x / 2, 215}, {170, 170}, {1, 1, 1, 0.5f}, "Pictures/ui_pad_ring");
-    Image* knob = UiBuilder(engine).image(&ring->gameObject(), "knob", {}, {70, 70}, ACCENT, "Pictures/ui_knob");
+    Image* ring = UiBuilder(engine).image(c, "pad", {CARD.x / 2, 215}, {170, 170}, {1, 1, 1, 0.5f},
+                                          "Pictures/ui_pad_ring");
+    Image* knob =
+        UiBuilder(engine).image(&ring->gameObject(), "knob", {}, {70, 70}, ACCENT, "Pictures/ui_knob");
     RectTransform& knobRect = knob->rectTransform();
     knobRect.anchorMin = knobRect.anchorMax = {0.5f, 0.5f};
     auto* pad = ring->gameObject().addComponent<ScrollCircle>();
@@ -195,9 +199,11 @@ void scrollView(Engine& engine, GameObject* canvas)
     for (int i = 0; i < 8; ++i) {
         const float hue = static_cast<float>(i) / 8;
         const Color tile{0.35f + 0.5f * hue, 0.45f, 0.9f - 0.5f * hue, 1};
-        Image* t = UiBuilder(engine).image(&content->gameObject(), "tile", {80 + 120 * static_cast<float>(i), 70},
-                         {100, 100}, tile, "Pictures/ui_card");
-        UiBuilder(engine).text(&t->gameObject(), std::to_string(i + 1), {50, 50}, {100, 100}, 40, {1, 1, 1, 1});
+        Image* t =
+            UiBuilder(engine).image(&content->gameObject(), "tile", {80 + 120 * static_cast<float>(i), 70},
+                                    {100, 100}, tile, "Pictures/ui_card");
+        UiBuilder(engine).text(&t->gameObject(), std::to_string(i + 1), {50, 50}, {100, 100}, 40,
+                               {1, 1, 1, 1});
     }
     auto* scroll = view->gameObject().addComponent<ScrollRect>();
     scroll->content = content;
@@ -212,10 +218,11 @@ void Gallery::build(Engine& engine)
     GameObject* canvas = engine.createObject("Canvas");
     canvas->addComponent<Canvas>();
 
-    Text* title = UiBuilder(engine).text(canvas, "Stick Fight UI gallery", {960, 1010}, {1400, 80}, 56, {1, 1, 1, 1});
+    Text* title =
+        UiBuilder(engine).text(canvas, "Stick Fight UI gallery", {960, 1010}, {1400, 80}, 56, {1, 1, 1, 1});
     title->setOutline(3, {0.05f, 0.06f, 0.09f, 1});
-    UiBuilder(engine).text(canvas, "Tap the button, drag the knob, swipe the tiles", {960, 950}, {1400, 40}, 26,
-         LABEL_COLOR);
+    UiBuilder(engine).text(canvas, "Tap the button, drag the knob, swipe the tiles", {960, 950}, {1400, 40},
+                           26, LABEL_COLOR);
 
     worldSprites(engine, canvas);
     texts(engine, canvas);

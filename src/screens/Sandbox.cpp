@@ -1,11 +1,11 @@
 #include "screens/Sandbox.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/render/Material.h"
 #include "engine/core/Resources.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <array>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,10 @@ void SandboxBrawler::awake()
     all().push_back(this);
 }
 
-void SandboxBrawler::onDestroy() { std::erase(all(), this); }
+void SandboxBrawler::onDestroy()
+{
+    std::erase(all(), this);
+}
 
 SandboxBrawler* SandboxBrawler::nearestOther() const
 {

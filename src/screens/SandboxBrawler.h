@@ -11,8 +11,8 @@ class Rigidbody;
 /// A ragdoll of the physics sandbox: walks into the nearest other one and swings its weapon.
 class SandboxBrawler final : public Component {
 public:
-    float push = 28;  ///< force towards the nearest other brawler, N
-    float swing = 9;  ///< force on the weapon's tip, N
+    float push = 28; ///< force towards the nearest other brawler, N
+    float swing = 9; ///< force on the weapon's tip, N
     float maxSpeed = 6;
     Ref<Rigidbody> weapon;
 

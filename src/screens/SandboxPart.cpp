@@ -1,7 +1,7 @@
 #include "screens/SandboxPart.h"
 
-#include "engine/physics/Collision.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
 #include "engine/platform/Report.h"
 
 namespace {
@@ -17,7 +17,10 @@ const GameObject& rootOf(const GameObject& o)
 }
 } // namespace
 
-long SandboxPart::contacts() { return contactCount; }
+long SandboxPart::contacts()
+{
+    return contactCount;
+}
 
 void SandboxPart::onCollisionEnter(const Collision& collision)
 {

@@ -1,7 +1,7 @@
 #include "services/FileHelper.h"
 
-#include "engine/platform/Files.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "services/PathHelper.h"
 
 std::optional<std::string> FileHelper::readAllText(std::string_view filePath)

@@ -11,8 +11,7 @@ public:
     /// empty is no change; an empty field given a value is a change. Two set references are
     /// compared by their targets' own `==` when the target type has one, by identity otherwise.
     /// Works with raw pointers, `std::shared_ptr` and anything else that compares with nullptr.
-    template <class T>
-    static bool SetClass(T& current, const T& newValue)
+    template <class T> static bool SetClass(T& current, const T& newValue)
     {
         const bool currentNull = current == nullptr;
         const bool newNull = newValue == nullptr;
@@ -27,8 +26,7 @@ public:
     }
 
 private:
-    template <class T>
-    static bool same(const T& a, const T& b)
+    template <class T> static bool same(const T& a, const T& b)
     {
         using Target = std::remove_cvref_t<decltype(*a)>;
         if constexpr (std::equality_comparable<Target>) {

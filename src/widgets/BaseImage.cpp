@@ -1,9 +1,9 @@
 #include "widgets/BaseImage.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "services/SetPropertyUtilityExt.h"
 
 #include <string>
@@ -56,9 +56,15 @@ float BaseImage::preferredHeight() const
 }
 
 // The plain graphic's quad and hit test are exactly a base image's own.
-void BaseImage::populateMesh(VertexHelper& vh) { MaskableGraphic::populateMesh(vh); }
+void BaseImage::populateMesh(VertexHelper& vh)
+{
+    MaskableGraphic::populateMesh(vh);
+}
 
-bool BaseImage::isRaycastLocationValid(Vec2 screenPoint) { return MaskableGraphic::isRaycastLocationValid(screenPoint); }
+bool BaseImage::isRaycastLocationValid(Vec2 screenPoint)
+{
+    return MaskableGraphic::isRaycastLocationValid(screenPoint);
+}
 
 void BaseImage::readFields(const Fields& fields)
 {

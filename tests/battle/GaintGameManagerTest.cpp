@@ -1,7 +1,7 @@
 #include "LevelBattleFixture.h"
 
-#include "engine/ui/Button.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
@@ -83,9 +83,11 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             kill(player());
         }
         runGame(3);
-        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(&counter, &Counter::onFinish);
+        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(&counter,
+                                                                                 &Counter::onFinish);
         EXPECT_EQ(finishes, 1);
-        EXPECT_EQ(flow().result(), playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
+        EXPECT_EQ(flow().result(),
+                  playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
         EXPECT_EQ(OneLevelMode::getUnlockedLevel(), playerFirst ? 0 : 4);
     }
 }
@@ -116,8 +118,8 @@ TEST_F(GaintGameManagerTest, ThreeEnemiesAreWonOnlyAfterTheThirdFalls)
 TEST_F(GaintGameManagerTest, StarsAtTheirBoundaries)
 {
     struct Case {
-        float clock;    ///< game seconds on the battle clock
-        float hpShare;  ///< the player's HP / HP_BASE
+        float clock;   ///< game seconds on the battle clock
+        float hpShare; ///< the player's HP / HP_BASE
         bool timeStar;
         bool healthStar;
     };

@@ -1,8 +1,8 @@
 #include "battle/OneLevelMode.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LogCapture.h"
-#include "engine/physics/Collision.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -10,6 +9,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Collision.h"
 
 #include <gtest/gtest.h>
 

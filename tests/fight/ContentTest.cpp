@@ -1,18 +1,18 @@
 // The fighter, effect and arena templates under assets/, as the game loads them. They are made by
 // tools/make_characters.py; a failure here means the script or its table needs fixing.
 
-#include "engine/physics/Collider.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/Joint.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 #include "fight/Constants.h"
 #include "services/Character.h"

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
               "body"},
         Clash{"TorsoUnderWeapon", PartKind::Body, Tag::TAG_BODY, PartKind::WeaponAttack,
               Tag::TAG_WEAPON_ATTACK, 0, 1, 1, 0, 0, 1, "weaponAttack"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 /// Two fighters with sensor parts (never pushed by the solver) and no gravity, so that every
 /// change of velocity comes from the contact rule's pushes.
@@ -449,8 +449,8 @@ TEST_P(DeadFighterTest, PartsOfADeadFighterDealAndTakeNoBlows)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, DeadFighterTest, ::testing::Values(Death::Killed, Death::HitPointsGone),
-                         [](const auto& info) {
-                             return info.param == Death::Killed ? "Killed" : "HitPointsGone";
+                         [](const auto& paramInfo) {
+                             return paramInfo.param == Death::Killed ? "Killed" : "HitPointsGone";
                          });
 
 class HitFlashTest : public FightFixture, public ::testing::WithParamInterface<bool> {};
@@ -493,6 +493,6 @@ TEST_P(HitFlashTest, FlashCoversThePartTreeForTwoSecondsAfterTheLastBlow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, HitFlashTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Recoloured" : "Plain"; });
+                         [](const auto& paramInfo) { return paramInfo.param ? "Recoloured" : "Plain"; });
 
 } // namespace

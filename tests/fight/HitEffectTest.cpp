@@ -1,8 +1,8 @@
 #include "FightFixture.h"
 
-#include "engine/render/Material.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Text.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "FightFixture.h"
 
-#include "engine/ui/Image.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Image.h"
 
 #include <set>
 #include <string>

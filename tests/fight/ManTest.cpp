@@ -15,11 +15,11 @@ public:
     std::vector<int> combos;
     std::vector<Vec3> comboPositions;
 
-    void onCombo(Man& target, FightCollider& targetCollision, int combo, Vec3 hitPos) override
+    void onCombo(Man& target, FightCollider& targetCollision, int comboCount, Vec3 hitPos) override
     {
-        combos.push_back(combo);
+        combos.push_back(comboCount);
         comboPositions.push_back(hitPos);
-        ManPlayer::onCombo(target, targetCollision, combo, hitPos);
+        ManPlayer::onCombo(target, targetCollision, comboCount, hitPos);
     }
 };
 
@@ -336,7 +336,9 @@ TEST_P(DeathBurstTest, PartsComeLooseAndTheRootGoesTwoSecondsLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, DeathBurstTest, ::testing::Values(Kind::Player, Kind::AI),
-                         [](const auto& info) { return info.param == Kind::Player ? "Player" : "AI"; });
+                         [](const auto& paramInfo) {
+                             return paramInfo.param == Kind::Player ? "Player" : "AI";
+                         });
 
 using ChangeMaterialTest = FightFixture;
 

@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Requests that leave the list as it is are no change.
         ChangeCase{"SubscribeSelfAgain", 1, subscribeSelfAgain, false, {"A", "B", "C"}, {"A", "B", "C"}},
         ChangeCase{"UnsubscribeStranger", 1, unsubscribeStranger, false, {"A", "B", "C"}, {"A", "B", "C"}}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ChangeCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 // ---- One-argument delivery ----
 

@@ -1,16 +1,16 @@
 #include "widgets/CircleImage.h"
 
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 

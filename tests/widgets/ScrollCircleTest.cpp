@@ -1,13 +1,13 @@
 #include "widgets/ScrollCircle.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 

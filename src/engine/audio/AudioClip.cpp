@@ -80,8 +80,8 @@ std::optional<Decoded> decodeWav(const std::filesystem::path& file, std::string&
         error = "no sample rate or channels";
         return std::nullopt;
     }
-    return Decoded{static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / wavFormat.freq, wavFormat.freq,
-                   wavFormat.channels};
+    return Decoded{static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / wavFormat.freq,
+                   wavFormat.freq, wavFormat.channels};
 }
 
 // Ogg Vorbis: the rate and channels from the identification header, the length from the

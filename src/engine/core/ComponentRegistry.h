@@ -16,8 +16,7 @@ public:
 
     [[nodiscard]] static ComponentRegistry& instance();
 
-    template <class T>
-    void add(std::string name)
+    template <class T> void add(std::string name)
     {
         factories_[std::move(name)] = [] { return std::make_unique<T>(); };
     }

@@ -1,14 +1,14 @@
 #include "engine/core/Engine.h"
 
-#include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/core/Template.h"
+#include "engine/platform/Input.h"
 
 #include <cxxabi.h>
 
@@ -22,7 +22,10 @@ Engine* currentEngine = nullptr;
 
 /// The clocks are sums of many small frame times; read on a nanosecond grid, such sums come
 /// out exact: 300 frames of 1/60 s are 5 s, not 4.999999999999.
-double snap(double seconds) { return std::round(seconds * 1e9) / 1e9; }
+double snap(double seconds)
+{
+    return std::round(seconds * 1e9) / 1e9;
+}
 constexpr double EPSILON = 1e-9;
 /// Delays and waits come in float seconds, which miss their decimal value by a few parts in 1e8
 /// (0.2f is 0.2 s + 3 ns). A call or wait is due once its clock is this close to its time, so that a
@@ -42,8 +45,7 @@ std::string typeName(const Component& c)
 }
 
 /// Runs one hook; an error in it is logged and ends that hook only.
-template <class F>
-void guarded(const Component& c, const char* what, F&& fn)
+template <class F> void guarded(const Component& c, const char* what, F&& fn)
 {
     try {
         fn();
@@ -121,7 +123,10 @@ Engine& Engine::current()
     return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull()
+{
+    return currentEngine;
+}
 
 double Engine::gameTime() const
 {
@@ -129,9 +134,15 @@ double Engine::gameTime() const
     return inStep_ ? snap(stepCount_ * FIXED_STEP) : snap(gameTime_);
 }
 
-double Engine::realTime() const { return snap(realTime_); }
+double Engine::realTime() const
+{
+    return snap(realTime_);
+}
 
-void Engine::setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : std::round(scale * 1e6) / 1e6; }
+void Engine::setTimeScale(float scale)
+{
+    timeScale_ = scale < 0 ? 0 : std::round(scale * 1e6) / 1e6;
+}
 
 // --- objects ---------------------------------------------------------------------------------
 
@@ -189,7 +200,8 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
     root->localRotation_ = rotation;
     for (const Pending& p : pending) {
         p.component->enabled_ = p.entry->enabled;
-        guarded(*p.component, "reading fields", [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
+        guarded(*p.component, "reading fields",
+                [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
     }
     batch_ = outer;
 
@@ -209,8 +221,9 @@ void Engine::destroy(GameObject* object, float delaySeconds)
         return;
     }
     if (delaySeconds > 0) {
-        schedule(nullptr, "destroy", delaySeconds, [this, target = Ref<GameObject>(object)] { destroy(target.get()); },
-                 TimeBase::Game, false);
+        schedule(
+            nullptr, "destroy", delaySeconds,
+            [this, target = Ref<GameObject>(object)] { destroy(target.get()); }, TimeBase::Game, false);
         return;
     }
     forEachInTree(*object, [](GameObject& o) { o.destroyed_ = true; });
@@ -499,7 +512,8 @@ void Engine::physicsStep()
 
 void Engine::deliverContacts()
 {
-    const auto deliver = [](Collider& own, Collider& other, const PhysicsWorld::Contact& contact, bool ownIsA) {
+    const auto deliver = [](Collider& own, Collider& other, const PhysicsWorld::Contact& contact,
+                            bool ownIsA) {
         Collision collision;
         collision.other = &other.gameObject();
         collision.otherCollider = &other;
@@ -556,8 +570,8 @@ void Engine::schedule(Component* owner, std::string_view purpose, float seconds,
         cancel(owner, purpose, false);
     }
     const double now = base == TimeBase::Game ? gameTime() : realTime();
-    calls_.push_back({owner, std::string(purpose), now + std::max(0.0f, seconds), base, std::move(fn),
-                      nextCallOrder_++});
+    calls_.push_back(
+        {owner, std::string(purpose), now + std::max(0.0f, seconds), base, std::move(fn), nextCallOrder_++});
 }
 
 void Engine::cancel(const Component* owner, std::string_view purpose, bool allPurposes)

@@ -64,8 +64,7 @@ public:
     /// The first live object with tag `tag`.
     [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
     /// The first enabled component of type T on an active object.
-    template <class T>
-    [[nodiscard]] T* findObjectOfType() const
+    template <class T> [[nodiscard]] T* findObjectOfType() const
     {
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) {

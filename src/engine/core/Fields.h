@@ -25,12 +25,14 @@ public:
     {
     }
 
-    [[nodiscard]] bool has(std::string_view name) const { return values_.is_object() && values_.contains(name); }
+    [[nodiscard]] bool has(std::string_view name) const
+    {
+        return values_.is_object() && values_.contains(name);
+    }
     [[nodiscard]] const Json& raw() const { return values_; }
 
     /// Plain values: numbers, flags, texts, vectors, colours, lists of them, JSON_RECORD records.
-    template <class T>
-    void read(std::string_view name, T& out) const
+    template <class T> void read(std::string_view name, T& out) const
     {
         if (!has(name)) {
             return;
@@ -50,16 +52,14 @@ public:
         }
     }
     /// The component of type C on the object at a path.
-    template <class C>
-    void read(std::string_view name, Ref<C>& out) const
+    template <class C> void read(std::string_view name, Ref<C>& out) const
     {
         if (C* c = component<C>(name)) {
             out = c;
         }
     }
     /// A list of objects or components, by paths.
-    template <class C>
-    void read(std::string_view name, std::vector<Ref<C>>& out) const
+    template <class C> void read(std::string_view name, std::vector<Ref<C>>& out) const
     {
         if (!has(name)) {
             return;
@@ -91,7 +91,8 @@ public:
             return items;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            items.emplace_back(list[i], root_, where_ + "." + std::string(name) + "[" + std::to_string(i) + "]");
+            items.emplace_back(list[i], root_,
+                               where_ + "." + std::string(name) + "[" + std::to_string(i) + "]");
         }
         return items;
     }
@@ -107,13 +108,11 @@ private:
     {
         return has(name) ? resolve<GameObject>(name, values_[std::string(name)]) : nullptr;
     }
-    template <class C>
-    [[nodiscard]] C* component(std::string_view name) const
+    template <class C> [[nodiscard]] C* component(std::string_view name) const
     {
         return has(name) ? resolve<C>(name, values_[std::string(name)]) : nullptr;
     }
-    template <class C>
-    C* resolve(std::string_view name, const Json& path) const
+    template <class C> C* resolve(std::string_view name, const Json& path) const
     {
         if (path.is_null()) {
             return nullptr;

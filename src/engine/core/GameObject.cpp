@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/physics/Collider.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -17,7 +17,10 @@ struct CarriedBody {
     float localRotation;
 };
 
-bool hasLiveBody(const GameObject& o) { return o.body() && o.body()->box2dBody(); }
+bool hasLiveBody(const GameObject& o)
+{
+    return o.body() && o.body()->box2dBody();
+}
 
 void collectBodies(const GameObject& o, std::vector<CarriedBody>& out)
 {
@@ -37,7 +40,10 @@ void forEachInTree(GameObject& o, const auto& fn)
     }
 }
 
-Vec2 scaled(Vec2 v, Vec3 scale) { return {v.x * scale.x, v.y * scale.y}; }
+Vec2 scaled(Vec2 v, Vec3 scale)
+{
+    return {v.x * scale.x, v.y * scale.y};
+}
 } // namespace
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -98,8 +104,8 @@ void GameObject::setParent(GameObject* parent)
         localScale_ = worldScale;
     }
     if (!hasLiveBody(*this)) {
-        localPosition_ = parent_ ? Vec3(parent_->inverseTransformPoint(worldPosition.xy()))
-                                 : Vec3(worldPosition.xy());
+        localPosition_ =
+            parent_ ? Vec3(parent_->inverseTransformPoint(worldPosition.xy())) : Vec3(worldPosition.xy());
         localPosition_.z = worldPosition.z - (parent_ ? parent_->position().z : 0);
         localRotation_ = worldRotation - (parent_ ? parent_->rotation() : 0);
     }
@@ -210,7 +216,10 @@ float GameObject::localRotation() const
     return hasLiveBody(*this) ? rotation() - (parent_ ? parent_->rotation() : 0) : localRotation_;
 }
 
-void GameObject::setLocalRotation(float degrees) { setRotation(degrees + (parent_ ? parent_->rotation() : 0)); }
+void GameObject::setLocalRotation(float degrees)
+{
+    setRotation(degrees + (parent_ ? parent_->rotation() : 0));
+}
 
 void GameObject::setLocalScale(Vec3 scale)
 {

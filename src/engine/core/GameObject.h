@@ -63,16 +63,14 @@ public:
     [[nodiscard]] Vec2 inverseTransformPoint(Vec2 world) const;
 
     // Components.
-    template <class T, class... Args>
-    T* addComponent(Args&&... args)
+    template <class T, class... Args> T* addComponent(Args&&... args)
     {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         attach(std::move(component));
         return raw;
     }
-    template <class T>
-    [[nodiscard]] T* getComponent() const
+    template <class T> [[nodiscard]] T* getComponent() const
     {
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
@@ -81,8 +79,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> getComponents() const
+    template <class T> [[nodiscard]] std::vector<T*> getComponents() const
     {
         std::vector<T*> found;
         for (const auto& c : components_) {
@@ -93,8 +90,7 @@ public:
         return found;
     }
     /// The first T on this object or a descendant, depth first.
-    template <class T>
-    [[nodiscard]] T* getComponentInChildren() const
+    template <class T> [[nodiscard]] T* getComponentInChildren() const
     {
         if (T* own = getComponent<T>()) {
             return own;
@@ -107,8 +103,7 @@ public:
         return nullptr;
     }
     /// The first T on this object or an ancestor.
-    template <class T>
-    [[nodiscard]] T* getComponentInParent() const
+    template <class T> [[nodiscard]] T* getComponentInParent() const
     {
         for (const GameObject* o = this; o; o = o->parent_) {
             if (T* t = o->getComponent<T>()) {

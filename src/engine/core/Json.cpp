@@ -15,9 +15,15 @@ float member(const Json& j, std::size_t index, const char* name, float fallback)
 }
 } // namespace
 
-void from_json(const Json& j, Vec2& v) { v = {member(j, 0, "x", 0), member(j, 1, "y", 0)}; }
+void from_json(const Json& j, Vec2& v)
+{
+    v = {member(j, 0, "x", 0), member(j, 1, "y", 0)};
+}
 
-void from_json(const Json& j, Vec3& v) { v = {member(j, 0, "x", 0), member(j, 1, "y", 0), member(j, 2, "z", 0)}; }
+void from_json(const Json& j, Vec3& v)
+{
+    v = {member(j, 0, "x", 0), member(j, 1, "y", 0), member(j, 2, "z", 0)};
+}
 
 void from_json(const Json& j, Color& c)
 {
@@ -39,6 +45,15 @@ void from_json(const Json& j, Color& c)
     c = {member(j, 0, "r", 1), member(j, 1, "g", 1), member(j, 2, "b", 1), member(j, 3, "a", 1)};
 }
 
-void to_json(Json& j, const Vec2& v) { j = Json::array({v.x, v.y}); }
-void to_json(Json& j, const Vec3& v) { j = Json::array({v.x, v.y, v.z}); }
-void to_json(Json& j, const Color& c) { j = Json::array({c.r, c.g, c.b, c.a}); }
+void to_json(Json& j, const Vec2& v)
+{
+    j = Json::array({v.x, v.y});
+}
+void to_json(Json& j, const Vec3& v)
+{
+    j = Json::array({v.x, v.y, v.z});
+}
+void to_json(Json& j, const Color& c)
+{
+    j = Json::array({c.r, c.g, c.b, c.a});
+}

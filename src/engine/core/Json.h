@@ -18,8 +18,7 @@ using Json = nlohmann::json;
 
 /// Reads one record of a type declared with JSON_RECORD from `text`. On malformed text or a
 /// member of the wrong type, returns nothing and, when given, says why in `error`.
-template <class T>
-std::optional<T> parseRecord(std::string_view text, std::string* error = nullptr)
+template <class T> std::optional<T> parseRecord(std::string_view text, std::string* error = nullptr)
 {
     try {
         return Json::parse(text).get<T>();

@@ -12,9 +12,18 @@ Log::Sink& sink()
 bool quiet = false;
 } // namespace
 
-void Log::info(std::string_view line) { write(Level::Info, line); }
-void Log::warning(std::string_view line) { write(Level::Warning, line); }
-void Log::error(std::string_view line) { write(Level::Error, line); }
+void Log::info(std::string_view line)
+{
+    write(Level::Info, line);
+}
+void Log::warning(std::string_view line)
+{
+    write(Level::Warning, line);
+}
+void Log::error(std::string_view line)
+{
+    write(Level::Error, line);
+}
 
 void Log::write(Level level, std::string_view line)
 {
@@ -28,6 +37,12 @@ void Log::write(Level level, std::string_view line)
     }
 }
 
-Log::Sink Log::setSink(Sink newSink) { return std::exchange(sink(), std::move(newSink)); }
+Log::Sink Log::setSink(Sink newSink)
+{
+    return std::exchange(sink(), std::move(newSink));
+}
 
-void Log::setQuiet(bool value) { quiet = value; }
+void Log::setQuiet(bool value)
+{
+    quiet = value;
+}

@@ -33,7 +33,10 @@ struct Vec2 {
     [[nodiscard]] static float angle(Vec2 a, Vec2 b);
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v)
+{
+    return v * s;
+}
 
 /// A 3-component vector; the game's points and steering vectors carry z, which
 /// the 2D world ignores.
@@ -67,7 +70,10 @@ struct Vec3 {
     }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v)
+{
+    return v * s;
+}
 
 /// An RGBA colour, each channel 0..1.
 struct Color {

@@ -24,8 +24,7 @@ private:
 
 /// A reference to a scene object or component that knows when its target was
 /// destroyed: it then reads as empty, like a reference that was never set.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -36,10 +35,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get()))
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     /// The target, or nullptr when unset or destroyed.
     [[nodiscard]] T* get() const

@@ -10,7 +10,10 @@ std::mt19937_64& generator()
 }
 } // namespace
 
-void Random::seed(std::uint64_t seed) { generator().seed(seed); }
+void Random::seed(std::uint64_t seed)
+{
+    generator().seed(seed);
+}
 
 int Random::range(int minInclusive, int maxExclusive)
 {
@@ -25,7 +28,8 @@ float Random::range(float minInclusive, float maxInclusive)
     if (maxInclusive <= minInclusive) {
         return minInclusive;
     }
-    return minInclusive + (maxInclusive - minInclusive) * static_cast<float>(std::generate_canonical<double, 53>(generator()));
+    return minInclusive + (maxInclusive - minInclusive) *
+                              static_cast<float>(std::generate_canonical<double, 53>(generator()));
 }
 
 float Random::value()

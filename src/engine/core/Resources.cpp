@@ -50,7 +50,10 @@ std::optional<std::string> readFile(const std::filesystem::path& file)
 }
 } // namespace
 
-const std::filesystem::path& Resources::root() { return assetRoot(); }
+const std::filesystem::path& Resources::root()
+{
+    return assetRoot();
+}
 
 void Resources::setRoot(std::filesystem::path root)
 {
@@ -117,4 +120,7 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
     return tree;
 }
 
-void Resources::clearCache() { templateCache().clear(); }
+void Resources::clearCache()
+{
+    templateCache().clear();
+}

@@ -3,9 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-void SceneManager::registerScene(std::string name, Builder builder) { scenes_[std::move(name)] = std::move(builder); }
+void SceneManager::registerScene(std::string name, Builder builder)
+{
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::hasScene(std::string_view name) const { return scenes_.contains(name); }
+bool SceneManager::hasScene(std::string_view name) const
+{
+    return scenes_.contains(name);
+}
 
 void SceneManager::loadScene(std::string_view name)
 {

@@ -26,7 +26,10 @@ bool spansArea(const std::vector<b2Vec2>& points)
 }
 } // namespace
 
-Collider::~Collider() { destroyFixture(); }
+Collider::~Collider()
+{
+    destroyFixture();
+}
 
 void Collider::readFields(const Fields& fields)
 {
@@ -42,11 +45,20 @@ void Collider::readFields(const Fields& fields)
 
 void Collider::awake() {}
 
-void Collider::onEnable() { createFixture(); }
+void Collider::onEnable()
+{
+    createFixture();
+}
 
-void Collider::onDisable() { destroyFixture(); }
+void Collider::onDisable()
+{
+    destroyFixture();
+}
 
-void Collider::onDestroy() { destroyFixture(); }
+void Collider::onDestroy()
+{
+    destroyFixture();
+}
 
 void Collider::rebuild()
 {

@@ -17,11 +17,11 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    Vec2 offset;              ///< centre of the shape in the object's local space
-    float density = 1;        ///< kg per square unit, for bodies with automatic mass
+    Vec2 offset;       ///< centre of the shape in the object's local space
+    float density = 1; ///< kg per square unit, for bodies with automatic mass
     float friction = 0.4f;
     float restitution = 0;
-    bool isTrigger = false;   ///< reports contacts but does not collide
+    bool isTrigger = false; ///< reports contacts but does not collide
     std::uint16_t categoryBits = 0x0001;
     std::uint16_t maskBits = 0xFFFF;
     std::int16_t groupIndex = 0; ///< same negative group: never collide

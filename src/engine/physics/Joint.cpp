@@ -8,7 +8,10 @@
 
 #include <box2d/box2d.h>
 
-Joint::~Joint() { destroyJoint(); }
+Joint::~Joint()
+{
+    destroyJoint();
+}
 
 void Joint::readFields(const Fields& fields)
 {
@@ -19,11 +22,20 @@ void Joint::readFields(const Fields& fields)
     fields.read("enableCollision", enableCollision);
 }
 
-void Joint::onEnable() { createJoint(); }
+void Joint::onEnable()
+{
+    createJoint();
+}
 
-void Joint::onDisable() { destroyJoint(); }
+void Joint::onDisable()
+{
+    destroyJoint();
+}
 
-void Joint::onDestroy() { destroyJoint(); }
+void Joint::onDestroy()
+{
+    destroyJoint();
+}
 
 void Joint::rebuild()
 {

@@ -17,10 +17,10 @@ public:
     ~Joint() override;
 
     Ref<Rigidbody> connectedBody;
-    Vec2 anchor;                             ///< on this body, in the object's local units
-    Vec2 connectedAnchor;                    ///< on the connected body, in its object's local units
+    Vec2 anchor;                              ///< on this body, in the object's local units
+    Vec2 connectedAnchor;                     ///< on the connected body, in its object's local units
     bool autoConfigureConnectedAnchor = true; ///< place connectedAnchor over anchor when first made
-    bool enableCollision = false;            ///< let the two joined bodies collide
+    bool enableCollision = false;             ///< let the two joined bodies collide
 
     /// The Box2D joint; null while disabled. Engine use only.
     [[nodiscard]] b2Joint* box2dJoint() const { return joint_; }
@@ -38,8 +38,7 @@ protected:
     };
     virtual b2Joint* create(b2World& world, const Frame& frame) = 0;
     /// Fills the fields every Box2D joint definition shares from `frame`.
-    template <class Definition>
-    static void fill(Definition& def, const Frame& frame)
+    template <class Definition> static void fill(Definition& def, const Frame& frame)
     {
         def.bodyA = frame.bodyA;
         def.bodyB = frame.bodyB;

@@ -6,9 +6,15 @@
 #include <box2d/box2d.h>
 
 namespace {
-Collider* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
+Collider* colliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
 
-Vec2 toVec(b2Vec2 v) { return {v.x, v.y}; }
+Vec2 toVec(b2Vec2 v)
+{
+    return {v.x, v.y};
+}
 } // namespace
 
 /// Queues begun contacts during the step and forgets shapes and joints that Box2D
@@ -60,7 +66,8 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity)
-    : world_(std::make_unique<b2World>(b2Vec2{gravity.x, gravity.y})), listener_(std::make_unique<Listener>(contacts_))
+    : world_(std::make_unique<b2World>(b2Vec2{gravity.x, gravity.y})),
+      listener_(std::make_unique<Listener>(contacts_))
 {
     world_->SetContactListener(listener_.get());
     world_->SetDestructionListener(listener_.get());
@@ -72,9 +79,15 @@ PhysicsWorld::~PhysicsWorld()
     world_->SetDestructionListener(nullptr);
 }
 
-Vec2 PhysicsWorld::gravity() const { return toVec(world_->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const
+{
+    return toVec(world_->GetGravity());
+}
 
-void PhysicsWorld::setGravity(Vec2 gravity) { world_->SetGravity({gravity.x, gravity.y}); }
+void PhysicsWorld::setGravity(Vec2 gravity)
+{
+    world_->SetGravity({gravity.x, gravity.y});
+}
 
 b2Body* PhysicsWorld::ground()
 {
@@ -85,7 +98,10 @@ b2Body* PhysicsWorld::ground()
     return ground_;
 }
 
-bool PhysicsWorld::isLocked() const { return world_->IsLocked(); }
+bool PhysicsWorld::isLocked() const
+{
+    return world_->IsLocked();
+}
 
 void PhysicsWorld::step(float seconds)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/physics/Collision.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
 
 #include <memory>
 #include <vector>

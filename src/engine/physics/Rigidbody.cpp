@@ -7,8 +7,14 @@
 #include <box2d/box2d.h>
 
 namespace {
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 toVec(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 toB2(Vec2 v)
+{
+    return {v.x, v.y};
+}
+Vec2 toVec(b2Vec2 v)
+{
+    return {v.x, v.y};
+}
 
 Rigidbody::BodyType bodyTypeFrom(const std::string& name, const Fields& fields)
 {
@@ -25,7 +31,10 @@ Rigidbody::BodyType bodyTypeFrom(const std::string& name, const Fields& fields)
 }
 } // namespace
 
-Rigidbody::~Rigidbody() { destroyBody(); }
+Rigidbody::~Rigidbody()
+{
+    destroyBody();
+}
 
 void Rigidbody::readFields(const Fields& fields)
 {
@@ -43,7 +52,10 @@ void Rigidbody::readFields(const Fields& fields)
     fields.read("bullet", bullet);
 }
 
-void Rigidbody::awake() { createBody(); }
+void Rigidbody::awake()
+{
+    createBody();
+}
 
 void Rigidbody::onEnable()
 {
@@ -59,7 +71,10 @@ void Rigidbody::onDisable()
     }
 }
 
-void Rigidbody::onDestroy() { destroyBody(); }
+void Rigidbody::onDestroy()
+{
+    destroyBody();
+}
 
 void Rigidbody::createBody()
 {
@@ -130,7 +145,10 @@ void Rigidbody::refreshMass()
     body_->SetMassData(&data);
 }
 
-Vec2 Rigidbody::velocity() const { return body_ ? toVec(body_->GetLinearVelocity()) : Vec2{}; }
+Vec2 Rigidbody::velocity() const
+{
+    return body_ ? toVec(body_->GetLinearVelocity()) : Vec2{};
+}
 
 void Rigidbody::setVelocity(Vec2 v)
 {
@@ -139,7 +157,10 @@ void Rigidbody::setVelocity(Vec2 v)
     }
 }
 
-float Rigidbody::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * math::RAD_TO_DEG : 0; }
+float Rigidbody::angularVelocity() const
+{
+    return body_ ? body_->GetAngularVelocity() * math::RAD_TO_DEG : 0;
+}
 
 void Rigidbody::setAngularVelocity(float degreesPerSecond)
 {
@@ -148,7 +169,10 @@ void Rigidbody::setAngularVelocity(float degreesPerSecond)
     }
 }
 
-float Rigidbody::getMass() const { return body_ ? body_->GetMass() : mass; }
+float Rigidbody::getMass() const
+{
+    return body_ ? body_->GetMass() : mass;
+}
 
 Vec2 Rigidbody::worldCenterOfMass() const
 {

@@ -15,13 +15,13 @@ public:
 
     /// Settings read when the body is made (template fields of the same names).
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1;            ///< kilograms; used unless useAutoMass
-    bool useAutoMass = false;  ///< mass from the colliders' density and area instead
+    float mass = 1;           ///< kilograms; used unless useAutoMass
+    bool useAutoMass = false; ///< mass from the colliders' density and area instead
     float gravityScale = 1;
     float linearDrag = 0;      ///< Box2D linear damping, 1/s
     float angularDrag = 0.05f; ///< Box2D angular damping, 1/s
     bool fixedRotation = false;
-    bool bullet = false;       ///< continuous collision against other moving bodies
+    bool bullet = false; ///< continuous collision against other moving bodies
 
     /// World units per second.
     [[nodiscard]] Vec2 velocity() const;

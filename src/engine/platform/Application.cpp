@@ -1,10 +1,10 @@
 #include "engine/platform/Application.h"
 
-#include "engine/render/DebugDraw.h"
 #include "engine/core/Engine.h"
-#include "engine/render/Graphics.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 

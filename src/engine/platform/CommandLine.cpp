@@ -17,8 +17,8 @@ void CommandLine::flag(std::string name, std::string help, bool& target)
                         }});
 }
 
-void CommandLine::integer(std::string name, std::string valueName, std::string help, std::optional<long>& target,
-                          long min, long max)
+void CommandLine::integer(std::string name, std::string valueName, std::string help,
+                          std::optional<long>& target, long min, long max)
 {
     options_.push_back({std::move(name), std::move(valueName), std::move(help),
                         [&target, min, max](const std::string& value, std::string& why) {
@@ -39,7 +39,8 @@ void CommandLine::integer(std::string name, std::string valueName, std::string h
                         }});
 }
 
-void CommandLine::text(std::string name, std::string valueName, std::string help, std::optional<std::string>& target)
+void CommandLine::text(std::string name, std::string valueName, std::string help,
+                       std::optional<std::string>& target)
 {
     options_.push_back({std::move(name), std::move(valueName), std::move(help),
                         [&target](const std::string& value, std::string& why) {
@@ -60,7 +61,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, std::s
             message = usage();
             return Result::Help;
         }
-        const auto option = std::find_if(options_.begin(), options_.end(), [&](const Option& o) { return o.name == arg; });
+        const auto option =
+            std::find_if(options_.begin(), options_.end(), [&](const Option& o) { return o.name == arg; });
         if (option == options_.end()) {
             message = program_ + ": unknown option \"" + arg + "\" (see --help)";
             return Result::Error;

@@ -34,7 +34,10 @@ const std::filesystem::path& Files::dataDir()
     return configured();
 }
 
-void Files::setDataDir(std::filesystem::path dir) { configured() = std::move(dir); }
+void Files::setDataDir(std::filesystem::path dir)
+{
+    configured() = std::move(dir);
+}
 
 std::string Files::combine(std::string_view a, std::string_view b)
 {

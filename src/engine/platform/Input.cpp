@@ -21,13 +21,25 @@ State& state()
 }
 } // namespace
 
-Vec2 Input::pointerPosition() { return state().position; }
+Vec2 Input::pointerPosition()
+{
+    return state().position;
+}
 
-bool Input::isPointerDown() { return !state().down.empty(); }
+bool Input::isPointerDown()
+{
+    return !state().down.empty();
+}
 
-const std::vector<PointerEvent>& Input::pointerEvents() { return state().events; }
+const std::vector<PointerEvent>& Input::pointerEvents()
+{
+    return state().events;
+}
 
-bool Input::backPressed() { return state().back; }
+bool Input::backPressed()
+{
+    return state().back;
+}
 
 void Input::feedPointer(PointerEvent event)
 {
@@ -43,7 +55,10 @@ void Input::feedPointer(PointerEvent event)
     s.events.push_back(event);
 }
 
-void Input::feedBack() { state().back = true; }
+void Input::feedBack()
+{
+    state().back = true;
+}
 
 bool Input::handleSdlEvent(const SDL_Event& event)
 {
@@ -60,26 +75,31 @@ bool Input::handleSdlEvent(const SDL_Event& event)
             return false;
         }
         feedPointer({event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                     {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, 0});
+                     {static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                     0});
         return true;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             return false;
         }
         if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-            feedPointer({Kind::Move, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, 0});
+            feedPointer(
+                {Kind::Move, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, 0});
         } else {
             state().position = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
         }
         return true;
     case SDL_FINGERDOWN:
-        feedPointer({Kind::Down, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
+        feedPointer(
+            {Kind::Down, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
     case SDL_FINGERMOTION:
-        feedPointer({Kind::Move, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
+        feedPointer(
+            {Kind::Move, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
     case SDL_FINGERUP:
-        feedPointer({Kind::Up, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
+        feedPointer(
+            {Kind::Up, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
     case SDL_KEYDOWN:
         if (!event.key.repeat &&

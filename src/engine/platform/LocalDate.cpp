@@ -21,4 +21,7 @@ LocalDate LocalDate::today()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void LocalDate::setToday(std::optional<LocalDate> day) { fixedDay() = day; }
+void LocalDate::setToday(std::optional<LocalDate> day)
+{
+    fixedDay() = day;
+}

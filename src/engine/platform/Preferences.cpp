@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
 #include <climits>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -51,7 +51,7 @@ struct Opened {
 // Unlocks the statement and drops its bindings when a call ends, so no read lock outlives the call.
 class Reset {
 public:
-    explicit Reset(sqlite3_stmt* statement) : statement(statement) {}
+    explicit Reset(sqlite3_stmt* held) : statement(held) {}
     ~Reset()
     {
         sqlite3_reset(statement);

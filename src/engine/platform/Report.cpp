@@ -8,6 +8,12 @@ Json& Report::figures()
     return figures;
 }
 
-void Report::set(std::string_view key, Json value) { figures()[std::string(key)] = std::move(value); }
+void Report::set(std::string_view key, Json value)
+{
+    figures()[std::string(key)] = std::move(value);
+}
 
-bool Report::write(const std::filesystem::path& file) { return Files::writeText(file, figures().dump(2) + "\n"); }
+bool Report::write(const std::filesystem::path& file)
+{
+    return Files::writeText(file, figures().dump(2) + "\n");
+}

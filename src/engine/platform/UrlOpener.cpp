@@ -1,7 +1,7 @@
 #include "engine/platform/UrlOpener.h"
 
-#include "engine/platform/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "engine/render/DebugDraw.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>

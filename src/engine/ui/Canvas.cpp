@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RectMask.h"
-#include "engine/render/Screen.h"
-#include "engine/render/Texture.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/RectMask.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
 
 #include <cmath>
 

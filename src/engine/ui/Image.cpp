@@ -1,9 +1,9 @@
 #include "engine/ui/Image.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "engine/ui/Text.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Fields.h"
-#include "engine/render/Font.h"
 #include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,9 +1,9 @@
 #include "engine/ui/UiBuilder.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/render/Sprite.h"
 
 RectTransform* UiBuilder::box(GameObject* parent, const std::string& name, Vec2 at, Vec2 size)
 {
@@ -26,8 +26,8 @@ Image* UiBuilder::image(GameObject* parent, const std::string& name, Vec2 at, Ve
     return img;
 }
 
-Text* UiBuilder::text(GameObject* parent, const std::string& content, Vec2 at, Vec2 size, int fontSize, Color color,
-                      Text::Alignment alignment)
+Text* UiBuilder::text(GameObject* parent, const std::string& content, Vec2 at, Vec2 size, int fontSize,
+                      Color color, Text::Alignment alignment)
 {
     auto* t = box(parent, "text: " + content, at, size)->gameObject().addComponent<Text>();
     t->setText(content);

@@ -1,11 +1,11 @@
 #include "engine/EngineFixture.h"
 
-#include "engine/physics/CircleCollider.h"
 #include "engine/core/Object.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Rendering: tiny scenes drawn by the software renderer into an image in memory, checked pixel by pixel.
 
-#include "engine/render/Camera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Graphics.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -20,8 +20,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -441,7 +441,8 @@ TEST_F(RenderTest, SavePngWritesAReadablePicture)
     addCamera();
     addSprite(sprite(solid(20, 20, WHITE)), {0, 0}, GREEN);
     draw();
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("stickfight-render-test-" + std::to_string(getpid()) + ".png");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("stickfight-render-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(image.renderer().savePng(file));
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
