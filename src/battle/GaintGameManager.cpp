@@ -72,7 +72,9 @@ void GaintGameManager::readFields(const Fields& fields)
 void GaintGameManager::awake()
 {
     SoundManager::instance().playBgMusic(true);
-    level = OneLevelMode::getLevelCurrent();
+    // Clamped as the level table clamps it, so a stored level past the table (up to INT_MAX) plays and
+    // keeps its results as the last level, and level + 1 cannot overflow.
+    level = std::clamp(OneLevelMode::getLevelCurrent(), 0, OneLevelScene::levelCount() - 1);
     levelConfig = OneLevelScene::levelConfig(level);
     enemyCount = static_cast<int>(levelConfig.aiConfig.size());
     EventService& bus = EventService::Instance();

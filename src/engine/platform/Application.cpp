@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
@@ -31,6 +32,7 @@ int runHeadless(Engine& engine, const Application::Options& options)
     Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
     while (!quitRequested && (!options.frames || engine.frameCount() < *options.frames)) {
         engine.frame(Application::HEADLESS_FRAME);
+        Preferences::retryCurrentPending();
     }
     if (options.screenshot.empty()) {
         return 0;
@@ -125,6 +127,7 @@ int runWindow(Engine& engine, const Application::Options& options)
         const double elapsed = static_cast<double>(now - last) / frequency;
         last = now;
         engine.frame(elapsed);
+        Preferences::retryCurrentPending(); // writes that found the store busy
         SDL_RenderPresent(renderer);
 
         // Without vsync, sleep off what is left of the frame.
