@@ -201,7 +201,7 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
     for (const Pending& p : pending) {
         p.component->enabled_ = p.entry->enabled;
         guarded(*p.component, "reading fields",
-                [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
+                [&] { p.component->readFields(Fields(*p.entry->fields, *root, p.where)); });
     }
     batch_ = outer;
 
