@@ -19,6 +19,6 @@ public:
     static void registerScenes(Engine& engine);
 
 private:
-    /// The level balance report: plays the levels of `range` ("FIRST-LAST") `runs` times each.
-    static int playBalance(const std::string& range, int runs);
+    /// The level balance report: plays levels first..last (from 1) `runs` times each.
+    static int playBalance(int first, int last, int runs);
 };
