@@ -21,9 +21,11 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DesktopAdService.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/ui/EventSystem.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -36,6 +38,9 @@
 #include "fight/Recolor.h"
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
+#include "monetization/AdsControl.h"
+#include "monetization/AdsQuilloBest.h"
+#include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
@@ -91,6 +96,49 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
 }
 
+DesktopAdService* Game::makeOutsideServices(Engine& engine)
+{
+    GameObject* root = engine.createObject(OUTSIDE_SERVICES);
+    engine.keepAcrossScenes(root);
+    // Lets the player close an ad in scenes that have no event system of their own; a scene's own
+    // one takes over while it lives.
+    root->addComponent<EventSystem>();
+    auto* service = root->addComponent<DesktopAdService>();
+    service->houseAd = HouseAds::pick;
+    root->addComponent<AdsControl>();
+    auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
+    ads->Subject = "Stick Fight";
+    return service;
+}
+
+bool Game::storeAdsUrl(const std::string& url)
+{
+    const std::string key(AdsQuilloBest::URL_SETTING);
+    if (url == ADS_URL_NONE) {
+        Preferences::current().deleteKey(key);
+        return true;
+    }
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        std::fprintf(stderr, "stickfight: --ads-url: expected an http:// or https:// address or \"%s\"\n",
+                     ADS_URL_NONE);
+        return false;
+    }
+    Preferences::current().setString(key, url);
+    return true;
+}
+
+void Game::reportAds(const DesktopAdService& service)
+{
+    const AdService::Figures& f = service.figures();
+    Report::set(
+        "ads",
+        Json{{"appKey", f.appKey},
+             {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
+             {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
+             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
+}
+
 int Game::playBalance(const std::string& range, int runs)
 {
     int first = 0;
@@ -129,6 +177,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<long> level;
     std::optional<std::string> balance;
     std::optional<long> runs;
+    std::optional<std::string> adsUrl;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
@@ -149,6 +198,10 @@ int Game::main(int argc, const char* const* argv)
              "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
              balance);
     cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.text("--ads-url", "URL",
+             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
+                 ADS_URL_NONE + "\": none)",
+             adsUrl);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -170,6 +223,9 @@ int Game::main(int argc, const char* const* argv)
     }
     Preferences preferences(Files::dataDir() / "preferences.db");
     Preferences::setCurrent(&preferences);
+    if (adsUrl && !storeAdsUrl(*adsUrl)) {
+        return 2;
+    }
     if (seed) {
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
@@ -181,6 +237,7 @@ int Game::main(int argc, const char* const* argv)
     Engine engine;
     registerComponents();
     registerScenes(engine);
+    const Ref<DesktopAdService> ads = makeOutsideServices(engine);
     Autopilot::requested = autoplay;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
@@ -203,6 +260,9 @@ int Game::main(int argc, const char* const* argv)
     Report::set("physicsSteps", engine.physicsStepCount());
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
+    if (ads) {
+        reportAds(*ads);
+    }
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

@@ -48,6 +48,8 @@ public:
     static constexpr std::string_view SUSPEND_STATE = "ads_suspend_state";
     /// Integer, raised by 2 each time a rewarded video is watched to its end.
     static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
+    /// Text, the address of the remote document (`--ads-url`); absent: none.
+    static constexpr std::string_view URL_SETTING = "ads_url";
 
     /// Address of the remote document.
     std::string url;
