@@ -22,6 +22,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DesktopAdService.h"
+#include "engine/platform/DesktopReviewService.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
@@ -105,6 +107,8 @@ DesktopAdService* Game::makeOutsideServices(Engine& engine)
     root->addComponent<EventSystem>();
     auto* service = root->addComponent<DesktopAdService>();
     service->houseAd = HouseAds::pick;
+    root->addComponent<DesktopShareSheet>();
+    root->addComponent<DesktopReviewService>();
     root->addComponent<AdsControl>();
     auto* ads = root->addComponent<AdsQuilloBest>();
     ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
