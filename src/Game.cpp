@@ -22,9 +22,13 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DesktopAdService.h"
+#include "engine/platform/DesktopReviewService.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/ui/EventSystem.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -37,6 +41,9 @@
 #include "fight/Recolor.h"
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
+#include "monetization/AdsControl.h"
+#include "monetization/AdsQuilloBest.h"
+#include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
@@ -95,6 +102,45 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
     engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
     engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+}
+
+DesktopAdService* Game::makeOutsideServices(Engine& engine)
+{
+    GameObject* root = engine.createObject(OUTSIDE_SERVICES);
+    engine.keepAcrossScenes(root);
+    // Lets the player close an ad in scenes that have no event system of their own; a scene's own
+    // one takes over while it lives.
+    root->addComponent<EventSystem>();
+    auto* service = root->addComponent<DesktopAdService>();
+    service->houseAd = HouseAds::pick;
+    root->addComponent<DesktopShareSheet>();
+    root->addComponent<DesktopReviewService>();
+    root->addComponent<AdsControl>();
+    auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
+    ads->Subject = "Stick Fight";
+    return service;
+}
+
+void Game::storeAdsUrl(const std::string& url)
+{
+    const std::string key(AdsQuilloBest::URL_SETTING);
+    if (url == ADS_URL_NONE) {
+        Preferences::current().deleteKey(key);
+    } else {
+        Preferences::current().setString(key, url);
+    }
+}
+
+void Game::reportAds(const DesktopAdService& service)
+{
+    const AdService::Figures& f = service.figures();
+    Report::set(
+        "ads",
+        Json{{"appKey", f.appKey},
+             {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
+             {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
+             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
 }
 
 namespace {
@@ -163,6 +209,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::int64_t> level;
     std::optional<std::pair<std::int64_t, std::int64_t>> balance;
     std::optional<std::int64_t> runs;
+    std::optional<std::string> adsUrl;
 
     const std::filesystem::path defaultDataDir = Files::defaultDataDir();
     const int levelCount = OneLevelMode::getLevelCount();
@@ -188,6 +235,10 @@ int Game::main(int argc, const char* const* argv)
               "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
               balance, 1, levelCount);
     cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.text("--ads-url", "URL",
+             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
+                 ADS_URL_NONE + "\": none)",
+             adsUrl);
 
     // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
@@ -218,6 +269,11 @@ int Game::main(int argc, const char* const* argv)
             return refuse(*why);
         }
     }
+    if (adsUrl && *adsUrl != ADS_URL_NONE && !adsUrl->starts_with("http://") &&
+        !adsUrl->starts_with("https://")) {
+        return refuse(std::string("--ads-url: expected an http:// or https:// address or \"") + ADS_URL_NONE +
+                      "\"");
+    }
     const std::filesystem::path data = dataDir ? std::filesystem::path(*dataDir) : defaultDataDir;
     if (data.empty()) {
         return refuse("no folder for progress: XDG_DATA_HOME and HOME are not set and the working directory "
@@ -243,9 +299,13 @@ int Game::main(int argc, const char* const* argv)
     Files::setDataDir(data);
     Preferences preferences(data / "preferences.db");
     Preferences::setCurrent(&preferences);
+    if (adsUrl) {
+        storeAdsUrl(*adsUrl);
+    }
     if (seed) {
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
+    const Ref<DesktopAdService> ads = makeOutsideServices(engine);
     Autopilot::requested = autoplay;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
@@ -266,6 +326,9 @@ int Game::main(int argc, const char* const* argv)
     Report::set("physicsSteps", engine.physicsStepCount());
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
+    if (ads) {
+        reportAds(*ads);
+    }
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }
