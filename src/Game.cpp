@@ -10,10 +10,14 @@
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
+#include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "battle/Timer1.h"
+#include "battle/VideoTimeLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -28,6 +32,7 @@
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
 #include "fight/CoinAdd.h"
+#include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
@@ -78,6 +83,9 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
     registry.add<GaintManGenManager>("GaintManGenManager");
     registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<OneEndlessManGenManager>("OneEndlessManGenManager");
+    registry.add<OneEndlessGameManager>("OneEndlessGameManager");
+    registry.add<VideoTimeLimit>("VideoTimeLimit");
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
@@ -89,6 +97,8 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
     engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
     engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
+                                  OneEndlessScene::build);
 }
 
 int Game::playBalance(const std::string& range, int runs)

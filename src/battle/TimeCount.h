@@ -34,6 +34,9 @@ public:
     void finish();
     /// The timer's completion; nothing to do.
     void complete();
+    /// Starts the clock again after `finish`, counting on from its last reading (an endless run
+    /// goes on after a revival); nothing while it runs.
+    void resume();
 
 protected:
     void awake() override;
@@ -41,4 +44,9 @@ protected:
     /// Also stops and removes the timer, so no timer outlives its clock.
     void onDestroy() override;
     void readFields(const Fields& fields) override;
+
+private:
+    void startTimer();
+
+    float resumedFrom_ = 0; ///< the reading when the current timer started, game seconds
 };
