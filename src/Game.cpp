@@ -7,6 +7,7 @@
 #include "battle/CountDown.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
+#include "battle/EndlessBalance.h"
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
@@ -126,6 +127,22 @@ int Game::playBalance(const std::string& range, int runs)
     return written ? 0 : 1;
 }
 
+int Game::playEndlessBalance(int runs)
+{
+    registerComponents();
+    const auto results = EndlessBalance::play(
+        runs,
+        [](Engine& engine) {
+            registerScenes(engine);
+            Autopilot::requested = true;
+        },
+        std::filesystem::temp_directory_path() / ("stickfight-endless-" + std::to_string(getpid())));
+    std::printf("%s\n", EndlessBalance::summary(results).c_str());
+    const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
+    std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
+    return written ? 0 : 1;
+}
+
 int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
@@ -139,6 +156,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<long> level;
     std::optional<std::string> balance;
     std::optional<long> runs;
+    bool endlessBalance = false;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
@@ -158,7 +176,12 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--balance", "FIRST-LAST",
              "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
              balance);
-    cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.flag("--endless-balance",
+             std::string("play endless runs under the autopilot; print the kills and run lengths, write ") +
+                 ENDLESS_BALANCE_CSV,
+             endlessBalance);
+    cli.integer("--runs", "K", "with --balance: battles per level; with --endless-balance: runs (default 10)",
+                runs, 1, 10'000);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -174,6 +197,9 @@ int Game::main(int argc, const char* const* argv)
 
     if (balance) {
         return playBalance(*balance, static_cast<int>(runs.value_or(10)));
+    }
+    if (endlessBalance) {
+        return playEndlessBalance(static_cast<int>(runs.value_or(10)));
     }
     if (dataDir) {
         Files::setDataDir(*dataDir);

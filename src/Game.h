@@ -10,6 +10,8 @@ class Game {
 public:
     /// The scene a plain start opens.
     static constexpr const char* DEFAULT_SCENE = "Sandbox";
+    /// Where the endless balance line writes its CSV, in the current directory.
+    static constexpr const char* ENDLESS_BALANCE_CSV = "endless_balance.csv";
 
     static int main(int argc, const char* const* argv);
 
@@ -21,4 +23,6 @@ public:
 private:
     /// The level balance report: plays the levels of `range` ("FIRST-LAST") `runs` times each.
     static int playBalance(const std::string& range, int runs);
+    /// The endless balance line: plays `runs` endless runs.
+    static int playEndlessBalance(int runs);
 };
