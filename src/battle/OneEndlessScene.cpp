@@ -139,5 +139,5 @@ void OneEndlessScene::watchReliveVideo(GameObject& hud)
         offer->onVideoClosed(VideoTimeLimit::RELIVE_FROM);
         return;
     }
-    ads->Showrewarded();
+    ads->Showrewarded(VideoTimeLimit::RELIVE_FROM);
 }

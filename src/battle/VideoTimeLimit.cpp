@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "monetization/AdsControl.h"
 #include "widgets/CircleImage.h"
 
 #include <cmath>
@@ -23,6 +24,12 @@ void VideoTimeLimit::awake()
         Log::warning("relive offer: CountDownTime " + std::to_string(CountDownTime) +
                      " is not a positive time; " + std::to_string(DEFAULT_COUNT_DOWN_TIME) + " s instead");
         CountDownTime = DEFAULT_COUNT_DOWN_TIME;
+    }
+    if (AdsControl* ads = AdsControl::Instance()) {
+        onComplete_ =
+            ads->onRewardVideoComplete.subscribe([this](const std::string& from) { onReliveComplete(from); });
+        onClose_ =
+            ads->onRewardVideoClose.subscribe([this](const std::string& from) { onVideoClosed(from); });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -45,6 +46,7 @@ public:
     void onVideoClosed(std::string from);
 
 protected:
+    /// Listens to the ad facade's rewarded-video lists, when there is a facade.
     void awake() override;
     /// Each showing of the offer starts the circle.
     void onEnable() override;
@@ -55,4 +57,7 @@ private:
     Routine closing();
     void end();
     void setFill(float share);
+
+    CallbackList<std::string>::Connection onComplete_; ///< to AdsControl::onRewardVideoComplete
+    CallbackList<std::string>::Connection onClose_;    ///< to AdsControl::onRewardVideoClose
 };

@@ -2,6 +2,7 @@
 #include "EndlessBattleFixture.h"
 
 #include "engine/core/Template.h"
+#include "monetization/AdsControl.h"
 
 namespace {
 
@@ -111,6 +112,35 @@ TEST_F(VideoTimeLimitTest, WithoutAnAdManagerWatchingClosesTheOffer)
     runGame(0.2);
     EXPECT_FALSE(shown("resultPanel/window/relive"));
     EXPECT_TRUE(shown("resultPanel/window/btns"));
+}
+
+TEST_F(VideoTimeLimitTest, TheOfferHearsOfVideosThroughTheAdFacade)
+{
+    GameObject* holder = engine.createObject("Ads");
+    engine.keepAcrossScenes(holder);
+    AdsControl* ads = holder->addComponent<AdsControl>();
+    ASSERT_EQ(AdsControl::Instance(), ads);
+    offerShown();
+
+    ads->onRewardVideoComplete.raise("shop");
+    ads->onRewardVideoClose.raise("shop");
+    runGame(0.5);
+    EXPECT_TRUE(shown("resultPanel/window/relive"));
+    EXPECT_EQ(flow().reliveCount, 0);
+
+    // As the ad manager reports a relive video watched to its end: completed, then closed.
+    ads->onRewardVideoComplete.raise(VideoTimeLimit::RELIVE_FROM);
+    ads->onRewardVideoClose.raise(VideoTimeLimit::RELIVE_FROM);
+    runGame(0.5);
+    EXPECT_EQ(flow().reliveCount, 1);
+    EXPECT_FALSE(shown("resultPanel"));
+
+    // A new run: the old offer is gone from the lists, the new one listens.
+    startEndlessFight();
+    ads->onRewardVideoComplete.raise(VideoTimeLimit::RELIVE_FROM);
+    EXPECT_EQ(flow().reliveCount, 0);
+    engine.destroy(holder);
+    engine.frame(FRAME);
 }
 
 TEST_F(VideoTimeLimitTest, ATimeThatIsNotPositiveFallsBackToTheDefault)
