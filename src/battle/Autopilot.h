@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "services/EventSubscription.h"
 
 #include "engine/core/Object.h"
 
@@ -37,7 +38,6 @@ public:
 protected:
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void onGameFinish();
@@ -50,6 +50,7 @@ private:
     void quitSoon();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
 
+    EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
     Ref<OneEndlessGameManager> endless_;
     std::optional<double> offerSeen_; ///< real seconds since start when the offer was first seen

@@ -52,8 +52,10 @@ void OneEndlessGameManager::awake()
     gen_ = gameObject().getComponent<OneEndlessManGenManager>();
     SoundManager::instance().playBgMusic(true);
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &OneEndlessGameManager::onCoinUpdate);
+    dieSubscription_ =
+        bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessGameManager::onManEntityDie);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &OneEndlessGameManager::onCoinUpdate);
     publishFigures();
 }
 
@@ -73,9 +75,6 @@ void OneEndlessGameManager::lateUpdate()
 void OneEndlessGameManager::onDestroy()
 {
     cancelInvoke();
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &OneEndlessGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &OneEndlessGameManager::onCoinUpdate);
 }
 
 void OneEndlessGameManager::onCoinUpdate()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <string_view>
 
@@ -83,4 +84,6 @@ private:
 
     Ref<OneEndlessManGenManager> gen_;
     int deaths_ = 0; ///< falls of the player in this run
+    EventSubscription dieSubscription_;
+    EventSubscription coinSubscription_;
 };

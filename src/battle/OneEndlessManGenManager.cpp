@@ -50,17 +50,16 @@ void OneEndlessManGenManager::awake()
     genPlayer();
     genAI(FIRST_AI_POS);
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessManGenManager::onManEntityDie);
-    bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &OneEndlessManGenManager::onGameRelive);
+    dieSubscription_ =
+        bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessManGenManager::onManEntityDie);
+    reliveSubscription_ =
+        bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &OneEndlessManGenManager::onGameRelive);
     DragPad::atRest(contoller.get(), contollerDot.get());
 }
 
 void OneEndlessManGenManager::onDestroy()
 {
     cancelInvoke();
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &OneEndlessManGenManager::onManEntityDie);
-    bus.GetEvent<MessageImp::GAME_RELIVE>().Unsubscribe(this, &OneEndlessManGenManager::onGameRelive);
 }
 
 ManPlayer* OneEndlessManGenManager::genPlayer()

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <memory>
 #include <vector>
@@ -104,4 +105,6 @@ private:
 
     Ref<CameraResize> camera_;
     bool boundLogged_ = false; ///< the bounded spawn draw was logged in this battle
+    EventSubscription dieSubscription_;
+    EventSubscription reliveSubscription_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 class Text;
 class Timer1;
@@ -48,5 +49,6 @@ protected:
 private:
     void startTimer();
 
+    EventSubscription finishSubscription;
     float resumedFrom_ = 0; ///< the reading when the current timer started, game seconds
 };
