@@ -7,13 +7,18 @@
 #include "battle/CountDown.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
+#include "battle/EndlessBalance.h"
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
+#include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "battle/Timer1.h"
+#include "battle/VideoTimeLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -33,6 +38,7 @@
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
 #include "fight/CoinAdd.h"
+#include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
@@ -91,6 +97,9 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
     registry.add<GaintManGenManager>("GaintManGenManager");
     registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<OneEndlessManGenManager>("OneEndlessManGenManager");
+    registry.add<OneEndlessGameManager>("OneEndlessGameManager");
+    registry.add<VideoTimeLimit>("VideoTimeLimit");
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
@@ -102,6 +111,8 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
     engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
     engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
+                                  OneEndlessScene::build);
 }
 
 DesktopAdService* Game::makeOutsideServices(Engine& engine)
@@ -163,6 +174,22 @@ std::optional<std::string> unwritable(const char* option, const std::filesystem:
     }
     return std::nullopt;
 }
+/// A fresh scratch folder for a balance tool's runs, or nothing after saying why there is none.
+std::optional<std::filesystem::path> scratchFolder(const char* option, const std::string& prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        refuse(std::string(option) + ": no folder for scratch files (" + ec.message() + "; check TMPDIR)");
+        return std::nullopt;
+    }
+    const std::filesystem::path work = temp / (prefix + std::to_string(getpid()));
+    if (std::filesystem::create_directories(work, ec); ec) {
+        refuse(std::string(option) + ": cannot make " + work.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    return work;
+}
 } // namespace
 
 int Game::playBalance(int first, int last, int runs)
@@ -172,14 +199,9 @@ int Game::playBalance(int first, int last, int runs)
             return refuse(*why);
         }
     }
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return refuse("--balance: no folder for scratch files (" + ec.message() + "; check TMPDIR)");
-    }
-    const std::filesystem::path work = temp / ("stickfight-balance-" + std::to_string(getpid()));
-    if (std::filesystem::create_directories(work, ec); ec) {
-        return refuse("--balance: cannot make " + work.string() + ": " + ec.message());
+    const auto work = scratchFolder("--balance", "stickfight-balance-");
+    if (!work) {
+        return 2;
     }
     registerComponents();
     const auto results = BalanceReport::play(
@@ -188,11 +210,37 @@ int Game::playBalance(int first, int last, int runs)
             registerScenes(engine);
             Autopilot::requested = true;
         },
-        work);
-    std::filesystem::remove_all(work, ec);
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
     const bool written =
         BalanceReport::writeCsv(results, BALANCE_CSV) && BalanceReport::writeChart(results, BALANCE_CHART);
     std::printf("%s %s and %s\n", written ? "wrote" : "could not write", BALANCE_CSV, BALANCE_CHART);
+    return written ? 0 : 1;
+}
+
+int Game::playEndlessBalance(int runs)
+{
+    if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV)) {
+        return refuse(*why);
+    }
+    const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
+    if (!work) {
+        return 2;
+    }
+    registerComponents();
+    const auto results = EndlessBalance::play(
+        runs,
+        [](Engine& engine) {
+            registerScenes(engine);
+            Autopilot::requested = true;
+        },
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
+    std::printf("%s\n", EndlessBalance::summary(results).c_str());
+    const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
+    std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
     return written ? 0 : 1;
 }
 
@@ -210,6 +258,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::pair<std::int64_t, std::int64_t>> balance;
     std::optional<std::int64_t> runs;
     std::optional<std::string> adsUrl;
+    bool endlessBalance = false;
 
     const std::filesystem::path defaultDataDir = Files::defaultDataDir();
     const int levelCount = OneLevelMode::getLevelCount();
@@ -234,7 +283,12 @@ int Game::main(int argc, const char* const* argv)
     cli.range("--balance", "FIRST-LAST",
               "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
               balance, 1, levelCount);
-    cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.flag("--endless-balance",
+             std::string("play endless runs under the autopilot; print the kills and run lengths, write ") +
+                 ENDLESS_BALANCE_CSV,
+             endlessBalance);
+    cli.integer("--runs", "K", "with --balance: battles per level; with --endless-balance: runs (default 10)",
+                runs, 1, 10'000);
     cli.text("--ads-url", "URL",
              std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
                  ADS_URL_NONE + "\": none)",
@@ -252,12 +306,15 @@ int Game::main(int argc, const char* const* argv)
     case CommandLine::Result::Run:
         break;
     }
-    if (runs && !balance) {
-        return refuse("--runs: only with --balance");
+    if (runs && !balance && !endlessBalance) {
+        return refuse("--runs: only with --balance or --endless-balance");
     }
     if (balance) {
         return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
                            static_cast<int>(runs.value_or(10)));
+    }
+    if (endlessBalance) {
+        return playEndlessBalance(static_cast<int>(runs.value_or(10)));
     }
     if (reportFile) {
         if (auto why = unwritable("--report", *reportFile)) {
