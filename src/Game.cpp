@@ -37,12 +37,17 @@
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
 #include "screens/Gallery.h"
+#include "screens/Level.h"
+#include "screens/LevelPage.h"
+#include "screens/MenuScenes.h"
+#include "screens/PropertyValue.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"
 #include "widgets/BaseImage.h"
 #include "widgets/CircleImage.h"
 #include "widgets/ScrollCircle.h"
+#include "widgets/Toggle.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +62,10 @@ void Game::registerComponents()
     registry.add<BaseImage>("BaseImage");
     registry.add<CircleImage>("CircleImage");
     registry.add<ScrollCircle>("ScrollCircle");
+    registry.add<Toggle>("Toggle");
+    registry.add<Level>("Level");
+    registry.add<LevelPage>("LevelPage");
+    registry.add<PropertyValue>("PropertyValue");
 
     registry.add<ManPlayer>("ManPlayer");
     registry.add<ManAI>("ManAI");
@@ -83,12 +92,27 @@ void Game::registerComponents()
     registry.add<CountDown>("CountDown");
 }
 
-void Game::registerScenes(Engine& engine)
+void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
 {
-    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
-    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
-    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
-    engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    std::vector<std::pair<std::string, SceneManager::Builder>> all = {
+        {Sandbox::SCENE_NAME, Sandbox::build},
+        {Gallery::SCENE_NAME, Gallery::build},
+        {DuelManager::SCENE_NAME, DuelManager::build},
+        {OneLevelMode::getSceneName(), OneLevelScene::build},
+    };
+    for (auto& scene : MenuScenes::all()) {
+        all.push_back(std::move(scene));
+    }
+    for (auto& [name, build] : all) {
+        if (history) {
+            // The scene notes its name as it builds, so the run report can list the way taken.
+            build = [history, name, build](Engine& e) {
+                history->push_back(name);
+                build(e);
+            };
+        }
+        engine.scenes().registerScene(name, std::move(build));
+    }
 }
 
 int Game::playBalance(const std::string& range, int runs)
@@ -180,7 +204,8 @@ int Game::main(int argc, const char* const* argv)
     }
     Engine engine;
     registerComponents();
-    registerScenes(engine);
+    std::vector<std::string> sceneHistory;
+    registerScenes(engine, &sceneHistory);
     Autopilot::requested = autoplay;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
@@ -203,6 +228,7 @@ int Game::main(int argc, const char* const* argv)
     Report::set("physicsSteps", engine.physicsStepCount());
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
+    Report::set("sceneHistory", sceneHistory);
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Engine;
 
@@ -9,14 +10,15 @@ class Engine;
 class Game {
 public:
     /// The scene a plain start opens.
-    static constexpr const char* DEFAULT_SCENE = "Sandbox";
+    static constexpr const char* DEFAULT_SCENE = "Welcome";
 
     static int main(int argc, const char* const* argv);
 
     /// Makes every component type known to templates; once per process.
     static void registerComponents();
-    /// Registers every scene on `engine`.
-    static void registerScenes(Engine& engine);
+    /// Registers every scene on `engine`; with `history`, each scene's name is added to it as the
+    /// scene loads.
+    static void registerScenes(Engine& engine, std::vector<std::string>* history = nullptr);
 
 private:
     /// The level balance report: plays the levels of `range` ("FIRST-LAST") `runs` times each.

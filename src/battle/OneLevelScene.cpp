@@ -15,6 +15,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "widgets/BackKey.h"
 
 #include <algorithm>
 #include <functional>
@@ -59,6 +60,17 @@ void OneLevelScene::build(Engine& engine)
             text->setText("LEVEL " + std::to_string(shown));
         }
     }
+    // The back key pauses a running battle and, on the pause screen, continues it.
+    const Ref<GaintGameManager> flow(root->getComponentInChildren<GaintGameManager>());
+    engine.createObject("BackKey")->addComponent<BackKey>()->onBack = [flow] {
+        GaintGameManager* m = flow.get();
+        const GameObject* paused = m ? m->pausePanel.get() : nullptr;
+        if (paused && paused->activeSelf()) {
+            m->resume();
+        } else if (m && m->result() == GaintGameManager::Result::None) {
+            m->pause();
+        }
+    };
     if (Autopilot::requested) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
