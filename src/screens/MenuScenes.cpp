@@ -302,9 +302,7 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
                              call(screen, &CharacterSelectManager::select), 60);
     GameObject* unlock = pill(engine, canvas, "unlock", "", {1530, 250}, {560, 130}, GOLD,
                               call(screen, &CharacterSelectManager::unlockCharacter));
-    label(engine, unlock, "", {280, 65}, {520, 110}, 52)
-        ->gameObject()
-        .setName(std::string(CharacterSelectManager::PRICE_LABEL));
+    unlock->children().front()->setName(std::string(CharacterSelectManager::PRICE_LABEL));
     screen->unlockBtn = unlock;
 
     GameObject* window = nullptr;
