@@ -45,6 +45,7 @@ void OneLevelScene::build(Engine& engine)
     camera->addComponent<Camera>()->orthographicSize = START_CAMERA_SIZE;
     camera->addComponent<CameraResize>();
     engine.createObject("EventSystem")->addComponent<EventSystem>();
+    auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
 
     // The spawner in the HUD looks for the camera while it wakes, so the HUD comes after it.
     const auto hud = Resources::loadTemplate(HUD_TEMPLATE);
@@ -53,16 +54,9 @@ void OneLevelScene::build(Engine& engine)
     }
     GameObject* root = engine.instantiate(*hud);
     bind(*root);
-    // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
-    if (GameObject* caption = root->find("clock/level")) {
-        if (auto* text = caption->getComponent<Text>()) {
-            const int shown = std::clamp(OneLevelMode::getLevelCurrent(), 0, levelCount() - 1) + 1;
-            text->setText("LEVEL " + std::to_string(shown));
-        }
-    }
     // The back key pauses a running battle and, on the pause screen, continues it.
     const Ref<GaintGameManager> flow(root->getComponentInChildren<GaintGameManager>());
-    engine.createObject("BackKey")->addComponent<BackKey>()->onBack = [flow] {
+    backKey->onBack = [flow] {
         GaintGameManager* m = flow.get();
         const GameObject* paused = m ? m->pausePanel.get() : nullptr;
         if (paused && paused->activeSelf()) {
@@ -71,6 +65,13 @@ void OneLevelScene::build(Engine& engine)
             m->pause();
         }
     };
+    // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
+    if (GameObject* caption = root->find("clock/level")) {
+        if (auto* text = caption->getComponent<Text>()) {
+            const int shown = std::clamp(OneLevelMode::getLevelCurrent(), 0, levelCount() - 1) + 1;
+            text->setText("LEVEL " + std::to_string(shown));
+        }
+    }
     if (Autopilot::requested) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
