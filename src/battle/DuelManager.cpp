@@ -54,7 +54,8 @@ void DuelManager::build(Engine& engine)
 
 void DuelManager::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &DuelManager::onManEntityDie);
+    dieSubscription_ = EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(
+        this, &DuelManager::onManEntityDie);
     coinsAtStart_ = Data::getCoins();
     startTime_ = Time::time();
     Time::setTimeScale(1);
@@ -93,11 +94,6 @@ void DuelManager::start()
     SoundManager::instance().playBgMusic(true);
     say("FIGHT!");
     invoke("clearMessage", 1, [this] { say(""); });
-}
-
-void DuelManager::onDestroy()
-{
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &DuelManager::onManEntityDie);
 }
 
 GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 at)

@@ -4,6 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 class Engine;
 class Image;
@@ -30,7 +31,6 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     GameObject* spawn(const Character& character, bool isPlayer, Vec2 at);
@@ -40,6 +40,7 @@ private:
     void publishFigures() const;
     void say(const std::string& text);
 
+    EventSubscription dieSubscription_;
     Ref<ManPlayer> player_;
     Ref<ManAI> enemy_;
     Ref<GameObject> hud_;

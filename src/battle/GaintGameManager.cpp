@@ -76,8 +76,9 @@ void GaintGameManager::awake()
     levelConfig = OneLevelScene::levelConfig(level);
     enemyCount = static_cast<int>(levelConfig.aiConfig.size());
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
+    dieSubscription_ = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
     if (!Data::isUserGuideFinish()) {
         show(userGuide, true);
         show(countDown, false);
@@ -102,9 +103,6 @@ void GaintGameManager::lateUpdate()
 void GaintGameManager::onDestroy()
 {
     cancelInvoke();
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &GaintGameManager::onCoinUpdate);
 }
 
 void GaintGameManager::onCoinUpdate()

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -20,10 +21,6 @@
 #include <string>
 
 namespace {
-// The ad manager's stored suspend switch and the text that turns a remote switch on.
-constexpr const char* SUSPEND_STATE = "suspend_state";
-constexpr const char* REMOTE_SWITCH_ON = "on";
-
 void interstitial()
 {
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
@@ -52,25 +49,19 @@ void CharacterSelectManager::awake()
     unlockCharacters = Data::getUnlockedCharacters();
     updateCoin();
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Subscribe(this,
-                                                               &CharacterSelectManager::unlockAllCharacter);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CharacterSelectManager::updateCoin);
-}
-
-void CharacterSelectManager::onDestroy()
-{
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Unsubscribe(this,
-                                                                 &CharacterSelectManager::unlockAllCharacter);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &CharacterSelectManager::updateCoin);
+    unlockAllSubscription_ = bus.GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Subscribe(
+        this, &CharacterSelectManager::unlockAllCharacter);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CharacterSelectManager::updateCoin);
 }
 
 void CharacterSelectManager::start()
 {
     updateManInfo(CharacterManager::findCharacterById(Data::getCharacterPlayer1()));
     // The ad manager's remote suspend switch, as its last start-up stored it.
-    const std::string suspend = Preferences::current().getString(SUSPEND_STATE, "");
-    setShown(PanelSusspend, suspend == REMOTE_SWITCH_ON);
+    const std::string suspend =
+        Preferences::current().getString(std::string(AdsQuilloBest::SUSPEND_STATE), "");
+    setShown(PanelSusspend, suspend == AdsQuilloBest::REMOTE_SWITCH_ON);
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
         ads->LoadBanner();
     }
@@ -196,8 +187,9 @@ void CharacterSelectManager::back()
 
 void CharacterSelectManager::SusspendGame()
 {
-    // The more-games link arrives with the ad manager's remote document.
-    Log::info("suspend panel: the more-games link is not available in this build");
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        UrlOpener::open(ads->UrlMoreGame);
+    }
 }
 
 void CharacterSelectManager::updateCoin()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <string_view>
 #include <vector>
@@ -63,9 +64,11 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     [[nodiscard]] const Character& onShow() const;
     void showAt(int index);
+
+    EventSubscription unlockAllSubscription_;
+    EventSubscription coinSubscription_;
 };

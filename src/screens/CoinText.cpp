@@ -10,13 +10,9 @@
 
 void CoinText::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinText::refresh);
+    coinSubscription_ =
+        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinText::refresh);
     refresh();
-}
-
-void CoinText::onDestroy()
-{
-    EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &CoinText::refresh);
 }
 
 void CoinText::refresh()

@@ -248,7 +248,7 @@ TEST_F(EngineTest, HookThatThrowsIsLoggedAndTheOthersStillRun)
 
 TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
 {
-    enum class Phase { FixedUpdate, Update, LateUpdate, DelayedCall };
+    enum class Phase { FixedUpdate, ContactHook, Update, LateUpdate, DelayedCall };
     struct Case {
         const char* what;
         Phase phase;
@@ -259,6 +259,9 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
     const std::vector<Case> cases = {
         {"in fixedUpdate",
          Phase::FixedUpdate,
+         {"awake", "onEnable", "start", "fixedUpdate", "onDisable", "onDestroy"}},
+        {"in a contact hook",
+         Phase::ContactHook,
          {"awake", "onEnable", "start", "fixedUpdate", "onDisable", "onDestroy"}},
         {"in update", Phase::Update, wholeFrame},
         {"in lateUpdate", Phase::LateUpdate, wholeFrame},
@@ -280,9 +283,19 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
         std::vector<bool> seenDuringStep;
         witness->duringFixedUpdate = [&] { seenDuringStep.push_back(static_cast<bool>(victimRef)); };
         const auto kill = [&, victim] { engine.destroy(victim); };
+        GameObject* post = nullptr;
         switch (c.phase) {
         case Phase::FixedUpdate:
             killer->duringFixedUpdate = kill;
+            break;
+        case Phase::ContactHook:
+            // The killer overlaps a post, so the first step reports a touch.
+            killerObject->addComponent<Rigidbody>();
+            killerObject->addComponent<CircleCollider>();
+            post = engine.createObject("post");
+            post->addComponent<Rigidbody>();
+            post->addComponent<CircleCollider>();
+            killer->duringCollision = kill;
             break;
         case Phase::Update:
             killer->duringUpdate = kill;
@@ -305,6 +318,7 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
 
         engine.destroy(killerObject);
         engine.destroy(&witness->gameObject());
+        engine.destroy(post);
         engine.frame(FRAME);
         EXPECT_TRUE(engine.objects().empty());
     }
