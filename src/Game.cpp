@@ -22,6 +22,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplay.h"
+#include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 #include "fight/Body.h"
@@ -51,8 +54,64 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include <unistd.h>
+
+namespace {
+/// `text` as an integer in [low, high]; nothing when it is not one.
+std::optional<long> integerIn(const std::string& text, long low, long high)
+{
+    long value = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%ld%c", &value, &rest) != 1 || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// Fills the start options the command line left open from a tape's: scene, level, seed,
+/// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
+bool startOptions(const InputReplay& tape, std::optional<std::string>& scene, std::optional<long>& level,
+                  std::optional<long>& seed, bool& autoplay, std::optional<long>& frames, std::string& error)
+{
+    const auto number = [&](const char* name, std::optional<long>& out, long low, long high) {
+        const auto text = tape.option(name);
+        if (!text || out) {
+            return true;
+        }
+        out = integerIn(*text, low, high);
+        if (!out) {
+            error = std::string("option ") + name + " \"" + *text + "\" is not a whole number in " +
+                    std::to_string(low) + ".." + std::to_string(high);
+        }
+        return out.has_value();
+    };
+    if (!scene) {
+        scene = tape.option("scene");
+    }
+    if (!number("level", level, 0, 1'000'000) || !number("seed", seed, 0, 4'294'967'295L)) {
+        return false;
+    }
+    autoplay = autoplay || tape.option("autoplay") == "1";
+    if (!frames) {
+        frames = tape.frames();
+    }
+    if (const auto date = tape.option("date")) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        char rest = 0;
+        if (std::sscanf(date->c_str(), "%d-%d-%d%c", &year, &month, &day, &rest) != 3 || year < 1 ||
+            year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
+            error = "option date \"" + *date + "\" is not YEAR-MONTH-DAY";
+            return false;
+        }
+        LocalDate::setToday(LocalDate{year, month, day});
+    }
+    return true;
+}
+} // namespace
 
 void Game::registerComponents()
 {
@@ -173,6 +232,13 @@ int Game::main(int argc, const char* const* argv)
              "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
              balance);
     cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    std::optional<std::string> recordFile;
+    std::optional<std::string> replayFile;
+    cli.text("--record", "FILE", "write the run's input, frame times and start options to FILE at exit",
+             recordFile);
+    cli.text("--replay", "FILE",
+             "play FILE (from --record, or written by hand) in place of the device and the clock",
+             replayFile);
 
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -188,6 +254,34 @@ int Game::main(int argc, const char* const* argv)
 
     if (balance) {
         return playBalance(*balance, static_cast<int>(runs.value_or(10)));
+    }
+    std::optional<InputReplay> tape;
+    if (replayFile) {
+        tape = InputReplay::load(*replayFile, message);
+        // The tape's start options, where the command line gives none.
+        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, frames, message)) {
+            std::fprintf(stderr, "stickfight: --replay: %s\n", message.c_str());
+            return 2;
+        }
+    }
+    std::optional<InputRecorder> recorder;
+    if (recordFile) {
+        // A recording repeats only with a known seed: draw one when none was given.
+        if (!seed) {
+            seed = static_cast<long>(std::random_device{}() & 0x7fffffff);
+        }
+        recorder.emplace(*recordFile);
+        recorder->option("scene", scene.value_or(DEFAULT_SCENE));
+        recorder->option("seed", std::to_string(*seed));
+        if (level) {
+            recorder->option("level", std::to_string(*level));
+        }
+        if (autoplay) {
+            recorder->option("autoplay", "1");
+        }
+        const LocalDate today = LocalDate::today();
+        recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                                     std::to_string(today.day));
     }
     if (dataDir) {
         Files::setDataDir(*dataDir);
@@ -219,8 +313,14 @@ int Game::main(int argc, const char* const* argv)
     }
     engine.scenes().loadSceneNow(first);
 
-    const int status = Application::run(
-        engine, {.headless = headless, .frames = frames, .screenshot = screenshot.value_or("")});
+    const int status = Application::run(engine, {.headless = headless,
+                                                 .frames = frames,
+                                                 .screenshot = screenshot.value_or(""),
+                                                 .record = recorder ? &*recorder : nullptr,
+                                                 .replay = tape ? &*tape : nullptr});
+    if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
+        return 1;
+    }
     AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());
