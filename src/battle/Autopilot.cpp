@@ -34,12 +34,8 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 
 void Autopilot::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &Autopilot::onGameFinish);
-}
-
-void Autopilot::onDestroy()
-{
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &Autopilot::onGameFinish);
+    finishSubscription_ = EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(
+        this, &Autopilot::onGameFinish);
 }
 
 void Autopilot::onGameFinish()

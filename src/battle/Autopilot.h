@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "services/EventSubscription.h"
 
 #include <optional>
 
@@ -29,7 +30,6 @@ public:
 protected:
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void onGameFinish();
@@ -37,5 +37,6 @@ private:
     void tapGuide();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
 
+    EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
 };

@@ -26,7 +26,8 @@ void TimeCount::readFields(const Fields& fields)
 
 void TimeCount::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &TimeCount::finish);
+    finishSubscription =
+        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &TimeCount::finish);
 }
 
 void TimeCount::start()
@@ -87,7 +88,6 @@ void TimeCount::complete() {}
 
 void TimeCount::onDestroy()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &TimeCount::finish);
     // Only the timer component goes here, not its object: the engine frees an object destroyed from
     // inside an onDestroy before telling its components.
     if (Timer1* t = timer.get()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 class Text;
 class Timer1;
@@ -41,4 +42,7 @@ protected:
     /// Also stops and removes the timer, so no timer outlives its clock.
     void onDestroy() override;
     void readFields(const Fields& fields) override;
+
+private:
+    EventSubscription finishSubscription;
 };

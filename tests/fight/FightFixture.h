@@ -83,15 +83,10 @@ public:
 /// The fighters announced by DIE_MAN while it lives.
 struct DeathWatch {
     std::vector<Man*> dead;
-
-    DeathWatch()
-    {
+    EventSubscription subscription =
         EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &DeathWatch::onDie);
-    }
-    ~DeathWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &DeathWatch::onDie);
-    }
+
+    DeathWatch() = default;
     DeathWatch(const DeathWatch&) = delete;
     DeathWatch& operator=(const DeathWatch&) = delete;
 
@@ -103,14 +98,7 @@ struct CoinWatch {
     std::vector<int> totals;
     std::vector<int> credits;
 
-    CoinWatch() : last(Data::getCoins())
-    {
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinWatch::onCoins);
-    }
-    ~CoinWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &CoinWatch::onCoins);
-    }
+    CoinWatch() : last(Data::getCoins()) {}
     CoinWatch(const CoinWatch&) = delete;
     CoinWatch& operator=(const CoinWatch&) = delete;
 
@@ -123,6 +111,8 @@ struct CoinWatch {
     }
 
     int last;
+    EventSubscription subscription =
+        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinWatch::onCoins);
 };
 
 /// Two or more fighters built in code in an empty arena (no gravity), a progress store of their

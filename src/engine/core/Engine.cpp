@@ -172,7 +172,7 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
     for (const Pending& p : pending) {
         p.component->enabled_ = p.entry->enabled;
         p.component->guard("reading fields",
-                           [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
+                           [&] { p.component->readFields(Fields(*p.entry->fields, *root, p.where)); });
     }
     batch_ = outer;
 
