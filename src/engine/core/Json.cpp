@@ -70,6 +70,17 @@ void readValue(const Json& j, std::string& out)
     out = j.get<std::string>();
 }
 
+std::string memberError(std::string_view member, const Json::exception& e)
+{
+    // Drop the label of an enclosing member's error, so nested members read "a": "b": why.
+    std::string_view why = e.what();
+    constexpr std::string_view OURS = "[json.exception.other_error.501] ";
+    if (why.starts_with(OURS)) {
+        why.remove_prefix(OURS.size());
+    }
+    return "\"" + std::string(member) + "\": " + std::string(why);
+}
+
 long long readInteger(const Json& j, long long min, long long max)
 {
     const auto outOfRange = [&] {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -375,6 +377,87 @@ TEST_F(TemplateTest, RefToADestroyedObjectStaysEmptyWhenAnotherTakesItsPlace)
     const Ref<GameObject> unset;
     EXPECT_TRUE(unset == nullptr);
     EXPECT_TRUE(gone.front() == unset) << "every empty reference reads alike";
+}
+
+} // namespace
+
+namespace {
+
+std::string nested(int depth, const std::string& open, const std::string& close)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += "0";
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(JsonTest, NestingDeeperThanTheBoundIsRefusedWithAClearError)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"arrays at the bound", nested(MAX_JSON_DEPTH, "[", "]"), true},
+        {"arrays past the bound", nested(MAX_JSON_DEPTH + 1, "[", "]"), false},
+        {"objects past the bound", nested(MAX_JSON_DEPTH + 1, R"({"a":)", "}"), false},
+        {"half a million levels", nested(500000, R"({"children":[)", "]}"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const std::optional<Json> json = parseJson(c.text, error);
+        EXPECT_EQ(json.has_value(), c.parses) << error;
+        if (!c.parses) {
+            EXPECT_NE(error.find("nest deeper than " + std::to_string(MAX_JSON_DEPTH)), std::string::npos)
+                << error;
+        }
+    }
+}
+
+TEST(JsonTest, NumbersAreConvertedOnlyWhenTheTargetHoldsThem)
+{
+    const auto asInt = [](const Json& j) {
+        int v = -7;
+        readValue(j, v);
+        return v;
+    };
+    const auto asBits = [](const Json& j) {
+        std::uint16_t v = 7;
+        readValue(j, v);
+        return v;
+    };
+    const auto asFloat = [](const Json& j) {
+        float v = -7;
+        readValue(j, v);
+        return v;
+    };
+    EXPECT_EQ(asInt(3), 3);
+    EXPECT_EQ(asInt(3.0), 3);
+    EXPECT_EQ(asInt(-2147483648LL), -2147483647 - 1);
+    EXPECT_EQ(asBits(65535), 65535);
+    EXPECT_EQ(asFloat(1e38), 1e38f);
+    for (const Json& bad :
+         {Json(1e30), Json(-1e30), Json(3.5), Json(2147483648LL), Json(18446744073709551615ULL),
+          Json(std::numeric_limits<double>::infinity()), Json("3")}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asInt(bad), Json::exception);
+    }
+    for (const Json& bad : {Json(-1), Json(65536), Json(1e30)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asBits(bad), Json::exception);
+    }
+    for (const Json& bad :
+         {Json(1e39), Json(-1e39), Json(std::numeric_limits<double>::quiet_NaN()), Json(true)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asFloat(bad), Json::exception);
+    }
 }
 
 } // namespace
