@@ -22,7 +22,7 @@ std::optional<Json> parseJson(std::string_view text, std::string& error, bool al
         if (!tooDeep) {
             return json;
         }
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number beyond a double (1e400)
         if (!tooDeep) {
             error = e.what();
             return std::nullopt;

@@ -396,28 +396,28 @@ std::string nested(int depth, const std::string& open, const std::string& close)
     return text;
 }
 
-TEST(JsonTest, NestingDeeperThanTheBoundIsRefusedWithAClearError)
+TEST(JsonTest, NestingDeeperThanTheBoundOrNumbersBeyondADoubleAreRefusedWithAClearError)
 {
+    const std::string tooDeep = "nest deeper than " + std::to_string(MAX_JSON_DEPTH);
     struct Case {
         const char* name;
         std::string text;
-        bool parses;
+        std::string why; ///< part of the error; empty: the text parses
     };
     const Case cases[] = {
-        {"arrays at the bound", nested(MAX_JSON_DEPTH, "[", "]"), true},
-        {"arrays past the bound", nested(MAX_JSON_DEPTH + 1, "[", "]"), false},
-        {"objects past the bound", nested(MAX_JSON_DEPTH + 1, R"({"a":)", "}"), false},
-        {"half a million levels", nested(500000, R"({"children":[)", "]}"), false},
+        {"arrays at the bound", nested(MAX_JSON_DEPTH, "[", "]"), ""},
+        {"arrays past the bound", nested(MAX_JSON_DEPTH + 1, "[", "]"), tooDeep},
+        {"objects past the bound", nested(MAX_JSON_DEPTH + 1, R"({"a":)", "}"), tooDeep},
+        {"half a million levels", nested(500000, R"({"children":[)", "]}"), tooDeep},
+        {"a number beyond a double", R"({"scale": 1e400})", "overflow"},
+        {"not JSON", R"({"scale": )", "parse error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         const std::optional<Json> json = parseJson(c.text, error);
-        EXPECT_EQ(json.has_value(), c.parses) << error;
-        if (!c.parses) {
-            EXPECT_NE(error.find("nest deeper than " + std::to_string(MAX_JSON_DEPTH)), std::string::npos)
-                << error;
-        }
+        EXPECT_EQ(json.has_value(), c.why.empty()) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
 
