@@ -27,6 +27,7 @@ namespace {
 class Probe final : public Component {
 public:
     float speed = 1.5f;
+    int order = 3; ///< like a sorting order
     std::string label = "none";
     Vec2 aim{0, 1};
     Ref<GameObject> target;
@@ -45,6 +46,7 @@ protected:
     void readFields(const Fields& fields) override
     {
         fields.read("speed", speed);
+        fields.read("order", order);
         fields.read("label", label);
         fields.read("aim", aim);
         fields.read("target", target);
@@ -121,6 +123,7 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
     struct Case {
         Json fields;
         float speed = 1.5f;
+        int order = 3;
         std::string label = "none";
         Vec2 aim{0, 1};
         const char* target = nullptr; ///< path of the expected target; nullptr: none
@@ -134,6 +137,12 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
         {.fields = {{"speed", "fast"}}, .error = "speed"},
         {.fields = {{"speed", 2}, {"label", 7}}, .speed = 2, .error = "label"},
         {.fields = {{"aim", "up"}}, .error = "aim"},
+        // Numbers the member cannot hold: converting them would be undefined behaviour.
+        {.fields = {{"order", 7.0}}, .order = 7},
+        {.fields = {{"order", 1e30}}, .error = "order"},
+        {.fields = {{"order", 2.5}}, .error = "order"},
+        {.fields = {{"speed", 1e39}}, .error = "speed"},
+        {.fields = {{"aim", {1, 1e39}}}, .error = "aim"},
         {.fields = {{"target", "torso"}}, .target = "torso"},
         {.fields = {{"target", "torso/leg"}}, .error = "target"},
         {.fields = {{"target", 5}}, .error = "target"},
@@ -152,6 +161,7 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
         const Probe* probe = root->getComponent<Probe>();
         ASSERT_NE(probe, nullptr);
         EXPECT_EQ(probe->speed, c.speed);
+        EXPECT_EQ(probe->order, c.order);
         EXPECT_EQ(probe->label, c.label);
         EXPECT_EQ(probe->aim, c.aim);
         EXPECT_EQ(probe->target.get(), c.target ? root->find(c.target) : nullptr);
