@@ -313,10 +313,13 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    GameObject* before = engine.find("LevelHud");
+    // The old HUD is told apart from the new one by its reference going empty: a new object may
+    // take the address of the old.
+    Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before) << "the old battle is gone";
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
 
@@ -326,7 +329,8 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before) << "the old battle is gone";
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
 }
@@ -368,6 +372,39 @@ TEST_F(GaintGameManagerTest, LeavingTheBattleLetsGoOfTheBus)
     bus.GetEvent<MessageImp::UNPAUSE>().Publish();
     runReal(5);
     EXPECT_TRUE(errors.empty());
+}
+
+// A fighter whose template is broken never reaches the stage: the battle is fought, and decided,
+// with the fighters that did.
+TEST_F(GaintGameManagerTest, TheBattleCountsTheFightersActuallySpawned)
+{
+    using Result = GaintGameManager::Result;
+    struct Case {
+        const char* name;
+        int level;
+        int brokenCharacter;
+        std::size_t enemiesSpawned;
+        Result result; ///< once every spawned enemy has fallen
+    };
+    const Case cases[] = {
+        {"one of three enemies missing", 2, 2, 2, Result::Win},
+        {"the only enemy missing", 1, 1, 0, Result::Win},
+        {"the player missing", 0, 0, 0, Result::Fail}, // the enemy is of the player's character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        breakFighterTemplate(c.brokenCharacter);
+        startFight(c.level);
+        ASSERT_EQ(enemies().size(), c.enemiesSpawned);
+        EXPECT_EQ(flow().enemyCount, static_cast<int>(c.enemiesSpawned));
+        EXPECT_FALSE(errors.empty());
+        for (ManAI* enemy : enemies()) {
+            kill(*enemy);
+        }
+        runGame(2.1);
+        EXPECT_EQ(flow().result(), c.result);
+        errors.clear();
+    }
 }
 
 } // namespace
