@@ -296,12 +296,13 @@ TEST_F(GaintGameManagerTest, ButtonsToScreensNotBuiltYetLeaveTheBattleAsItIs)
         SCOPED_TRACE(c.button);
         startFight(0);
         errors.clear();
-        GameObject* before = engine.find("LevelHud");
+        const Ref<GameObject> before = engine.find("LevelHud");
         tap("pauseButton");
         tap(c.button);
         engine.frame(FRAME);
         EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-        EXPECT_EQ(engine.find("LevelHud"), before);
+        EXPECT_TRUE(before) << "the battle is still on"; // a new one could take the old address
+        EXPECT_EQ(engine.find("LevelHud"), before.get());
         EXPECT_EQ(engine.scenes().activeSceneName(), OneLevelMode::getSceneName());
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.back().find(c.scene), std::string::npos) << errors.back();
