@@ -43,6 +43,9 @@
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
 #include "monetization/HouseAds.h"
+#include "monetization/ReviewManger.h"
+#include "monetization/SplQuillo.h"
+#include "monetization/SplashScene.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
@@ -88,6 +91,11 @@ void Game::registerComponents()
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
+
+    registry.add<AdsQuilloBest>("AdsQuilloBest");
+    registry.add<AdsControl>("AdsControl");
+    registry.add<ReviewManger>("ReviewManger");
+    registry.add<SplQuillo>("SplQuillo");
 }
 
 void Game::registerScenes(Engine& engine)
@@ -96,6 +104,7 @@ void Game::registerScenes(Engine& engine)
     engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
     engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
     engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    engine.scenes().registerScene(SplashScene::SCENE_NAME, SplashScene::build);
 }
 
 DesktopAdService* Game::makeOutsideServices(Engine& engine)
