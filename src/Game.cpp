@@ -42,10 +42,14 @@
 #include "fight/WeaponBody.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/FbAnalytics.h"
 #include "monetization/HouseAds.h"
 #include "monetization/ReviewManger.h"
 #include "monetization/SplQuillo.h"
 #include "monetization/SplashScene.h"
+#include "monetization/UmengManager.h"
+#include "monetization/fb.h"
+#include "monetization/gp.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
@@ -96,6 +100,10 @@ void Game::registerComponents()
     registry.add<AdsControl>("AdsControl");
     registry.add<ReviewManger>("ReviewManger");
     registry.add<SplQuillo>("SplQuillo");
+    registry.add<FbAnalytics>("FbAnalytics");
+    registry.add<UmengManager>("UmengManager");
+    registry.add<fb>("fb");
+    registry.add<gp>("gp");
 }
 
 void Game::registerScenes(Engine& engine)
