@@ -1,6 +1,7 @@
 #include "battle/EndlessBalance.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Files.h"

@@ -4,6 +4,7 @@
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/Text.h"

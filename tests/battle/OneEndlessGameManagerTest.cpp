@@ -1,5 +1,6 @@
 #include "EndlessBattleFixture.h"
 
+#include "engine/core/Json.h"
 #include "engine/platform/Report.h"
 #include "fight/SoundManager.h"
 

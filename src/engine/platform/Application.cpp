@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
@@ -26,11 +28,19 @@ int saveScreenshot(const Renderer& renderer, const std::string& file)
     return 0;
 }
 
+/// The machine's own chores between frames, none of which waits.
+void afterFrame()
+{
+    Preferences::retryCurrentPending(); // writes that found the store busy
+    UrlOpener::reapExited();
+}
+
 int runHeadless(Engine& engine, const Application::Options& options)
 {
     Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
     while (!quitRequested && (!options.frames || engine.frameCount() < *options.frames)) {
         engine.frame(Application::HEADLESS_FRAME);
+        afterFrame();
     }
     if (options.screenshot.empty()) {
         return 0;
@@ -125,6 +135,7 @@ int runWindow(Engine& engine, const Application::Options& options)
         const double elapsed = static_cast<double>(now - last) / frequency;
         last = now;
         engine.frame(elapsed);
+        afterFrame();
         SDL_RenderPresent(renderer);
 
         // Without vsync, sleep off what is left of the frame.
