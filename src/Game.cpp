@@ -31,6 +31,9 @@
 #include "engine/platform/DesktopReviewService.h"
 #include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplay.h"
+#include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/EventSystem.h"
@@ -51,22 +54,77 @@
 #include "monetization/AdsQuilloBest.h"
 #include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
+#include "screens/Level.h"
+#include "screens/LevelPage.h"
+#include "screens/MenuScenes.h"
+#include "screens/PropertyValue.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"
 #include "widgets/BaseImage.h"
 #include "widgets/CircleImage.h"
 #include "widgets/ScrollCircle.h"
+#include "widgets/Toggle.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include <unistd.h>
+
+namespace {
+/// Seeds are 32-bit on every target.
+constexpr std::int64_t MAX_SEED = 4'294'967'295;
+
+/// Fills the start options the command line left open from a tape's: scene, level, seed,
+/// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
+bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
+                  std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed, bool& autoplay,
+                  std::optional<std::int64_t>& frames, std::string& error)
+{
+    const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
+                            std::int64_t high) {
+        const auto text = tape.option(name);
+        if (!text || out) {
+            return true;
+        }
+        std::string why;
+        out = CommandLine::parseNumber(*text, low, high, why);
+        if (!out) {
+            error = std::string("option ") + name + ": " + why;
+        }
+        return out.has_value();
+    };
+    if (!scene) {
+        scene = tape.option("scene");
+    }
+    if (!number("level", level, 0, OneLevelMode::getLevelCount() - 1) || !number("seed", seed, 0, MAX_SEED)) {
+        return false;
+    }
+    autoplay = autoplay || tape.option("autoplay") == "1";
+    if (!frames) {
+        frames = tape.frames();
+    }
+    if (const auto date = tape.option("date")) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        char rest = 0;
+        if (std::sscanf(date->c_str(), "%d-%d-%d%c", &year, &month, &day, &rest) != 3 || year < 1 ||
+            year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
+            error = "option date \"" + *date + "\" is not YEAR-MONTH-DAY";
+            return false;
+        }
+        LocalDate::setToday(LocalDate{year, month, day});
+    }
+    return true;
+}
+} // namespace
 
 void Game::registerComponents()
 {
@@ -76,6 +134,10 @@ void Game::registerComponents()
     registry.add<BaseImage>("BaseImage");
     registry.add<CircleImage>("CircleImage");
     registry.add<ScrollCircle>("ScrollCircle");
+    registry.add<Toggle>("Toggle");
+    registry.add<Level>("Level");
+    registry.add<LevelPage>("LevelPage");
+    registry.add<PropertyValue>("PropertyValue");
 
     registry.add<ManPlayer>("ManPlayer");
     registry.add<ManAI>("ManAI");
@@ -105,14 +167,28 @@ void Game::registerComponents()
     registry.add<CountDown>("CountDown");
 }
 
-void Game::registerScenes(Engine& engine)
+void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
 {
-    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
-    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
-    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
-    engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
-    engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
-                                  OneEndlessScene::build);
+    std::vector<std::pair<std::string, SceneManager::Builder>> all = {
+        {Sandbox::SCENE_NAME, Sandbox::build},
+        {Gallery::SCENE_NAME, Gallery::build},
+        {DuelManager::SCENE_NAME, DuelManager::build},
+        {OneLevelMode::getSceneName(), OneLevelScene::build},
+        {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
+    };
+    for (auto& scene : MenuScenes::all()) {
+        all.push_back(std::move(scene));
+    }
+    for (auto& [name, build] : all) {
+        if (history) {
+            // The scene notes its name as it builds, so the run report can list the way taken.
+            build = [history, name, build](Engine& e) {
+                history->push_back(name);
+                build(e);
+            };
+        }
+        engine.scenes().registerScene(name, std::move(build));
+    }
 }
 
 DesktopAdService* Game::makeOutsideServices(Engine& engine)
@@ -174,6 +250,22 @@ std::optional<std::string> unwritable(const char* option, const std::filesystem:
     }
     return std::nullopt;
 }
+/// A fresh scratch folder for a balance tool's runs, or nothing after saying why there is none.
+std::optional<std::filesystem::path> scratchFolder(const char* option, const std::string& prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        refuse(std::string(option) + ": no folder for scratch files (" + ec.message() + "; check TMPDIR)");
+        return std::nullopt;
+    }
+    const std::filesystem::path work = temp / (prefix + std::to_string(getpid()));
+    if (std::filesystem::create_directories(work, ec); ec) {
+        refuse(std::string(option) + ": cannot make " + work.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    return work;
+}
 } // namespace
 
 int Game::playBalance(int first, int last, int runs)
@@ -183,14 +275,9 @@ int Game::playBalance(int first, int last, int runs)
             return refuse(*why);
         }
     }
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return refuse("--balance: no folder for scratch files (" + ec.message() + "; check TMPDIR)");
-    }
-    const std::filesystem::path work = temp / ("stickfight-balance-" + std::to_string(getpid()));
-    if (std::filesystem::create_directories(work, ec); ec) {
-        return refuse("--balance: cannot make " + work.string() + ": " + ec.message());
+    const auto work = scratchFolder("--balance", "stickfight-balance-");
+    if (!work) {
+        return 2;
     }
     registerComponents();
     const auto results = BalanceReport::play(
@@ -199,8 +286,9 @@ int Game::playBalance(int first, int last, int runs)
             registerScenes(engine);
             Autopilot::requested = true;
         },
-        work);
-    std::filesystem::remove_all(work, ec);
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
     const bool written =
         BalanceReport::writeCsv(results, BALANCE_CSV) && BalanceReport::writeChart(results, BALANCE_CHART);
     std::printf("%s %s and %s\n", written ? "wrote" : "could not write", BALANCE_CSV, BALANCE_CHART);
@@ -212,14 +300,9 @@ int Game::playEndlessBalance(int runs)
     if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV)) {
         return refuse(*why);
     }
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return refuse("--endless-balance: no folder for scratch files (" + ec.message() + "; check TMPDIR)");
-    }
-    const std::filesystem::path work = temp / ("stickfight-endless-" + std::to_string(getpid()));
-    if (std::filesystem::create_directories(work, ec); ec) {
-        return refuse("--endless-balance: cannot make " + work.string() + ": " + ec.message());
+    const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
+    if (!work) {
+        return 2;
     }
     registerComponents();
     // The outside services come along: the pilot's relive video is shown by the desktop ad service.
@@ -230,8 +313,9 @@ int Game::playEndlessBalance(int runs)
             makeOutsideServices(engine);
             Autopilot::requested = true;
         },
-        work);
-    std::filesystem::remove_all(work, ec);
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
     std::printf("%s\n", EndlessBalance::summary(results).c_str());
     const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
     std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
@@ -261,7 +345,7 @@ int Game::main(int argc, const char* const* argv)
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
     cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
     cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
-    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295);
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, MAX_SEED);
     cli.text("--data-dir", "DIR",
              "keep progress in DIR (default: " +
                  (defaultDataDir.empty() ? std::string("none found") : defaultDataDir.string()) + ")",
@@ -287,6 +371,13 @@ int Game::main(int argc, const char* const* argv)
              std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
                  ADS_URL_NONE + "\": none)",
              adsUrl);
+    std::optional<std::string> recordFile;
+    std::optional<std::string> replayFile;
+    cli.text("--record", "FILE", "write the run's input, frame times and start options to FILE at exit",
+             recordFile);
+    cli.text("--replay", "FILE",
+             "play FILE (from --record, or written by hand) in place of the device and the clock",
+             replayFile);
 
     // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
@@ -303,15 +394,45 @@ int Game::main(int argc, const char* const* argv)
     if (runs && !balance && !endlessBalance) {
         return refuse("--runs: only with --balance or --endless-balance");
     }
-    if (balance && endlessBalance) {
-        return refuse("--endless-balance: not with --balance");
-    }
     if (balance) {
         return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
                            static_cast<int>(runs.value_or(10)));
     }
     if (endlessBalance) {
         return playEndlessBalance(static_cast<int>(runs.value_or(10)));
+    }
+    std::optional<InputReplay> tape;
+    if (replayFile) {
+        tape = InputReplay::load(*replayFile, message);
+        // The tape's start options, where the command line gives none.
+        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, frames, message)) {
+            std::fprintf(stderr, "stickfight: --replay: %s\n", message.c_str());
+            return 2;
+        }
+    }
+    std::optional<InputRecorder> recorder;
+    if (recordFile) {
+        // A recording repeats only with a known seed: draw one when none was given.
+        if (!seed) {
+            seed = static_cast<std::int64_t>(std::random_device{}() & 0x7fffffff);
+        }
+        recorder.emplace(*recordFile);
+        recorder->option("scene", scene.value_or(DEFAULT_SCENE));
+        recorder->option("seed", std::to_string(*seed));
+        if (level) {
+            recorder->option("level", std::to_string(*level));
+        }
+        if (autoplay) {
+            recorder->option("autoplay", "1");
+        }
+        const LocalDate today = LocalDate::today();
+        recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                                     std::to_string(today.day));
+    }
+    if (recordFile) {
+        if (auto why = unwritable("--record", *recordFile)) {
+            return refuse(*why);
+        }
     }
     if (reportFile) {
         if (auto why = unwritable("--report", *reportFile)) {
@@ -340,7 +461,8 @@ int Game::main(int argc, const char* const* argv)
 
     Engine engine;
     registerComponents();
-    registerScenes(engine);
+    std::vector<std::string> sceneHistory;
+    registerScenes(engine, &sceneHistory);
     const std::string first = scene.value_or(DEFAULT_SCENE);
     if (!engine.scenes().hasScene(first)) {
         return refuse("--scene: there is no scene named \"" + first + "\"");
@@ -371,8 +493,14 @@ int Game::main(int argc, const char* const* argv)
     }
     engine.scenes().loadSceneNow(first);
 
-    const int status = Application::run(
-        engine, {.headless = headless, .frames = frames, .screenshot = screenshot.value_or("")});
+    const int status = Application::run(engine, {.headless = headless,
+                                                 .frames = frames,
+                                                 .screenshot = screenshot.value_or(""),
+                                                 .record = recorder ? &*recorder : nullptr,
+                                                 .replay = tape ? &*tape : nullptr});
+    if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
+        return 1;
+    }
     AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());
@@ -383,6 +511,7 @@ int Game::main(int argc, const char* const* argv)
     if (ads) {
         reportAds(*ads);
     }
+    Report::set("sceneHistory", sceneHistory);
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DesktopAdService;
 class Engine;
@@ -10,7 +11,7 @@ class Engine;
 class Game {
 public:
     /// The scene a plain start opens.
-    static constexpr const char* DEFAULT_SCENE = "Sandbox";
+    static constexpr const char* DEFAULT_SCENE = "Welcome";
     /// The object kept across scenes that carries the ad manager and the platform services.
     static constexpr const char* OUTSIDE_SERVICES = "Outside services";
     /// The `--ads-url` value that forgets a stored address.
@@ -22,8 +23,9 @@ public:
 
     /// Makes every component type known to templates; once per process.
     static void registerComponents();
-    /// Registers every scene on `engine`.
-    static void registerScenes(Engine& engine);
+    /// Registers every scene on `engine`; with `history`, each scene's name is added to it as the
+    /// scene loads.
+    static void registerScenes(Engine& engine, std::vector<std::string>* history = nullptr);
 
     /// The ad manager, the ad facade and the desktop services on an object kept across scenes.
     static DesktopAdService* makeOutsideServices(Engine& engine);
@@ -35,6 +37,6 @@ private:
     static void reportAds(const DesktopAdService& service);
     /// The level balance report: plays levels first..last (from 1) `runs` times each.
     static int playBalance(int first, int last, int runs);
-    /// The endless balance line: plays `runs` endless runs under the autopilot.
+    /// The endless balance line: plays `runs` endless runs.
     static int playEndlessBalance(int runs);
 };

@@ -317,10 +317,12 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    GameObject* before = engine.find("LevelHud");
+    // A reference, not an address: the new HUD may well reuse the old one's memory.
+    Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before) << "the old battle is gone";
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
 
@@ -330,7 +332,8 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before);
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
 }
