@@ -322,10 +322,12 @@ int Game::playEndlessBalance(int runs)
         return 2;
     }
     registerComponents();
+    // The outside services come along: the pilot's relive video is shown by the desktop ad service.
     const auto results = EndlessBalance::play(
         runs,
         [](Engine& engine) {
             registerScenes(engine);
+            makeOutsideServices(engine);
             Autopilot::requested = true;
         },
         *work);
