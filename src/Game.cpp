@@ -17,16 +17,21 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DesktopAdService.h"
+#include "engine/platform/DesktopReviewService.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/InputReplay.h"
 #include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/ui/EventSystem.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
@@ -39,6 +44,9 @@
 #include "fight/Recolor.h"
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
+#include "monetization/AdsControl.h"
+#include "monetization/AdsQuilloBest.h"
+#include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
 #include "screens/Level.h"
 #include "screens/LevelPage.h"
@@ -52,9 +60,14 @@
 #include "widgets/ScrollCircle.h"
 #include "widgets/Toggle.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <string>
+#include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -174,16 +187,82 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
     }
 }
 
-int Game::playBalance(const std::string& range, int runs)
+DesktopAdService* Game::makeOutsideServices(Engine& engine)
 {
-    int first = 0;
-    int last = 0;
-    char rest = 0;
-    if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &rest) != 2 || first < 1 || last < first) {
-        std::fprintf(stderr,
-                     "stickfight: --balance: expected FIRST-LAST with 1 <= FIRST <= LAST, got \"%s\"\n",
-                     range.c_str());
-        return 2;
+    GameObject* root = engine.createObject(OUTSIDE_SERVICES);
+    engine.keepAcrossScenes(root);
+    // Lets the player close an ad in scenes that have no event system of their own; a scene's own
+    // one takes over while it lives.
+    root->addComponent<EventSystem>();
+    auto* service = root->addComponent<DesktopAdService>();
+    service->houseAd = HouseAds::pick;
+    root->addComponent<DesktopShareSheet>();
+    root->addComponent<DesktopReviewService>();
+    root->addComponent<AdsControl>();
+    auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
+    ads->Subject = "Stick Fight";
+    return service;
+}
+
+void Game::storeAdsUrl(const std::string& url)
+{
+    const std::string key(AdsQuilloBest::URL_SETTING);
+    if (url == ADS_URL_NONE) {
+        Preferences::current().deleteKey(key);
+    } else {
+        Preferences::current().setString(key, url);
+    }
+}
+
+void Game::reportAds(const DesktopAdService& service)
+{
+    const AdService::Figures& f = service.figures();
+    Report::set(
+        "ads",
+        Json{{"appKey", f.appKey},
+             {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
+             {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
+             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
+}
+
+namespace {
+constexpr const char* PROGRAM = "stickfight";
+constexpr const char* BALANCE_CSV = "balance.csv";
+constexpr const char* BALANCE_CHART = "balance.png";
+
+/// The exit code of a run refused before it changed anything.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, why.c_str());
+    return 2;
+}
+
+/// Why `file` cannot be written by the run, as a refusal message for `option`; nothing when it can.
+std::optional<std::string> unwritable(const char* option, const std::filesystem::path& file)
+{
+    if (auto why = Files::cannotWrite(file)) {
+        return std::string(option) + ": cannot write " + file.string() + ": " + *why;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+int Game::playBalance(int first, int last, int runs)
+{
+    for (const char* file : {BALANCE_CSV, BALANCE_CHART}) {
+        if (auto why = unwritable("--balance", file)) {
+            return refuse(*why);
+        }
+    }
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        return refuse("--balance: no folder for scratch files (" + ec.message() + "; check TMPDIR)");
+    }
+    const std::filesystem::path work = temp / ("stickfight-balance-" + std::to_string(getpid()));
+    if (std::filesystem::create_directories(work, ec); ec) {
+        return refuse("--balance: cannot make " + work.string() + ": " + ec.message());
     }
     registerComponents();
     const auto results = BalanceReport::play(
@@ -192,10 +271,11 @@ int Game::playBalance(const std::string& range, int runs)
             registerScenes(engine);
             Autopilot::requested = true;
         },
-        std::filesystem::temp_directory_path() / ("stickfight-balance-" + std::to_string(getpid())));
+        work);
+    std::filesystem::remove_all(work, ec);
     const bool written =
-        BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
-    std::printf("%s balance.csv and balance.png\n", written ? "wrote" : "could not write");
+        BalanceReport::writeCsv(results, BALANCE_CSV) && BalanceReport::writeChart(results, BALANCE_CHART);
+    std::printf("%s %s and %s\n", written ? "wrote" : "could not write", BALANCE_CSV, BALANCE_CHART);
     return written ? 0 : 1;
 }
 
@@ -203,22 +283,28 @@ int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
     std::optional<std::string> scene;
-    std::optional<long> frames;
-    std::optional<long> seed;
+    std::optional<std::int64_t> frames;
+    std::optional<std::int64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
     bool autoplay = false;
-    std::optional<long> level;
-    std::optional<std::string> balance;
-    std::optional<long> runs;
+    std::optional<std::int64_t> level;
+    std::optional<std::pair<std::int64_t, std::int64_t>> balance;
+    std::optional<std::int64_t> runs;
+    std::optional<std::string> adsUrl;
 
-    CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
+    const std::filesystem::path defaultDataDir = Files::defaultDataDir();
+    const int levelCount = OneLevelMode::getLevelCount();
+
+    CommandLine cli(PROGRAM, "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
     cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
     cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
-    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295L);
-    cli.text("--data-dir", "DIR", "keep progress in DIR (default: " + Files::defaultDataDir().string() + ")",
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295);
+    cli.text("--data-dir", "DIR",
+             "keep progress in DIR (default: " +
+                 (defaultDataDir.empty() ? std::string("none found") : defaultDataDir.string()) + ")",
              dataDir);
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
     cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
@@ -226,11 +312,11 @@ int Game::main(int argc, const char* const* argv)
 
     cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
     cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads",
-                level, 0, 1'000'000);
+                level, 0, levelCount - 1);
 
-    cli.text("--balance", "FIRST-LAST",
-             "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
-             balance);
+    cli.range("--balance", "FIRST-LAST",
+              "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
+              balance, 1, levelCount);
     cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
     std::optional<std::string> recordFile;
     std::optional<std::string> replayFile;
@@ -239,7 +325,12 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--replay", "FILE",
              "play FILE (from --record, or written by hand) in place of the device and the clock",
              replayFile);
+    cli.text("--ads-url", "URL",
+             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
+                 ADS_URL_NONE + "\": none)",
+             adsUrl);
 
+    // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
     switch (cli.parse(argc, argv, message)) {
     case CommandLine::Result::Help:
@@ -251,9 +342,12 @@ int Game::main(int argc, const char* const* argv)
     case CommandLine::Result::Run:
         break;
     }
-
+    if (runs && !balance) {
+        return refuse("--runs: only with --balance");
+    }
     if (balance) {
-        return playBalance(*balance, static_cast<int>(runs.value_or(10)));
+        return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
+                           static_cast<int>(runs.value_or(10)));
     }
     std::optional<InputReplay> tape;
     if (replayFile) {
@@ -283,33 +377,62 @@ int Game::main(int argc, const char* const* argv)
         recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                                      std::to_string(today.day));
     }
-    if (dataDir) {
-        Files::setDataDir(*dataDir);
+    if (reportFile) {
+        if (auto why = unwritable("--report", *reportFile)) {
+            return refuse(*why);
+        }
     }
-    Preferences preferences(Files::dataDir() / "preferences.db");
-    Preferences::setCurrent(&preferences);
-    if (seed) {
-        Random::seed(static_cast<std::uint64_t>(*seed));
+    if (screenshot) {
+        if (auto why = unwritable("--screenshot", *screenshot)) {
+            return refuse(*why);
+        }
+    }
+    if (adsUrl && *adsUrl != ADS_URL_NONE && !adsUrl->starts_with("http://") &&
+        !adsUrl->starts_with("https://")) {
+        return refuse(std::string("--ads-url: expected an http:// or https:// address or \"") + ADS_URL_NONE +
+                      "\"");
+    }
+    const std::filesystem::path data = dataDir ? std::filesystem::path(*dataDir) : defaultDataDir;
+    if (data.empty()) {
+        return refuse("no folder for progress: XDG_DATA_HOME and HOME are not set and the working directory "
+                      "is gone; give one with --data-dir");
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(data, ec) && !std::filesystem::is_directory(data, ec)) {
+        return refuse("--data-dir: " + data.string() + " is not a folder");
     }
 
-    // Sound for windowed runs only; opened before the first scene so its clips load into the mixer.
-    if (!headless) {
-        AudioDevice::open();
-    }
     Engine engine;
     registerComponents();
     std::vector<std::string> sceneHistory;
     registerScenes(engine, &sceneHistory);
+    const std::string first = scene.value_or(DEFAULT_SCENE);
+    if (!engine.scenes().hasScene(first)) {
+        return refuse("--scene: there is no scene named \"" + first + "\"");
+    }
+    if (std::filesystem::create_directories(data, ec); ec) {
+        return refuse(std::string(dataDir ? "--data-dir: " : "") + "cannot make the progress folder " +
+                      data.string() + ": " + ec.message());
+    }
+
+    Files::setDataDir(data);
+    Preferences preferences(data / "preferences.db");
+    Preferences::setCurrent(&preferences);
+    if (adsUrl) {
+        storeAdsUrl(*adsUrl);
+    }
+    if (seed) {
+        Random::seed(static_cast<std::uint64_t>(*seed));
+    }
+    const Ref<DesktopAdService> ads = makeOutsideServices(engine);
     Autopilot::requested = autoplay;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }
 
-    const std::string first = scene.value_or(DEFAULT_SCENE);
-    if (!engine.scenes().hasScene(first)) {
-        std::fprintf(stderr, "stickfight: --scene: there is no scene named \"%s\"\n", first.c_str());
-        AudioDevice::close();
-        return 2;
+    // Sound for windowed runs only; opened before the first scene so its clips load into the mixer.
+    if (!headless) {
+        AudioDevice::open();
     }
     engine.scenes().loadSceneNow(first);
 
@@ -329,6 +452,9 @@ int Game::main(int argc, const char* const* argv)
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
     Report::set("sceneHistory", sceneHistory);
+    if (ads) {
+        reportAds(*ads);
+    }
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

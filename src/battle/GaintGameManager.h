@@ -66,7 +66,7 @@ public:
     float lastScaleTime = 1; ///< time scale in force when the pause screen opened
     int enemyCount = 0;      ///< enemies of the level
     int killCount = 0;       ///< enemies fallen so far
-    int level = 0;           ///< the stored current level, not clamped
+    int level = 0;           ///< the stored current level, clamped into the table
     LevelConfig levelConfig; ///< the level's record (clamped)
 
     /// Coin text := the stored coin total.

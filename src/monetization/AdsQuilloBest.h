@@ -1,10 +1,17 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/platform/WebRequest.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
+
+class AdService;
+class ShareSheet;
 
 /// The ad manager: fetches the remote start-up document from `url`, cuts its six values out of it,
 /// starts the ad mediation service with the app key, preloads an interstitial and loads the banner.
@@ -12,8 +19,9 @@
 /// its rate-us, more-games, share and exit operations. Whether a requested ad is shown is the ad
 /// service's decision; nothing here returns a result.
 ///
-/// One ad manager at a time: a second one made while the first lives is refused and stays
-/// unregistered.
+/// It drives the `AdService` and opens the `ShareSheet` found on its own object (else anywhere in the
+/// running scenes); without a service, requests are only logged. One ad manager at a time: a second
+/// one made while the first lives is refused and stays unregistered.
 class AdsQuilloBest final : public Component {
 public:
     /// The start and end marker around one value of the remote document.
@@ -40,6 +48,8 @@ public:
     static constexpr std::string_view SUSPEND_STATE = "ads_suspend_state";
     /// Integer, raised by 2 each time a rewarded video is watched to its end.
     static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
+    /// Text, the address of the remote document (`--ads-url`); absent: none.
+    static constexpr std::string_view URL_SETTING = "ads_url";
 
     /// Address of the remote document.
     std::string url;
@@ -59,6 +69,8 @@ public:
     std::string Body;
     /// The panel that asks the player to rate the game; optional.
     Ref<GameObject> Panelfeedpack;
+    /// Time-outs and size cap of the document's fetch.
+    WebRequest::Limits fetchLimits;
 
     /// The registered ad manager; null while none exists.
     [[nodiscard]] static AdsQuilloBest* Instence() { return instence.get(); }
@@ -90,9 +102,36 @@ public:
                                                 std::string_view strEnd);
 
 protected:
-    /// Registers this manager, unless a live one is registered already.
+    /// Registers this manager, unless a live one is registered already, and finds its services.
     void awake() override;
+    /// Starts the fetch routine and logs whether the player rated the game.
+    void start() override;
+    /// Passes the pause state on to the ad service.
+    void onApplicationPause(bool paused) override;
 
 private:
+    /// Fetches the remote document, cuts its values and starts the ad service.
+    Routine geting();
+    /// Opens the share sheet once this frame has been drawn.
+    Routine StartShare();
+    /// Takes the six values out of `data` and acts on the two switches.
+    void applyDocument();
+    void subscribeToService();
+
+    void InterstitialAdClosedEvent();
+    void RewardedVideoAvailabilityChangedEvent(bool available);
+    void RewardedVideoAdClosedEvent();
+    void RewardedVideoAdEndedEvent();
+
+    std::string data;
+    Ref<AdService> service_;
+    Ref<ShareSheet> shareSheet_;
+    /// Who asked for each rewarded video not yet closed, oldest first.
+    std::deque<std::string> requesters_;
+    CallbackList<>::Connection interstitialClosed_;
+    CallbackList<bool>::Connection availabilityChanged_;
+    CallbackList<>::Connection rewardedClosed_;
+    CallbackList<>::Connection rewardedEnded_;
+
     static inline Ref<AdsQuilloBest> instence;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
@@ -105,13 +106,13 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
         Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
         return nullptr;
     }
-    const Json json = Json::parse(*text, nullptr, false, true);
-    if (json.is_discarded()) {
-        Log::error("template \"" + std::string(path) + "\" is not valid JSON");
+    std::string error;
+    std::optional<Json> json = parseJson(*text, error, true);
+    if (!json) {
+        Log::error("template \"" + std::string(path) + "\": " + error);
         return nullptr;
     }
-    std::string error;
-    auto tree = Template::parse(json, std::string(path), error);
+    auto tree = Template::parse(std::move(*json), std::string(path), error);
     if (!tree) {
         Log::error("template \"" + std::string(path) + "\": " + error);
         return nullptr;

@@ -5,6 +5,8 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/InputReplay.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
@@ -52,11 +54,19 @@ bool running(const Engine& engine, const Application::Options& options)
     return !quitRequested && (!options.frames || engine.frameCount() < *options.frames);
 }
 
+/// The machine's own chores between frames, none of which waits.
+void afterFrame()
+{
+    Preferences::retryCurrentPending(); // writes that found the store busy
+    UrlOpener::reapExited();
+}
+
 int runHeadless(Engine& engine, const Application::Options& options)
 {
     Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
     while (running(engine, options)) {
         engine.frame(frameSeconds(engine, options, Application::HEADLESS_FRAME));
+        afterFrame();
     }
     if (options.screenshot.empty()) {
         return 0;
@@ -159,6 +169,7 @@ int runWindow(Engine& engine, const Application::Options& options)
         const double elapsed = static_cast<double>(now - last) / frequency;
         last = now;
         engine.frame(frameSeconds(engine, options, elapsed));
+        afterFrame();
         SDL_RenderPresent(renderer);
 
         // Without vsync, sleep off what is left of the frame.

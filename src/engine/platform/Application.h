@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,7 @@ class Application {
 public:
     struct Options {
         bool headless = false;
-        std::optional<long> frames; ///< quit after this many frames
+        std::optional<std::int64_t> frames; ///< quit after this many frames
         std::string title = "Stick Fight";
         /// When set, a PNG file to write the last frame to (in a window or headless).
         std::string screenshot;

@@ -37,11 +37,13 @@ std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::pa
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const Json json = Json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::error(where + " is not a JSON object");
+    std::string error;
+    const std::optional<Json> parsed = parseJson(text.str(), error, true);
+    if (!parsed || !parsed->is_object()) {
+        Log::error(where + " is not a JSON object" + (parsed ? "" : ": " + error));
         return nullptr;
     }
+    const Json& json = *parsed;
     Material::Shader shader = Material::Shader::Sprite;
     if (json.contains("shader")) {
         if (!json["shader"].is_string() ||
@@ -53,7 +55,9 @@ std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::pa
     auto material = std::make_shared<Material>(shader, std::string(path));
     if (json.contains("color")) {
         try {
-            material->setColor(json["color"].get<Color>());
+            Color color;
+            readValue(json["color"], color);
+            material->setColor(color);
         } catch (const Json::exception& e) {
             Log::error(where + ".color: " + e.what());
             return nullptr;

@@ -497,6 +497,32 @@ TEST_F(EngineTest, InvokeReplacesTheSamePurposeAndInvokeAnotherAdds)
     EXPECT_FALSE(r->isInvoking("spawn"));
 }
 
+TEST_F(EngineTest, DueCallsRunEarliestFirstThenInTheOrderMadeAndNewOnesWait)
+{
+    Recorder* r = record(engine.createObject("manager"), "r");
+    std::vector<std::string> ran;
+    const auto note = [&](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+    r->invokeAnother("a", 0.1f, note("game 0.1 first"));
+    r->invokeAnother("b", 0.05f, note("real 0.05"), TimeBase::Real);
+    r->invokeAnother("c", 0.1f, note("game 0.1 second"));
+    r->invokeAnother("d", 0.05f, note("game 0.05"));
+    r->invokeAnother("e", 0.1f, note("real 0.1"), TimeBase::Real);
+    r->invokeAnother("f", 0.3f, note("game 0.3"));
+    r->invokeAnother("g", 0.1f, [&] {
+        ran.push_back("game 0.1 third");
+        r->invokeAnother("h", 0, note("made while running"));
+    });
+
+    engine.frame(0.2); // everything but the 0.3 s call is due
+    EXPECT_EQ(ran, (std::vector<std::string>{"real 0.05", "game 0.05", "game 0.1 first", "game 0.1 second",
+                                             "real 0.1", "game 0.1 third"}));
+    ran.clear();
+    engine.frame(FRAME);
+    EXPECT_EQ(ran, std::vector<std::string>{"made while running"}) << "a call made meanwhile waits a frame";
+    engine.frame(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"made while running", "game 0.3"}));
+}
+
 TEST_F(EngineTest, CancelInvokeByPurposeOrAll)
 {
     struct Case {
