@@ -154,6 +154,17 @@ Text* coinBadge(Engine& engine, GameObject* canvas)
                  Text::Alignment::MiddleLeft);
 }
 
+/// Hides `panel`, as long as it lives.
+std::function<void()> hider(GameObject* panel)
+{
+    const Ref<GameObject> shown(panel);
+    return [shown] {
+        if (GameObject* p = shown.get()) {
+            p->setActive(false);
+        }
+    };
+}
+
 /// A dimmed full-screen overlay holding a window; returns the overlay (hidden by the caller).
 GameObject* overlayWindow(Engine& engine, GameObject* canvas, const std::string& name, Vec2 size,
                           GameObject*& window)
@@ -232,12 +243,7 @@ GameObject* MenuScenes::feedbackPanel(Engine& engine, GameObject* parent)
     GameObject* panel = overlayWindow(engine, layer, "Panelfeedpack", {1100, 620}, window);
     label(engine, window, "ENJOYING STICK FIGHT?", {550, 500}, {1000, 90}, 60, GOLD);
     label(engine, window, "Tell us with a rating, it helps a lot!", {550, 400}, {1000, 50}, 34, GREY);
-    const Ref<GameObject> shown(panel);
-    const auto close = [shown] {
-        if (GameObject* p = shown.get()) {
-            p->setActive(false);
-        }
-    };
+    const auto close = hider(panel);
     pill(engine, window, "rate", "RATE US", {550, 240}, {460, 120}, GREEN, [close] {
         if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
             ads->RateUsButton();
@@ -363,15 +369,7 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     label(engine, window, "This game is taking a break. Try our others!", {550, 370}, {1000, 50}, 32, GREY);
     pill(engine, window, "go", "MORE GAMES", {550, 220}, {480, 120}, GREEN,
          call(screen, &CharacterSelectManager::SusspendGame));
-    const Ref<GameObject> panel(suspend);
-    pill(
-        engine, window, "close", "CLOSE", {550, 80}, {300, 90}, SHADE,
-        [panel] {
-            if (GameObject* p = panel.get()) {
-                p->setActive(false);
-            }
-        },
-        40);
+    pill(engine, window, "close", "CLOSE", {550, 80}, {300, 90}, SHADE, hider(suspend), 40);
     suspend->setActive(false);
     screen->PanelSusspend = suspend;
     wake(screen);
