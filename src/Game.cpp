@@ -221,6 +221,7 @@ DesktopAdService* Game::makeOutsideServices(Engine& engine)
     root->addComponent<DesktopReviewService>();
     root->addComponent<AdsControl>();
     auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->Panelfeedpack = MenuScenes::feedbackPanel(engine, root);
     ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
     ads->Subject = "Stick Fight";
     return service;

@@ -330,7 +330,7 @@ void DesktopAdService::update()
     for (auto& event : events) {
         event();
     }
-    if (showing_ != Showing::Nothing && Input::backPressed()) {
+    if (showing_ != Showing::Nothing && Input::takeBack()) {
         closeAd();
     }
     if (showing_ == Showing::Nothing && videosWaiting_ > 0 && started_) {
