@@ -77,9 +77,9 @@ struct Battle {
         for (int i = 0; i < WARM_UP_FRAMES; ++i) {
             engine.frame(1.0 / 60);
         }
-        Renderer::addOverlay(&hud);
+        Renderer::addOverlay(engine, &hud);
     }
-    ~Battle() { Renderer::removeOverlay(&hud); }
+    ~Battle() { Renderer::removeOverlay(engine, &hud); }
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 };
