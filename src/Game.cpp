@@ -2,18 +2,10 @@
 
 #include "battle/Autopilot.h"
 #include "battle/BalanceReport.h"
-#include "battle/CameraResize.h"
-#include "battle/CameraSizeControl.h"
-#include "battle/CountDown.h"
-#include "battle/DragSteering.h"
+#include "battle/BattleComponents.h"
 #include "battle/DuelManager.h"
-#include "battle/FollowTarget.h"
-#include "battle/GaintGameManager.h"
-#include "battle/GaintManGenManager.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
-#include "battle/TimeCount.h"
-#include "battle/Timer1.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -29,28 +21,14 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/EventSystem.h"
-#include "fight/Body.h"
-#include "fight/BodyAttack.h"
-#include "fight/BodyKick.h"
-#include "fight/CoinAdd.h"
-#include "fight/FightCollider.h"
-#include "fight/Head.h"
-#include "fight/HeadKick.h"
-#include "fight/ManAI.h"
-#include "fight/ManPlayer.h"
-#include "fight/Recolor.h"
-#include "fight/WeaponAttack.h"
-#include "fight/WeaponBody.h"
+#include "fight/FightComponents.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
 #include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
 #include "screens/Sandbox.h"
-#include "screens/SandboxBrawler.h"
-#include "screens/SandboxPart.h"
-#include "widgets/BaseImage.h"
-#include "widgets/CircleImage.h"
-#include "widgets/ScrollCircle.h"
+#include "screens/ScreenComponents.h"
+#include "widgets/WidgetComponents.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -65,35 +43,10 @@
 void Game::registerComponents()
 {
     ComponentRegistry& registry = ComponentRegistry::instance();
-    registry.add<SandboxBrawler>("SandboxBrawler");
-    registry.add<SandboxPart>("SandboxPart");
-    registry.add<BaseImage>("BaseImage");
-    registry.add<CircleImage>("CircleImage");
-    registry.add<ScrollCircle>("ScrollCircle");
-
-    registry.add<ManPlayer>("ManPlayer");
-    registry.add<ManAI>("ManAI");
-    registry.add<FightCollider>("FightCollider");
-    registry.add<Head>("Head");
-    registry.add<Body>("Body");
-    registry.add<BodyAttack>("BodyAttack");
-    registry.add<WeaponAttack>("WeaponAttack");
-    registry.add<WeaponBody>("WeaponBody");
-    registry.add<HeadKick>("HeadKick");
-    registry.add<BodyKick>("BodyKick");
-    registry.add<Recolor>("Recolor");
-    registry.add<CoinAdd>("CoinAdd");
-
-    registry.add<CameraResize>("CameraResize");
-    registry.add<CameraSizeControl>("CameraSizeControl");
-    registry.add<FollowTarget>("FollowTarget");
-    registry.add<DragSteering>("DragSteering");
-    registry.add<Autopilot>("Autopilot");
-    registry.add<GaintManGenManager>("GaintManGenManager");
-    registry.add<GaintGameManager>("GaintGameManager");
-    registry.add<Timer1>("Timer1");
-    registry.add<TimeCount>("TimeCount");
-    registry.add<CountDown>("CountDown");
+    registerScreenComponents(registry);
+    registerWidgetComponents(registry);
+    registerFightComponents(registry);
+    registerBattleComponents(registry);
 }
 
 void Game::registerScenes(Engine& engine)
