@@ -12,6 +12,7 @@
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"
+#include "screens/ScreenComponents.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -30,8 +31,7 @@ struct Sandbox4 {
     Engine engine;
     Sandbox4()
     {
-        ComponentRegistry::instance().add<SandboxBrawler>("SandboxBrawler");
-        ComponentRegistry::instance().add<SandboxPart>("SandboxPart");
+        registerScreenComponents(ComponentRegistry::instance());
         engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
         engine.scenes().loadSceneNow(Sandbox::SCENE_NAME);
     }

@@ -14,8 +14,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "screens/Sandbox.h"
-#include "screens/SandboxBrawler.h"
-#include "screens/SandboxPart.h"
+#include "screens/ScreenComponents.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -70,16 +69,15 @@ struct Battle {
     Hud hud;
     Battle()
     {
-        ComponentRegistry::instance().add<SandboxBrawler>("SandboxBrawler");
-        ComponentRegistry::instance().add<SandboxPart>("SandboxPart");
+        registerScreenComponents(ComponentRegistry::instance());
         engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
         engine.scenes().loadSceneNow(Sandbox::SCENE_NAME);
         for (int i = 0; i < WARM_UP_FRAMES; ++i) {
             engine.frame(1.0 / 60);
         }
-        Renderer::addOverlay(&hud);
+        Renderer::addOverlay(engine, &hud);
     }
-    ~Battle() { Renderer::removeOverlay(&hud); }
+    ~Battle() { Renderer::removeOverlay(engine, &hud); }
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 };

@@ -2,23 +2,12 @@
 
 #include "battle/Autopilot.h"
 #include "battle/BalanceReport.h"
-#include "battle/CameraResize.h"
-#include "battle/CameraSizeControl.h"
-#include "battle/CountDown.h"
-#include "battle/DragSteering.h"
+#include "battle/BattleComponents.h"
 #include "battle/DuelManager.h"
 #include "battle/EndlessBalance.h"
-#include "battle/FollowTarget.h"
-#include "battle/GaintGameManager.h"
-#include "battle/GaintManGenManager.h"
-#include "battle/OneEndlessGameManager.h"
-#include "battle/OneEndlessManGenManager.h"
 #include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
-#include "battle/TimeCount.h"
-#include "battle/Timer1.h"
-#include "battle/VideoTimeLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -37,41 +26,17 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/EventSystem.h"
-#include "fight/Body.h"
-#include "fight/BodyAttack.h"
-#include "fight/BodyKick.h"
-#include "fight/CoinAdd.h"
-#include "fight/Constants.h"
-#include "fight/FightCollider.h"
-#include "fight/Head.h"
-#include "fight/HeadKick.h"
-#include "fight/ManAI.h"
-#include "fight/ManPlayer.h"
-#include "fight/Recolor.h"
-#include "fight/WeaponAttack.h"
-#include "fight/WeaponBody.h"
+#include "fight/FightComponents.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
-#include "monetization/FbAnalytics.h"
 #include "monetization/HouseAds.h"
-#include "monetization/ReviewManger.h"
-#include "monetization/SplQuillo.h"
+#include "monetization/MonetizationComponents.h"
 #include "monetization/SplashScene.h"
-#include "monetization/UmengManager.h"
-#include "monetization/fb.h"
-#include "monetization/gp.h"
 #include "screens/Gallery.h"
-#include "screens/Level.h"
-#include "screens/LevelPage.h"
 #include "screens/MenuScenes.h"
-#include "screens/PropertyValue.h"
 #include "screens/Sandbox.h"
-#include "screens/SandboxBrawler.h"
-#include "screens/SandboxPart.h"
-#include "widgets/BaseImage.h"
-#include "widgets/CircleImage.h"
-#include "widgets/ScrollCircle.h"
-#include "widgets/Toggle.h"
+#include "screens/ScreenComponents.h"
+#include "widgets/WidgetComponents.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -136,51 +101,11 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
 void Game::registerComponents()
 {
     ComponentRegistry& registry = ComponentRegistry::instance();
-    registry.add<SandboxBrawler>("SandboxBrawler");
-    registry.add<SandboxPart>("SandboxPart");
-    registry.add<BaseImage>("BaseImage");
-    registry.add<CircleImage>("CircleImage");
-    registry.add<ScrollCircle>("ScrollCircle");
-    registry.add<Toggle>("Toggle");
-    registry.add<Level>("Level");
-    registry.add<LevelPage>("LevelPage");
-    registry.add<PropertyValue>("PropertyValue");
-
-    registry.add<ManPlayer>("ManPlayer");
-    registry.add<ManAI>("ManAI");
-    registry.add<FightCollider>("FightCollider");
-    registry.add<Head>("Head");
-    registry.add<Body>("Body");
-    registry.add<BodyAttack>("BodyAttack");
-    registry.add<WeaponAttack>("WeaponAttack");
-    registry.add<WeaponBody>("WeaponBody");
-    registry.add<HeadKick>("HeadKick");
-    registry.add<BodyKick>("BodyKick");
-    registry.add<Recolor>("Recolor");
-    registry.add<CoinAdd>("CoinAdd");
-
-    registry.add<CameraResize>("CameraResize");
-    registry.add<CameraSizeControl>("CameraSizeControl");
-    registry.add<FollowTarget>("FollowTarget");
-    registry.add<DragSteering>("DragSteering");
-    registry.add<Autopilot>("Autopilot");
-    registry.add<GaintManGenManager>("GaintManGenManager");
-    registry.add<GaintGameManager>("GaintGameManager");
-    registry.add<OneEndlessManGenManager>("OneEndlessManGenManager");
-    registry.add<OneEndlessGameManager>("OneEndlessGameManager");
-    registry.add<VideoTimeLimit>("VideoTimeLimit");
-    registry.add<Timer1>("Timer1");
-    registry.add<TimeCount>("TimeCount");
-    registry.add<CountDown>("CountDown");
-
-    registry.add<AdsQuilloBest>("AdsQuilloBest");
-    registry.add<AdsControl>("AdsControl");
-    registry.add<ReviewManger>("ReviewManger");
-    registry.add<SplQuillo>("SplQuillo");
-    registry.add<FbAnalytics>("FbAnalytics");
-    registry.add<UmengManager>("UmengManager");
-    registry.add<fb>("fb");
-    registry.add<gp>("gp");
+    registerScreenComponents(registry);
+    registerWidgetComponents(registry);
+    registerFightComponents(registry);
+    registerBattleComponents(registry);
+    registerMonetizationComponents(registry);
 }
 
 void Game::registerScenes(Engine& engine, std::vector<std::string>* history)

@@ -8,7 +8,6 @@
 #include "engine/platform/ScriptedAdService.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
-#include "widgets/CircleImage.h"
 
 /// An endless battle scene from the real HUD and fighter templates, in a fresh engine and progress
 /// store, on the level battle's fixture (clock by hand, log captured, taps).
@@ -16,11 +15,6 @@ class EndlessBattleFixture : public LevelBattleFixture {
 protected:
     EndlessBattleFixture()
     {
-        ComponentRegistry& r = ComponentRegistry::instance();
-        r.add<OneEndlessManGenManager>("OneEndlessManGenManager");
-        r.add<OneEndlessGameManager>("OneEndlessGameManager");
-        r.add<VideoTimeLimit>("VideoTimeLimit");
-        r.add<CircleImage>("CircleImage");
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
                                       OneEndlessScene::build);
     }

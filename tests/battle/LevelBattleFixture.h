@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/Autopilot.h"
+#include "battle/BattleComponents.h"
 #include "battle/CameraResize.h"
 #include "battle/CountDown.h"
 #include "battle/GaintGameManager.h"
@@ -27,6 +28,7 @@
 #include "fight/CoinAdd.h"
 #include "fight/Constants.h"
 #include "fight/FightCollider.h"
+#include "fight/FightComponents.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
 #include "fight/ManAI.h"
@@ -37,6 +39,7 @@
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 #include "widgets/ScrollCircle.h"
+#include "widgets/WidgetComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -109,25 +112,10 @@ protected:
 
     static void registerComponents()
     {
-        ComponentRegistry& r = ComponentRegistry::instance();
-        r.add<ManPlayer>("ManPlayer");
-        r.add<ManAI>("ManAI");
-        r.add<FightCollider>("FightCollider");
-        r.add<Head>("Head");
-        r.add<Body>("Body");
-        r.add<BodyAttack>("BodyAttack");
-        r.add<WeaponAttack>("WeaponAttack");
-        r.add<WeaponBody>("WeaponBody");
-        r.add<HeadKick>("HeadKick");
-        r.add<BodyKick>("BodyKick");
-        r.add<Recolor>("Recolor");
-        r.add<CoinAdd>("CoinAdd");
-        r.add<ScrollCircle>("ScrollCircle");
-        r.add<CameraResize>("CameraResize");
-        r.add<GaintManGenManager>("GaintManGenManager");
-        r.add<GaintGameManager>("GaintGameManager");
-        r.add<TimeCount>("TimeCount");
-        r.add<CountDown>("CountDown");
+        ComponentRegistry& registry = ComponentRegistry::instance();
+        registerWidgetComponents(registry);
+        registerFightComponents(registry);
+        registerBattleComponents(registry);
     }
 
     /// Plays from an asset root of our own, the game's own but for the fighter template of character

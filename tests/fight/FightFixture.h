@@ -20,6 +20,7 @@
 #include "fight/CoinAdd.h"
 #include "fight/Constants.h"
 #include "fight/FightCollider.h"
+#include "fight/FightComponents.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
 #include "fight/Man.h"
@@ -123,11 +124,7 @@ protected:
     FightFixture()
     {
         Preferences::setCurrent(&store);
-        ComponentRegistry& registry = ComponentRegistry::instance();
-        registry.add<HeadKick>("HeadKick");
-        registry.add<BodyKick>("BodyKick");
-        registry.add<CoinAdd>("CoinAdd");
-        registry.add<Recolor>("Recolor");
+        registerFightComponents(ComponentRegistry::instance());
     }
     /// A fighter root of type M at `position` with fighter tag `tag` and a body of `mass` kg.
     template <class M> M* makeFighter(std::string name, Vec2 position, std::string_view tag, float mass = 10)

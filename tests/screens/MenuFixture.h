@@ -10,6 +10,7 @@
 #include "screens/LevelPage.h"
 #include "screens/MenuScenes.h"
 #include "screens/PropertyValue.h"
+#include "screens/ScreenComponents.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 #include "widgets/Toggle.h"
@@ -25,11 +26,7 @@ protected:
 
     MenuFixture()
     {
-        ComponentRegistry& r = ComponentRegistry::instance();
-        r.add<Toggle>("Toggle");
-        r.add<Level>("Level");
-        r.add<LevelPage>("LevelPage");
-        r.add<PropertyValue>("PropertyValue");
+        registerScreenComponents(ComponentRegistry::instance());
         for (auto& [name, build] : MenuScenes::all()) {
             engine.scenes().registerScene(name, build);
         }

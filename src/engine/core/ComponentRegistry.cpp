@@ -28,26 +28,31 @@ ComponentRegistry& ComponentRegistry::instance()
 
 ComponentRegistry::ComponentRegistry()
 {
-    add<Rigidbody>("Rigidbody");
-    add<BoxCollider>("BoxCollider");
-    add<CircleCollider>("CircleCollider");
-    add<CapsuleCollider>("CapsuleCollider");
-    add<PolygonCollider>("PolygonCollider");
-    add<FixedJoint>("FixedJoint");
-    add<HingeJoint>("HingeJoint");
+    registerEngineComponents(*this);
+}
+
+void registerEngineComponents(ComponentRegistry& registry)
+{
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<CircleCollider>("CircleCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
+    registry.add<PolygonCollider>("PolygonCollider");
+    registry.add<FixedJoint>("FixedJoint");
+    registry.add<HingeJoint>("HingeJoint");
     // UI
-    add<Canvas>("Canvas");
-    add<RectTransform>("RectTransform");
-    add<Image>("Image");
-    add<Text>("Text");
-    add<Button>("Button");
-    add<EventSystem>("EventSystem");
-    add<EventTrigger>("EventTrigger");
-    add<ScrollRect>("ScrollRect");
-    add<RectMask>("RectMask");
-    add<SpriteRenderer>("SpriteRenderer");
-    add<Camera>("Camera");
-    add<AudioSource>("AudioSource");
+    registry.add<Canvas>("Canvas");
+    registry.add<RectTransform>("RectTransform");
+    registry.add<Image>("Image");
+    registry.add<Text>("Text");
+    registry.add<Button>("Button");
+    registry.add<EventSystem>("EventSystem");
+    registry.add<EventTrigger>("EventTrigger");
+    registry.add<ScrollRect>("ScrollRect");
+    registry.add<RectMask>("RectMask");
+    registry.add<SpriteRenderer>("SpriteRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<AudioSource>("AudioSource");
 }
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const

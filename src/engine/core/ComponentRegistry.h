@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-/// The component types templates may name, by type name. Each subsystem registers its
-/// own types once at start-up.
+/// The component types templates may name, by type name. The engine's own are always there; each
+/// game module adds its own with its one registration function (`registerFightComponents` and so
+/// on), which the game and the test fixtures call.
 class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;
@@ -28,3 +29,6 @@ private:
     ComponentRegistry();
     std::map<std::string, Factory, std::less<>> factories_;
 };
+
+/// Adds the engine's component types (bodies, colliders, joints, UI, sprites, cameras, sound).
+void registerEngineComponents(ComponentRegistry& registry);

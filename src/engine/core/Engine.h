@@ -14,7 +14,12 @@
 #include <string_view>
 #include <vector>
 
+class Camera;
+class Canvas;
+class EventSystem;
+class Overlay;
 class PhysicsWorld;
+class SpriteRenderer;
 class Template;
 
 /// Owns the scene objects, runs the main loop's phases and keeps the clocks.
@@ -86,6 +91,18 @@ public:
     /// Called once per frame to draw it, after the updates.
     void setFrameRenderer(std::function<void()> renderer) { frameRenderer_ = std::move(renderer); }
 
+    /// What the renderer and the UI look up every frame, kept here as the components come and go
+    /// (each kind adds and removes itself).
+    struct Registries {
+        std::vector<Camera*> cameras;                 ///< awake, in the order they woke
+        std::vector<SpriteRenderer*> spriteRenderers; ///< awake
+        std::vector<Canvas*> canvases;                ///< enabled, in the order they were enabled
+        std::vector<EventSystem*> eventSystems;       ///< enabled, the most recently enabled last
+        std::vector<Overlay*> overlays;               ///< drawn after the world (see `Renderer`)
+    };
+    [[nodiscard]] Registries& registries() { return registries_; }
+    [[nodiscard]] const Registries& registries() const { return registries_; }
+
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
 
@@ -129,6 +146,7 @@ private:
     void physicsStep();
     void deliverContacts();
 
+    Registries registries_; ///< before the objects, so it outlives their components
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order; hook order
     std::vector<Component*> pendingStarts_;

@@ -112,7 +112,7 @@ void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused, const Appl
         if (event.type == SDL_QUIT) {
             quitRequested = true;
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
-            DebugDraw::setShown(!DebugDraw::shown());
+            DebugDraw::setShown(engine, !DebugDraw::shown(engine));
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             updateScreenSize(renderer);
         } else if (event.type == SDL_WINDOWEVENT) {

@@ -8,14 +8,6 @@
 #include <vector>
 
 namespace {
-/// Every awake camera, of any engine, in the order they woke. Never destroyed, so cameras may
-/// outlive other statics.
-std::vector<Camera*>& all()
-{
-    static auto* cameras = new std::vector<Camera*>;
-    return *cameras;
-}
-
 float screenWidth()
 {
     return static_cast<float>(Screen::width());
@@ -28,12 +20,12 @@ float screenHeight()
 
 Camera::~Camera()
 {
-    std::erase(all(), this);
+    std::erase(engine().registries().cameras, this);
 }
 
 void Camera::awake()
 {
-    all().push_back(this);
+    engine().registries().cameras.push_back(this);
 }
 
 void Camera::readFields(const Fields& fields)
@@ -51,8 +43,8 @@ Camera* Camera::main()
 Camera* Camera::main(const Engine& engine)
 {
     Camera* first = nullptr;
-    for (Camera* c : all()) {
-        if (&c->gameObject().engine() != &engine || !c->isActiveAndEnabled()) {
+    for (Camera* c : engine.registries().cameras) {
+        if (!c->isActiveAndEnabled()) {
             continue;
         }
         if (c->gameObject().compareTag(MAIN_CAMERA_TAG)) {

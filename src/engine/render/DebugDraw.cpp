@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,21 +74,21 @@ public:
     }
 };
 
+/// Draws whichever engine it is registered with; holds nothing of its own.
 PhysicsOverlay physicsOverlay;
-bool overlayShown = false;
 } // namespace
 
-void DebugDraw::setShown(bool shown)
+void DebugDraw::setShown(Engine& engine, bool shown)
 {
-    overlayShown = shown;
     if (shown) {
-        Renderer::addOverlay(&physicsOverlay);
+        Renderer::addOverlay(engine, &physicsOverlay);
     } else {
-        Renderer::removeOverlay(&physicsOverlay);
+        Renderer::removeOverlay(engine, &physicsOverlay);
     }
 }
 
-bool DebugDraw::shown()
+bool DebugDraw::shown(const Engine& engine)
 {
-    return overlayShown;
+    const auto& overlays = engine.registries().overlays;
+    return std::find(overlays.begin(), overlays.end(), &physicsOverlay) != overlays.end();
 }

@@ -25,7 +25,7 @@ void Graphics::drawFrame(Engine& engine, Renderer& renderer)
     Renderer* previous = Renderer::current();
     Renderer::setCurrent(&renderer);
     drawWorld(engine, renderer);
-    renderer.drawOverlays();
+    renderer.drawOverlays(engine);
     Renderer::setCurrent(previous);
 }
 

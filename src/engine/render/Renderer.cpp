@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -13,13 +14,6 @@
 
 namespace {
 Renderer* currentRenderer = nullptr;
-
-/// Never destroyed: overlays may unregister during exit, after ordinary statics are gone.
-std::vector<Overlay*>& overlays()
-{
-    static auto* registered = new std::vector<Overlay*>;
-    return *registered;
-}
 
 Uint8 toByte(float channel)
 {
@@ -151,29 +145,29 @@ void Renderer::releaseSdl(SDL_Renderer* renderer)
     Texture::releaseRenderer(renderer);
 }
 
-void Renderer::addOverlay(Overlay* overlay)
+void Renderer::addOverlay(Engine& engine, Overlay* overlay)
 {
-    auto& list = overlays();
+    auto& list = engine.registries().overlays;
     if (overlay && std::find(list.begin(), list.end(), overlay) == list.end()) {
         list.push_back(overlay);
     }
 }
 
-void Renderer::removeOverlay(Overlay* overlay)
+void Renderer::removeOverlay(Engine& engine, Overlay* overlay)
 {
-    std::erase(overlays(), overlay);
+    std::erase(engine.registries().overlays, overlay);
 }
 
-void Renderer::drawOverlays()
+void Renderer::drawOverlays(const Engine& engine)
 {
     // A copy: an overlay may add or remove overlays while it draws.
-    std::vector<Overlay*> order = overlays();
+    const auto& overlays = engine.registries().overlays;
+    std::vector<Overlay*> order = overlays;
     std::stable_sort(order.begin(), order.end(), [](const Overlay* a, const Overlay* b) {
         return a->overlayOrder() < b->overlayOrder();
     });
     for (Overlay* overlay : order) {
-        const auto& still = overlays();
-        if (std::find(still.begin(), still.end(), overlay) != still.end()) {
+        if (std::find(overlays.begin(), overlays.end(), overlay) != overlays.end()) {
             overlay->drawOverlay(*this);
         }
     }

@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+class Engine;
 class Texture;
 
 /// One vertex of 2D geometry, in screen pixels (origin top left, y down).
@@ -20,7 +21,8 @@ struct Vertex {
 };
 
 /// Something drawn every frame after the world's sprites, in `overlayOrder` (lower first):
-/// the UI canvases, developer overlays. Overlays register themselves while they are live.
+/// the UI canvases, developer overlays. Overlays register themselves with their engine while they
+/// are live.
 class Overlay {
 public:
     virtual ~Overlay() = default;
@@ -62,10 +64,10 @@ public:
     /// SDL_DestroyRenderer.
     static void releaseSdl(SDL_Renderer* renderer);
 
-    static void addOverlay(Overlay* overlay);
-    static void removeOverlay(Overlay* overlay);
-    /// Draws the registered overlays in order.
-    void drawOverlays();
+    static void addOverlay(Engine& engine, Overlay* overlay);
+    static void removeOverlay(Engine& engine, Overlay* overlay);
+    /// Draws the overlays registered with `engine`, in order.
+    void drawOverlays(const Engine& engine);
 
     [[nodiscard]] SDL_Renderer* sdl() const { return renderer_; }
 

@@ -10,24 +10,18 @@
 namespace {
 std::uint64_t nextCreationOrder = 0;
 
-/// Every awake renderer, of any engine. Never destroyed, so renderers may outlive other statics.
-std::vector<SpriteRenderer*>& all()
-{
-    static auto* renderers = new std::vector<SpriteRenderer*>;
-    return *renderers;
-}
 } // namespace
 
 SpriteRenderer::SpriteRenderer() : creationOrder_(nextCreationOrder++) {}
 
 SpriteRenderer::~SpriteRenderer()
 {
-    std::erase(all(), this);
+    std::erase(engine().registries().spriteRenderers, this);
 }
 
 void SpriteRenderer::awake()
 {
-    all().push_back(this);
+    engine().registries().spriteRenderers.push_back(this);
 }
 
 void SpriteRenderer::readFields(const Fields& fields)
@@ -85,8 +79,8 @@ Vec2 SpriteRenderer::worldSize() const
 std::vector<SpriteRenderer*> SpriteRenderer::drawList(const Engine& engine)
 {
     std::vector<SpriteRenderer*> list;
-    for (SpriteRenderer* r : all()) {
-        if (&r->gameObject().engine() == &engine && r->canDraw() && r->isActiveAndEnabled()) {
+    for (SpriteRenderer* r : engine.registries().spriteRenderers) {
+        if (r->canDraw() && r->isActiveAndEnabled()) {
             list.push_back(r);
         }
     }

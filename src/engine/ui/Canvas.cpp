@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace {
-/// Enabled canvases in the order they were enabled.
-std::vector<Canvas*>& live()
-{
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-
 void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
 {
     if (!object.activeInHierarchy() || object.isDestroyed()) {
@@ -42,9 +36,9 @@ void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
 
 Canvas::~Canvas()
 {
-    std::erase(live(), this);
+    std::erase(engine().registries().canvases, this);
     if (registered_) {
-        Renderer::removeOverlay(this);
+        Renderer::removeOverlay(engine(), this);
     }
 }
 
@@ -90,7 +84,13 @@ void Canvas::rebuildGraphics()
 
 std::vector<Canvas*> Canvas::all()
 {
-    std::vector<Canvas*> canvases = live();
+    const Engine* engine = Engine::currentOrNull();
+    return engine ? all(*engine) : std::vector<Canvas*>{};
+}
+
+std::vector<Canvas*> Canvas::all(const Engine& engine)
+{
+    std::vector<Canvas*> canvases = engine.registries().canvases;
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
@@ -130,20 +130,21 @@ void Canvas::awake()
 
 void Canvas::onEnable()
 {
-    if (std::find(live().begin(), live().end(), this) == live().end()) {
-        live().push_back(this);
+    std::vector<Canvas*>& canvases = engine().registries().canvases;
+    if (std::find(canvases.begin(), canvases.end(), this) == canvases.end()) {
+        canvases.push_back(this);
     }
     if (!registered_) {
-        Renderer::addOverlay(this);
+        Renderer::addOverlay(engine(), this);
         registered_ = true;
     }
 }
 
 void Canvas::onDisable()
 {
-    std::erase(live(), this);
+    std::erase(engine().registries().canvases, this);
     if (registered_) {
-        Renderer::removeOverlay(this);
+        Renderer::removeOverlay(engine(), this);
         registered_ = false;
     }
 }

@@ -45,8 +45,10 @@ public:
     /// after changing fields to see the result at once.
     void rebuildGraphics();
 
-    /// Live, enabled canvases in drawing order (lowest `sortingOrder` first, then enabling order).
+    /// The current engine's live, enabled canvases in drawing order (lowest `sortingOrder` first,
+    /// then enabling order).
     [[nodiscard]] static std::vector<Canvas*> all();
+    [[nodiscard]] static std::vector<Canvas*> all(const Engine& engine);
     /// Scale factor of `canvas`; 1 without one.
     [[nodiscard]] static float scaleOf(const Canvas* canvas);
     /// Size of `canvas` in canvas units; the screen in pixels without one.

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -7,13 +8,6 @@
 #include <algorithm>
 
 namespace {
-/// Enabled event systems, most recently enabled last.
-std::vector<EventSystem*>& live()
-{
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
-
 PointerHandler* handlerFor(Component* c, PointerEventType type)
 {
     auto* h = dynamic_cast<PointerHandler*>(c);
@@ -80,29 +74,37 @@ void execute(GameObject* target, PointerEventType type, PointerEventData& data)
 
 EventSystem::~EventSystem()
 {
-    std::erase(live(), this);
+    std::erase(engine().registries().eventSystems, this);
 }
 
 EventSystem* EventSystem::current()
 {
-    return live().empty() ? nullptr : live().back();
+    const Engine* engine = Engine::currentOrNull();
+    return engine ? current(*engine) : nullptr;
+}
+
+EventSystem* EventSystem::current(const Engine& engine)
+{
+    const std::vector<EventSystem*>& systems = engine.registries().eventSystems;
+    return systems.empty() ? nullptr : systems.back();
 }
 
 void EventSystem::onEnable()
 {
-    std::erase(live(), this);
-    live().push_back(this);
+    std::vector<EventSystem*>& systems = engine().registries().eventSystems;
+    std::erase(systems, this);
+    systems.push_back(this);
 }
 
 void EventSystem::onDisable()
 {
-    std::erase(live(), this);
+    std::erase(engine().registries().eventSystems, this);
     pointers_.clear();
 }
 
 void EventSystem::update()
 {
-    if (current() == this) {
+    if (current(engine()) == this) {
         process(Input::pointerEvents());
     }
 }

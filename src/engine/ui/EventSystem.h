@@ -26,8 +26,10 @@ public:
     /// Stops being the current event system.
     ~EventSystem() override;
 
-    /// The event system of the running scene; null when there is none.
+    /// The event system of the running scene (of the current engine, or of `engine`); null when
+    /// there is none.
     [[nodiscard]] static EventSystem* current();
+    [[nodiscard]] static EventSystem* current(const Engine& engine);
 
     /// Every graphic that takes a pointer at a screen pixel, topmost first.
     [[nodiscard]] static std::vector<Graphic*> raycastAll(Vec2 screenPoint);

@@ -6,6 +6,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,50 @@ TEST_F(EngineTest, HookThatThrowsIsLoggedAndTheOthersStillRun)
     EXPECT_NE(errors()[0].find("update"), std::string::npos) << errors()[0];
     EXPECT_NE(errors()[0].find("no clip"), std::string::npos) << errors()[0];
     EXPECT_NE(errors()[1].find("no level 99"), std::string::npos) << errors()[1];
+}
+
+// --- what an engine keeps --------------------------------------------------------------------------
+
+TEST_F(EngineTest, CamerasCanvasesAndEventSystemsAreKeptByTheirOwnEngine)
+{
+    const auto populate = [](Engine& e) {
+        GameObject* o = e.createObject("stage");
+        o->addComponent<Camera>();
+        o->addComponent<SpriteRenderer>();
+        o->addComponent<EventSystem>();
+        e.createObject("ui")->addComponent<Canvas>();
+    };
+    populate(engine);
+    Camera* camera = Camera::main(engine);
+    ASSERT_NE(camera, nullptr);
+    {
+        Engine other; // now the current one
+        EXPECT_EQ(Camera::main(), nullptr);
+        EXPECT_EQ(EventSystem::current(), nullptr);
+        EXPECT_TRUE(Canvas::all().empty());
+        EXPECT_EQ(Camera::main(engine), camera);
+        EXPECT_EQ(Canvas::all(engine).size(), 1u);
+
+        populate(other);
+        EXPECT_NE(Camera::main(), camera);
+        EXPECT_EQ(&EventSystem::current()->engine(), &other);
+        EXPECT_EQ(other.registries().spriteRenderers.size(), 1u);
+    }
+    // The other engine's components went with it; this one's stay.
+    EXPECT_EQ(Camera::main(), camera);
+    EXPECT_EQ(&EventSystem::current()->engine(), &engine);
+    EXPECT_EQ(Canvas::all().size(), 1u);
+    EXPECT_EQ(engine.registries().overlays.size(), 1u) << "the canvas";
+
+    for (GameObject* o : engine.objects()) {
+        engine.destroy(o);
+    }
+    engine.frame(FRAME);
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(engine.registries().spriteRenderers.empty());
+    EXPECT_TRUE(engine.registries().canvases.empty());
+    EXPECT_TRUE(engine.registries().eventSystems.empty());
+    EXPECT_TRUE(engine.registries().overlays.empty());
 }
 
 // --- destruction -------------------------------------------------------------------------------

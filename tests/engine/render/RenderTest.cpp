@@ -350,12 +350,12 @@ TEST_F(RenderTest, WithoutACameraOnlyClearsAndDrawsOverlays)
     };
     Bar top(2, RED);
     Bar bottom(1, BLUE);
-    Renderer::addOverlay(&top);
-    Renderer::addOverlay(&bottom);
+    Renderer::addOverlay(engine, &top);
+    Renderer::addOverlay(engine, &bottom);
     addSprite(sprite(solid(20, 20, WHITE)), {0, 0});
     draw();
-    Renderer::removeOverlay(&top);
-    Renderer::removeOverlay(&bottom);
+    Renderer::removeOverlay(engine, &top);
+    Renderer::removeOverlay(engine, &bottom);
     EXPECT_TRUE(near(Graphics::NO_CAMERA_BACKGROUND, at(100, 50)));
     EXPECT_TRUE(near(RED, at(10, 5))); // order 2 drawn after order 1
     EXPECT_EQ(Graphics::spritesDrawn(), 0);
@@ -385,10 +385,10 @@ TEST_F(RenderTest, OverlaysDrawGeometryAndTexturesInScreenPixels)
         }
     };
     Ui ui;
-    Renderer::addOverlay(&ui);
+    Renderer::addOverlay(engine, &ui);
     addCamera();
     draw();
-    Renderer::removeOverlay(&ui);
+    Renderer::removeOverlay(engine, &ui);
     EXPECT_TRUE(near(BLUE, at(20, 20)));
     EXPECT_TRUE(near(BACKGROUND, at(35, 20)));
     EXPECT_TRUE(near({0.5f, 0, 0, 1}, at(55, 15)));
