@@ -52,6 +52,12 @@ bool finite(float v)
     return std::isfinite(v);
 }
 
+/// A whole-numbered bound as the message shows it.
+std::string bound(float v)
+{
+    return std::to_string(static_cast<long long>(v));
+}
+
 bool inRange(float v, float low, float high)
 {
     return finite(v) && v >= low && v <= high;
@@ -65,23 +71,23 @@ std::optional<std::string> fighterFault(const ManConfig& c)
         return "\"hp\" must be above 0";
     }
     if (c.hp > OneLevelMode::MAX_HP) {
-        return "\"hp\" must not be above " + std::to_string(OneLevelMode::MAX_HP);
+        return "\"hp\" must not be above " + bound(OneLevelMode::MAX_HP);
     }
     if (!finite(c.bs) || c.bs <= 0) {
         return "\"bs\" must be above 0";
     }
     if (c.bs > OneLevelMode::MAX_BODY_SCALE) {
-        return "\"bs\" must not be above " + std::to_string(OneLevelMode::MAX_BODY_SCALE);
+        return "\"bs\" must not be above " + bound(OneLevelMode::MAX_BODY_SCALE);
     }
     if (!inRange(c.dr, 0, OneLevelMode::MAX_DAMAGE_RATE)) {
-        return "\"dr\" must be from 0 to " + std::to_string(OneLevelMode::MAX_DAMAGE_RATE);
+        return "\"dr\" must be from 0 to " + bound(OneLevelMode::MAX_DAMAGE_RATE);
     }
     if (!finite(c.ac) || !finite(c.wa) || !finite(c.adc)) {
         return "\"ac\", \"wa\" and \"adc\" must be numbers";
     }
     const float far = OneLevelMode::MAX_POSITION;
     if (!inRange(c.pos.x, -far, far) || !inRange(c.pos.y, -far, far) || !inRange(c.pos.z, -far, far)) {
-        return "\"pos\" must be finite and within " + std::to_string(far) + " of the centre";
+        return "\"pos\" must be finite and within " + bound(far) + " of the centre";
     }
     return std::nullopt;
 }

@@ -35,8 +35,8 @@ std::string outside(float v, Fields::Range range)
     if (v >= range.min && v <= range.max) {
         return {};
     }
-    return std::to_string(v) + " is outside " + std::to_string(range.min) + " to " +
-           std::to_string(range.max);
+    // Json writes the shortest text that reads back as the same number.
+    return Json(v).dump() + " is outside " + Json(range.min).dump() + " to " + Json(range.max).dump();
 }
 std::string outside(Vec2 v, Fields::Range range)
 {
