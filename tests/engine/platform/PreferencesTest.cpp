@@ -1,5 +1,6 @@
 #include "engine/platform/Preferences.h"
 
+#include "ScratchDir.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,7 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         Log::setQuiet(true);
         previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
             lines.push_back({level, std::string(line)});
@@ -66,7 +65,6 @@ protected:
         Preferences::setCurrent(nullptr);
         Log::setSink(previousSink);
         Log::setQuiet(false);
-        fs::remove_all(dir);
     }
 
     std::vector<std::string> logged(Log::Level level) const
@@ -80,7 +78,8 @@ protected:
         return found;
     }
 
-    fs::path dir;
+    ScratchDir scratch{"prefs-test"};
+    const fs::path& dir = scratch.path;
     std::vector<std::pair<Log::Level, std::string>> lines;
     Log::Sink previousSink;
 };
