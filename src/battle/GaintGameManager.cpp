@@ -4,6 +4,7 @@
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
@@ -72,7 +73,9 @@ void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
                              const GaintManGenManager::Fighters& fighters)
 {
     SoundManager::instance().playBgMusic(true);
-    level = storedLevel;
+    // Clamped as the level table clamps it, so a stored level past the table (up to INT_MAX) plays and
+    // keeps its results as the last level, and level + 1 cannot overflow.
+    level = std::clamp(storedLevel, 0, OneLevelMode::getLevelCount() - 1);
     levelConfig = config;
     player_ = fighters.player;
     enemyCount = static_cast<int>(fighters.enemies.size());

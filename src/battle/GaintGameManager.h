@@ -68,7 +68,7 @@ public:
     float lastScaleTime = 1; ///< time scale in force when the pause screen opened
     int enemyCount = 0;      ///< enemies on the stage: those of the level that could be spawned
     int killCount = 0;       ///< enemies fallen so far
-    int level = 0;           ///< the stored current level, not clamped
+    int level = 0;           ///< the stored current level, clamped into the table
     LevelConfig levelConfig; ///< the level's record (clamped)
 
     /// Takes over the battle the level scene set up: `level` as stored (not clamped), its record

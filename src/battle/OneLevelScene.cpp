@@ -15,6 +15,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "widgets/BackKey.h"
 
 #include <algorithm>
 #include <functional>
@@ -44,6 +45,7 @@ void OneLevelScene::build(Engine& engine)
     camera->addComponent<Camera>()->orthographicSize = START_CAMERA_SIZE;
     camera->addComponent<CameraResize>();
     engine.createObject("EventSystem")->addComponent<EventSystem>();
+    auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
 
     // The spawner registers the fighters with the camera, so the HUD comes after it.
     const auto hud = Resources::loadTemplate(HUD_TEMPLATE);
@@ -61,6 +63,17 @@ void OneLevelScene::build(Engine& engine)
     const LevelConfig& config = OneLevelMode::getConfig(level);
     flow->begin(level, config, gen->spawn(config));
     bind(*root, *flow, *gen);
+    // The back key pauses a running battle and, on the pause screen, continues it.
+    const Ref<GaintGameManager> f(flow);
+    backKey->onBack = [f] {
+        GaintGameManager* m = f.get();
+        const GameObject* paused = m ? m->pausePanel.get() : nullptr;
+        if (paused && paused->activeSelf()) {
+            m->resume();
+        } else if (m && m->result() == GaintGameManager::Result::None) {
+            m->pause();
+        }
+    };
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
     if (GameObject* caption = root->find("clock/level")) {
         if (auto* text = caption->getComponent<Text>()) {

@@ -5,6 +5,10 @@
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
+#include <sqlite3.h>
+
+#include <climits>
+
 namespace {
 
 /// What PAUSE and UNPAUSE saw: the time scale and whether the pause screen showed yet.
@@ -314,8 +318,7 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    // The old HUD is told apart from the new one by its reference going empty: a new object may
-    // take the address of the old.
+    // A reference, not an address: the new HUD may well reuse the old one's memory.
     Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
@@ -330,7 +333,7 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_FALSE(before) << "the old battle is gone";
+    EXPECT_FALSE(before);
     EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
@@ -405,6 +408,53 @@ TEST_F(GaintGameManagerTest, TheBattleCountsTheFightersActuallySpawned)
         runGame(2.1);
         EXPECT_EQ(flow().result(), c.result);
         errors.clear();
+    }
+}
+
+// Another program holds the store through a whole battle: nothing read or written goes wrong, and
+// everything lands once it lets go.
+TEST_F(GaintGameManagerTest, StoreHeldByAnotherProgramKeepsCoinsAndLevels)
+{
+    Data::updateCoins(1234 - 50);
+    OneLevelMode::unlockLevel(3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storeFile().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    startFight(3);
+    Data::updateCoins(10); // as a combo would pay
+    kill(*enemies()[0]);
+    runGame(2.1);
+    EXPECT_EQ(Data::getCoins(), 1244);
+    EXPECT_EQ(OneLevelMode::getUnlockedLevel(), 4);
+    EXPECT_GT(OneLevelMode::getLevelStar(3), 0);
+    EXPECT_GT(Preferences::current().pendingWrites(), 0u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    Preferences::retryCurrentPending();
+    EXPECT_EQ(Preferences::current().pendingWrites(), 0u);
+    Preferences reopened(storeFile());
+    EXPECT_EQ(reopened.getInt(std::string(Data::COINS), 0), 1244);
+    EXPECT_EQ(reopened.getInt(std::string(Data::LEVEL_UNLOCKED), 0), 4);
+    EXPECT_EQ(reopened.getInt(std::string(Data::LEVEL_CURRENT), 0), 3);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A stored level past the table, up to INT_MAX, plays the last level and keeps its results there.
+TEST_F(GaintGameManagerTest, StoredLevelPastTheTablePlaysTheLastLevel)
+{
+    const int last = OneLevelMode::getLevelCount() - 1;
+    for (const int stored : {last + 1, 99, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        startFight(stored);
+        EXPECT_EQ(flow().level, last);
+        kill(*enemies()[0]);
+        runGame(2.1);
+        EXPECT_GT(OneLevelMode::getLevelStar(last), 0);
+        EXPECT_EQ(OneLevelMode::getLevelStar(stored), 0);
+        EXPECT_EQ(OneLevelMode::getUnlockedLevel(), last + 1);
+        Preferences::current().deleteKey(std::string(Data::STAR_NORMAL) + std::to_string(last));
     }
 }
 
