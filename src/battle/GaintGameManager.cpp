@@ -73,9 +73,7 @@ void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
                              const GaintManGenManager::Fighters& fighters)
 {
     SoundManager::instance().playBgMusic(true);
-    // Clamped as the level table clamps it, so a stored level past the table (up to INT_MAX) plays and
-    // keeps its results as the last level, and level + 1 cannot overflow.
-    level = std::clamp(storedLevel, 0, OneLevelMode::getLevelCount() - 1);
+    level = storedLevel;
     levelConfig = config;
     player_ = fighters.player;
     enemyCount = static_cast<int>(fighters.enemies.size());

@@ -59,14 +59,15 @@ void OneLevelScene::build(Engine& engine)
         Log::error(std::string(HUD_TEMPLATE) + ": needs a GaintGameManager and a GaintManGenManager");
         return;
     }
-    const int level = OneLevelMode::getLevelCurrent();
+    // Clamped to the table, so a stored level past it (up to INT_MAX) plays and keeps its results as
+    // the last level, and level + 1 cannot overflow.
+    const int level = std::clamp(OneLevelMode::getLevelCurrent(), 0, OneLevelMode::getLevelCount() - 1);
     const LevelConfig& config = OneLevelMode::getConfig(level);
     flow->begin(level, config, gen->spawn(config));
     bind(*root, *flow, *gen);
     // The back key pauses a running battle and, on the pause screen, continues it.
-    const Ref<GaintGameManager> f(flow);
-    backKey->onBack = [f] {
-        GaintGameManager* m = f.get();
+    backKey->onBack = [flowRef = Ref<GaintGameManager>(flow)] {
+        GaintGameManager* m = flowRef.get();
         const GameObject* paused = m ? m->pausePanel.get() : nullptr;
         if (paused && paused->activeSelf()) {
             m->resume();

@@ -318,7 +318,8 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    // A reference, not an address: the new HUD may well reuse the old one's memory.
+    // The old HUD is told apart from the new one by its reference going empty: a new object may
+    // take the address of the old.
     Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
@@ -333,7 +334,7 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_FALSE(before);
+    EXPECT_FALSE(before) << "the old battle is gone";
     EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
@@ -376,39 +377,6 @@ TEST_F(GaintGameManagerTest, LeavingTheBattleLetsGoOfTheBus)
     bus.GetEvent<MessageImp::UNPAUSE>().Publish();
     runReal(5);
     EXPECT_TRUE(errors.empty());
-}
-
-// A fighter whose template is broken never reaches the stage: the battle is fought, and decided,
-// with the fighters that did.
-TEST_F(GaintGameManagerTest, TheBattleCountsTheFightersActuallySpawned)
-{
-    using Result = GaintGameManager::Result;
-    struct Case {
-        const char* name;
-        int level;
-        int brokenCharacter;
-        std::size_t enemiesSpawned;
-        Result result; ///< once every spawned enemy has fallen
-    };
-    const Case cases[] = {
-        {"one of three enemies missing", 2, 2, 2, Result::Win},
-        {"the only enemy missing", 1, 1, 0, Result::Win},
-        {"the player missing", 0, 0, 0, Result::Fail}, // the enemy is of the player's character
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        breakFighterTemplate(c.brokenCharacter);
-        startFight(c.level);
-        ASSERT_EQ(enemies().size(), c.enemiesSpawned);
-        EXPECT_EQ(flow().enemyCount, static_cast<int>(c.enemiesSpawned));
-        EXPECT_FALSE(errors.empty());
-        for (ManAI* enemy : enemies()) {
-            kill(*enemy);
-        }
-        runGame(2.1);
-        EXPECT_EQ(flow().result(), c.result);
-        errors.clear();
-    }
 }
 
 // Another program holds the store through a whole battle: nothing read or written goes wrong, and
@@ -455,6 +423,39 @@ TEST_F(GaintGameManagerTest, StoredLevelPastTheTablePlaysTheLastLevel)
         EXPECT_EQ(OneLevelMode::getLevelStar(stored), 0);
         EXPECT_EQ(OneLevelMode::getUnlockedLevel(), last + 1);
         Preferences::current().deleteKey(std::string(Data::STAR_NORMAL) + std::to_string(last));
+    }
+}
+
+// A fighter whose template is broken never reaches the stage: the battle is fought, and decided,
+// with the fighters that did.
+TEST_F(GaintGameManagerTest, TheBattleCountsTheFightersActuallySpawned)
+{
+    using Result = GaintGameManager::Result;
+    struct Case {
+        const char* name;
+        int level;
+        int brokenCharacter;
+        std::size_t enemiesSpawned;
+        Result result; ///< once every spawned enemy has fallen
+    };
+    const Case cases[] = {
+        {"one of three enemies missing", 2, 2, 2, Result::Win},
+        {"the only enemy missing", 1, 1, 0, Result::Win},
+        {"the player missing", 0, 0, 0, Result::Fail}, // the enemy is of the player's character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        breakFighterTemplate(c.brokenCharacter);
+        startFight(c.level);
+        ASSERT_EQ(enemies().size(), c.enemiesSpawned);
+        EXPECT_EQ(flow().enemyCount, static_cast<int>(c.enemiesSpawned));
+        EXPECT_FALSE(errors.empty());
+        for (ManAI* enemy : enemies()) {
+            kill(*enemy);
+        }
+        runGame(2.1);
+        EXPECT_EQ(flow().result(), c.result);
+        errors.clear();
     }
 }
 

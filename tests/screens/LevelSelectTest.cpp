@@ -6,9 +6,6 @@ namespace {
 
 class LevelSelectTest : public MenuFixture {
 protected:
-    // The level file's table, for pages enough to turn; the fixture's own has one page.
-    LevelSelectTest() { OneLevelMode::useLevels({}); }
-
     LevelSelectController& screen() const
     {
         auto* c = engine.findObjectOfType<LevelSelectController>();
