@@ -21,11 +21,6 @@ namespace {
 constexpr double VALID_INTERVAL = 0.5; ///< real seconds between counted contacts with one fighter
 constexpr float MARK_LIFETIME = 1.5f;  ///< game seconds a blood or no-blood mark stays
 
-bool holds(const std::vector<std::string>& tags, const std::string& tag)
-{
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
-
 void leaveMark(Engine& engine, const std::shared_ptr<const Template>& mark, Vec2 at)
 {
     if (mark) {
@@ -154,6 +149,11 @@ void FightCollider::onAttacked()
 void FightCollider::resetMaterial()
 {
     setMat(&gameObject(), materialOrg);
+}
+
+bool FightCollider::holds(const std::vector<std::string>& tags, std::string_view tag)
+{
+    return std::ranges::find(tags, tag) != tags.end();
 }
 
 void FightCollider::setMat(GameObject* go, const std::shared_ptr<Material>& mat)

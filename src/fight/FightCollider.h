@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GameObject;
@@ -33,6 +34,8 @@ public:
     void resetMaterial();
     /// Puts `mat` on every sprite of `go` and its descendants.
     static void setMat(GameObject* go, const std::shared_ptr<Material>& mat);
+    /// Whether a list of tags (an attack list, a fighter's attackAvoid) holds `tag`.
+    [[nodiscard]] static bool holds(const std::vector<std::string>& tags, std::string_view tag);
 
 protected:
     static constexpr float COLLISION_BOUNDS_FORCE = 150;

@@ -9,20 +9,14 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/SoundManager.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
-#include <algorithm>
-
 namespace {
-bool holds(const std::vector<std::string>& tags, const std::string& tag)
-{
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
-
 /// An effect at `hitPos`, loading its template again if it was not there.
 void spawnEffect(Engine& engine, std::shared_ptr<const Template>& cached, std::string_view path, Vec3 hitPos)
 {
@@ -94,6 +88,22 @@ void Man::onAttack(Man& target, FightCollider& targetCollision, FightCollider& o
     }
 }
 
+void Man::onDamage(Man& /*damageFrom*/, float damage)
+{
+    HP -= damage;
+    updateHPSlider();
+    if (!isAlive()) {
+        die();
+    }
+}
+
+void Man::updateHPSlider()
+{
+    if (Image* bar = HPSlider.get()) {
+        bar->setFillAmount(HP_BASE > 0 ? HP / HP_BASE : 0);
+    }
+}
+
 void Man::damageFromAttack(Man& damageFrom, float damage)
 {
     combo = 0; // being struck breaks this fighter's own combo
@@ -119,7 +129,8 @@ void Man::playCollisionSound(FightCollider& mine, FightCollider& fightCollider2)
     if (!other) {
         return;
     }
-    if (holds(attackAvoid, other->gameObject().tag()) || holds(other->attackAvoid, gameObject().tag())) {
+    if (FightCollider::holds(attackAvoid, other->gameObject().tag()) ||
+        FightCollider::holds(other->attackAvoid, gameObject().tag())) {
         return;
     }
     SoundManager::instance().playCollision(

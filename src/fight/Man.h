@@ -12,6 +12,7 @@
 
 class FightCollider;
 class GameObject;
+class Image;
 class Material;
 class Rigidbody;
 class Template;
@@ -34,13 +35,14 @@ public:
     std::vector<std::string> attackAvoid; ///< fighter tags this fighter does not fight
     const Character* character = nullptr; ///< the catalogue record it was made from
     float damageRate = 1;                 ///< multiplier on every damage this fighter takes
+    Ref<Image> HPSlider;                  ///< health bar, fill HP / HP_BASE; optional
 
     static constexpr float ENDLESS_HP_INIT = 10;
     static constexpr float ENDLESS_HP_INCRESE = 4;
     static constexpr float HPMax = 100;
 
-    /// Take `damage` hit points from `damageFrom`.
-    virtual void onDamage(Man& damageFrom, float damage) = 0;
+    /// Take `damage` hit points from `damageFrom`: the health bar follows, and at 0 the fighter dies.
+    virtual void onDamage(Man& damageFrom, float damage);
     /// The head-kick effect at `hitPos`.
     virtual void onKickTargetHead(Man& target, Vec3 hitPos);
     /// React to a contact with `target` (push away from it).
@@ -54,6 +56,8 @@ public:
                           Vec3 hitPos);
 
     [[nodiscard]] bool isAlive() const { return HP > 0; }
+    /// Fills the health bar, if there is one, to HP / HP_BASE.
+    void updateHPSlider();
     void setAttackListener(AttackEvent listener) { attackEvent = std::move(listener); }
     /// Plays the contact sound of `mine` (a part of this fighter) touching `fightCollider2`.
     void playCollisionSound(FightCollider& mine, FightCollider& fightCollider2);
@@ -75,6 +79,8 @@ protected:
     void awake() override;
     void readFields(const Fields& fields) override;
 
+    /// The fighter's hit points ran out.
+    virtual void die() = 0;
     /// The death burst: parts come loose and fly outwards.
     void expose();
     /// The death sequence both kinds share: announce, stop, remove 2 s later, burst.

@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Image.h"
 #include "fight/Constants.h"
 #include "fight/ManPlayer.h"
 #include "services/EventService.h"
@@ -188,20 +187,10 @@ void ManAI::onManEntityDie(Man& man)
     }
 }
 
-void ManAI::updateHPSlider()
+void ManAI::onDamage(Man& damageFrom, float damage)
 {
-    if (Image* bar = HPSlider.get()) {
-        bar->setFillAmount(HP_BASE > 0 ? HP / HP_BASE : 0);
-    }
-}
-
-void ManAI::onDamage(Man& /*damageFrom*/, float damage)
-{
-    HP -= damage;
-    updateHPSlider();
-    if (HP <= 0) {
-        die();
-    } else {
+    Man::onDamage(damageFrom, damage);
+    if (isAlive()) {
         checkAction();
     }
 }

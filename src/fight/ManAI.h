@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-class Image;
-
 /// A computer fighter: a small random action chooser, weighted by three chances, and every
 /// physics step a push of its body, a limb or its weapon towards or away from its target, or
 /// a circle around the stage centre when it is stuck.
@@ -28,7 +26,6 @@ public:
     std::vector<Ref<GameObject>> attackBodys; ///< limbs thrown at the target in ATTACK_BODY
     Ref<GameObject> forceAnchor;              ///< where body forces and the contact push act
     std::vector<WeaponProp> weapons;          ///< may be empty
-    Ref<Image> HPSlider;                      ///< health bar, only in one-enemy levels
     Ref<GameObject> targetPlayer;
     Action action = Action::IDLE;
     int targetIndex = 0;
@@ -44,7 +41,6 @@ public:
     void setActionCircle();
     [[nodiscard]] float getAngleFactor(Vec2 dir) const;
     void onManEntityDie(Man& man);
-    void updateHPSlider();
     [[nodiscard]] float getAttackChance() const { return attackChance; }
     [[nodiscard]] float getWeaponAttackChance() const { return weaponAttackChance; }
     [[nodiscard]] float getWeaponDefendChance() const { return weaponDefendChance; }
@@ -61,8 +57,9 @@ protected:
     void onDestroy() override;
     void readFields(const Fields& fields) override;
 
+    void die() override;
+
 private:
-    void die();
     [[nodiscard]] const WeaponProp* weaponInUse() const;
     [[nodiscard]] Vec2 anchorPoint() const;
 

@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "fight/AttackCoin.h"
 #include "fight/Constants.h"
@@ -110,22 +109,6 @@ void ManPlayer::switchWeapon()
 const WeaponProp* ManPlayer::selectedWeapon() const
 {
     return weaponProp && *weaponProp < weapons.size() ? &weapons[*weaponProp] : nullptr;
-}
-
-void ManPlayer::updateHPSlider()
-{
-    if (Image* bar = HPSlider.get()) {
-        bar->setFillAmount(HP_BASE > 0 ? HP / HP_BASE : 0);
-    }
-}
-
-void ManPlayer::onDamage(Man& /*damageFrom*/, float damage)
-{
-    HP -= damage;
-    updateHPSlider();
-    if (HP <= 0) {
-        die();
-    }
 }
 
 void ManPlayer::die()

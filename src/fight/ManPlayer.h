@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-class Image;
 class Text;
 
 /// The fighter the player steers: every physics step the drag direction becomes forces on its
@@ -18,7 +17,6 @@ class ManPlayer : public Man {
 public:
     Ref<GameObject> forceAnchor;        ///< where the steering force and the contact push act
     std::vector<WeaponProp> weapons;    ///< may be empty
-    Ref<Image> HPSlider;                ///< health bar, fill HP / HP_BASE
     Ref<Text> comboTip;                 ///< combo text on the battle screen
     std::vector<Ref<Rigidbody>> bodies; ///< limbs whose sideways motion is damped
     Vec3 dragDirection;                 ///< unit vector of the drag; zero when not dragging
@@ -32,13 +30,11 @@ public:
     void drag(Vec3 dir);
     void dragEnd() { dragDirection = {}; }
     void switchWeapon();
-    void updateHPSlider();
     void hideCombo();
     void addCoin(Vec3 hitPos, int coins);
     /// The weapon selected, if any.
     [[nodiscard]] const WeaponProp* selectedWeapon() const;
 
-    void onDamage(Man& damageFrom, float damage) override;
     void onCollission(Man& target) override;
     void onAttack(Man& target, FightCollider& targetCollision, FightCollider& ownerCollission,
                   Vec3 hitPos) override;
@@ -49,10 +45,9 @@ protected:
     void start() override;
     void fixedUpdate() override;
     void readFields(const Fields& fields) override;
+    void die() override;
 
 private:
-    void die();
-
     Ref<Rigidbody> manRb;
     std::shared_ptr<const Template> addCoinPrefab;
     std::optional<std::size_t> weaponProp; ///< index into weapons

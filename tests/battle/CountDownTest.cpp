@@ -1,5 +1,6 @@
 #include "battle/CountDown.h"
 
+#include "ScratchDir.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -183,10 +184,6 @@ protected:
     CountDownSoundTest()
     {
         Log::setQuiet(true);
-        std::string pattern = (fs::temp_directory_path() / "countdown-test-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir = pattern;
-        }
         store = std::make_unique<Preferences>(dir / "preferences.db");
         Preferences::setCurrent(store.get());
     }
@@ -194,12 +191,11 @@ protected:
     {
         Preferences::setCurrent(nullptr);
         store.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         Log::setQuiet(false);
     }
 
-    fs::path dir;
+    ScratchDir scratch{"countdown-test"};
+    const fs::path& dir = scratch.path;
     std::unique_ptr<Preferences> store;
 };
 

@@ -5,14 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "services/CharacterManager.h"
 
-#include <algorithm>
-
 namespace {
-
-bool holdsTag(const std::vector<std::string>& tags, std::string_view tag)
-{
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
 
 /// Whether every sprite of the fighter draws with `material`.
 bool drawsWith(const Man& man, const std::shared_ptr<Material>& material)
@@ -91,7 +84,7 @@ TEST_F(GaintManGenManagerTest, OneEnemyLevelSetsUpBothFightersFromTheirRecords)
     EXPECT_EQ(ai[0]->HPSlider.get(), g.HPSliderAI.get());
     ASSERT_EQ(ai[0]->players.size(), 1u);
     EXPECT_EQ(ai[0]->players[0].get(), &p.gameObject());
-    EXPECT_FALSE(holdsTag(ai[0]->attackAvoid, Constants::Tag::TAG_AI)); // as the template has it
+    EXPECT_FALSE(FightCollider::holds(ai[0]->attackAvoid, Constants::Tag::TAG_AI)); // as the template has it
     EXPECT_EQ(g.nameAI->text(), enemyCharacter.name);
     EXPECT_EQ(g.headAI->sprite(), Sprite::load(enemyCharacter.head));
     EXPECT_TRUE(shown("enemyInfo"));
@@ -120,7 +113,7 @@ TEST_F(GaintManGenManagerTest, SeveralEnemiesHideTheEnemyBlockAndSpareEachOther)
     ASSERT_EQ(ai.size(), 3u);
     for (ManAI* enemy : ai) {
         EXPECT_FALSE(enemy->HPSlider);
-        EXPECT_TRUE(holdsTag(enemy->attackAvoid, Constants::Tag::TAG_AI));
+        EXPECT_TRUE(FightCollider::holds(enemy->attackAvoid, Constants::Tag::TAG_AI));
         ASSERT_EQ(enemy->players.size(), 1u);
         EXPECT_EQ(enemy->players[0].get(), &player().gameObject());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScratchDir.h"
 #include "battle/Autopilot.h"
 #include "battle/BattleComponents.h"
 #include "battle/CameraResize.h"
@@ -82,10 +83,6 @@ protected:
                 errors.emplace_back(line);
             }
         });
-        std::string pattern = (std::filesystem::temp_directory_path() / "level-battle-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir_ = pattern;
-        }
         store_ = std::make_unique<Preferences>(storeFile());
         Preferences::setCurrent(store_.get());
         Random::seed(7);
@@ -104,8 +101,6 @@ protected:
         Time::setTimeScale(1);
         Preferences::setCurrent(nullptr);
         store_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         Log::setSink(std::move(previousSink_));
         Log::setQuiet(false);
     }
@@ -239,7 +234,8 @@ protected:
     std::vector<std::string> errors;
 
 private:
-    std::filesystem::path dir_;
+    ScratchDir scratch_{"level-battle"};
+    const std::filesystem::path& dir_ = scratch_.path;
     std::optional<std::filesystem::path> assetRoot_; ///< the real asset root, while ours is in use
     std::unique_ptr<Preferences> store_;
     Log::Sink previousSink_;

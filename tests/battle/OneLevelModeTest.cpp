@@ -1,5 +1,6 @@
 #include "battle/OneLevelMode.h"
 
+#include "ScratchDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Preferences.h"
@@ -50,9 +51,7 @@ protected:
                 errors.emplace_back(line);
             }
         });
-        std::string pattern = (fs::temp_directory_path() / "levels-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         store = std::make_unique<Preferences>(dir / "preferences.db");
         Preferences::setCurrent(store.get());
     }
@@ -60,8 +59,6 @@ protected:
     {
         Preferences::setCurrent(nullptr);
         store.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         Log::setSink(std::move(previousSink));
         Log::setQuiet(false);
     }
@@ -82,7 +79,8 @@ protected:
     }
 
     std::vector<std::string> errors;
-    fs::path dir;
+    ScratchDir scratch{"levels-test"};
+    const fs::path& dir = scratch.path;
     std::unique_ptr<Preferences> store;
     Log::Sink previousSink;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,16 +43,15 @@ TEST(ConstantsTest, TextsAreExact)
     }
 }
 
-TEST(ConstantsTest, PartTagsAreTheSixDistinctPartTagsInOrder)
+TEST(ConstantsTest, PartTagsAreNumberedAsTheContentKnowsThem)
 {
-    using Tag = Constants::Tag;
-    constexpr auto& parts = Tag::PART_TAGS;
-    static_assert(parts[0] == Tag::TAG_HEAD && parts[5] == Tag::TAG_BODY_WEAPON_ATTACK);
-    EXPECT_EQ(parts[1], Tag::TAG_BODY);
-    EXPECT_EQ(parts[2], Tag::TAG_BODY_ATTACK);
-    EXPECT_EQ(parts[3], Tag::TAG_WEAPON_BODY);
-    EXPECT_EQ(parts[4], Tag::TAG_WEAPON_ATTACK);
-    EXPECT_EQ(std::set<std::string_view>(parts.begin(), parts.end()).size(), 6u);
+    // Part tag n is PART_TAGS[n - 1]: the texts the templates carry, in the numbering that coin
+    // rewards and contact sound codes are written in.
+    const std::vector<std::string_view> byNumber = {"head",       "body",         "bodyAttack",
+                                                    "weaponBody", "weaponAttack", "bodyWeaponAttack"};
+    EXPECT_EQ(
+        std::vector<std::string_view>(Constants::Tag::PART_TAGS.begin(), Constants::Tag::PART_TAGS.end()),
+        byNumber);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogCapture.h"
+#include "ScratchDir.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -59,27 +60,6 @@ struct PartOptions {
 
 /// The fight collider kinds, for tables of cases.
 enum class PartKind { Plain, Head, Body, BodyAttack, WeaponAttack, WeaponBody };
-
-/// A fresh directory under the system's temporary one, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fight-test-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path = pattern;
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::filesystem::path path;
-};
 
 /// The fighters announced by DIE_MAN while it lives.
 struct DeathWatch {
@@ -269,7 +249,7 @@ protected:
     static Rigidbody& bodyOf(Component& c) { return *c.gameObject().getComponent<Rigidbody>(); }
 
     LogCapture log;
-    TempDir dir;
+    ScratchDir dir{"fight-test"};
     Preferences store{dir.path / "preferences.db"};
     Engine engine; // last: it goes first, taking the sound manager and every fighter with it
 };

@@ -17,17 +17,26 @@ std::string_view at(int n)
     return SoundHelper::tagIndex[static_cast<std::size_t>(n - 1)];
 }
 
-TEST(SoundHelperTest, TagIndexIsThePartTagsInOrder)
+TEST(SoundHelperTest, CodesFollowThePartNumbersOfTheTagTexts)
 {
-    using Tag = Constants::Tag;
-    EXPECT_EQ(at(1), Tag::TAG_HEAD);
-    EXPECT_EQ(at(2), Tag::TAG_BODY);
-    EXPECT_EQ(at(3), Tag::TAG_BODY_ATTACK);
-    EXPECT_EQ(at(4), Tag::TAG_WEAPON_BODY);
-    EXPECT_EQ(at(5), Tag::TAG_WEAPON_ATTACK);
-    EXPECT_EQ(at(6), Tag::TAG_BODY_WEAPON_ATTACK);
-    EXPECT_EQ(std::set<std::string_view>(SoundHelper::tagIndex.begin(), SoundHelper::tagIndex.end()).size(),
-              6u);
+    // The texts the templates carry, with the codes their sounds are filed under.
+    struct Case {
+        std::string_view a, b;
+        int code;
+    };
+    const Case cases[] = {
+        {"head", "head", 11},
+        {"body", "head", 12},
+        {"bodyAttack", "body", 23},
+        {"weaponBody", "head", 14},
+        {"weaponAttack", "body", 25},
+        {"bodyWeaponAttack", "bodyAttack", 36},
+        {"weaponBody", "weaponAttack", 45},
+        {"bodyWeaponAttack", "bodyWeaponAttack", 66},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SoundHelper::getSoundIndex(c.a, c.b), c.code) << c.a << " on " << c.b;
+    }
 }
 
 TEST(SoundHelperTest, KnownCodes)

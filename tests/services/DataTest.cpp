@@ -1,5 +1,6 @@
 #include "services/Data.h"
 
+#include "ScratchDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "services/CharacterManager.h"
@@ -34,9 +35,7 @@ class DataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "data-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         Log::setQuiet(true);
         previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
             if (level == Log::Level::Warning) {
@@ -55,8 +54,6 @@ protected:
         store.reset();
         Log::setSink(std::move(previousSink));
         Log::setQuiet(false);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     /// Closes the store and opens the same file again, as the next run of the game would.
@@ -70,7 +67,8 @@ protected:
 
     Preferences& prefs() { return *store; }
 
-    fs::path dir;
+    ScratchDir scratch{"data-test"};
+    const fs::path& dir = scratch.path;
     std::unique_ptr<Preferences> store;
     std::vector<std::string> warnings;
     Log::Sink previousSink;

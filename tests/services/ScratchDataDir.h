@@ -1,31 +1,16 @@
 #pragma once
 
+#include "ScratchDir.h"
 #include "engine/platform/Files.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
-
 // The cache paths are fixed at their first use for the whole process, so every test of this
-// binary that touches them shares one scratch data directory, named by the process id. Whichever
-// suite runs first sets it; it is removed at exit.
+// binary that touches them shares one scratch data directory. Whichever suite runs first sets it;
+// it is removed at exit.
 inline void useScratchDataDir()
 {
+    static const ScratchDir dir("stickfight-cache-test");
     static const bool once = [] {
-        namespace fs = std::filesystem;
-        const fs::path dir =
-            fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid()));
-        if (Files::dataDir() != dir) {
-            fs::create_directories(dir);
-            Files::setDataDir(dir);
-        }
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("stickfight-cache-test-" + std::to_string(getpid())),
-                           ec);
-        });
+        Files::setDataDir(dir.path);
         return true;
     }();
     (void)once;

@@ -1,6 +1,10 @@
 #include "engine/core/Time.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+
+// Game rules judge their windows as the scheduler judges delayed calls.
+static_assert(Time::DUE_TOLERANCE == Scheduler::DUE_TOLERANCE);
 
 float Time::deltaTime()
 {

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "ScratchDir.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -97,11 +98,9 @@ protected:
 
     AudioTest()
     {
-        std::string pattern = (fs::temp_directory_path() / "audio-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
+        if (root.empty()) {
             ADD_FAILURE() << "no scratch directory";
         }
-        root = pattern;
         fs::create_directories(root / "Sounds");
         write("Sounds/half.wav", wav(4000));   // 0.5 s
         write("Sounds/second.wav", wav(8000)); // 1 s
@@ -121,7 +120,6 @@ protected:
     {
         AudioClip::clearCache();
         Resources::setRoot(previousRoot);
-        fs::remove_all(root);
     }
 
     void write(const std::string& relative, const std::string& bytes)
@@ -151,7 +149,8 @@ protected:
 
     [[nodiscard]] std::vector<std::string> logged(Log::Level level) const { return log.of(level); }
 
-    fs::path root;
+    ScratchDir scratch{"audio-test"};
+    const fs::path& root = scratch.path;
     fs::path previousRoot;
     LogCapture log;
     Engine engine;

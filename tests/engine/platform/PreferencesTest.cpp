@@ -1,5 +1,6 @@
 #include "engine/platform/Preferences.h"
 
+#include "ScratchDir.h"
 #include "WithoutFileOverride.h"
 #include "engine/core/Log.h"
 
@@ -54,9 +55,7 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         Log::setQuiet(true);
         previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
             lines.push_back({level, std::string(line)});
@@ -69,7 +68,6 @@ protected:
         Preferences::setCurrent(nullptr);
         Log::setSink(previousSink);
         Log::setQuiet(false);
-        fs::remove_all(dir);
     }
 
     std::vector<std::string> logged(Log::Level level) const
@@ -83,7 +81,8 @@ protected:
         return found;
     }
 
-    fs::path dir;
+    ScratchDir scratch{"prefs-test"};
+    const fs::path& dir = scratch.path;
     std::vector<std::pair<Log::Level, std::string>> lines;
     Log::Sink previousSink;
 };
