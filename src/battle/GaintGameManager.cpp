@@ -6,6 +6,7 @@
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
@@ -78,8 +79,9 @@ void GaintGameManager::awake()
     levelConfig = OneLevelScene::levelConfig(level);
     enemyCount = static_cast<int>(levelConfig.aiConfig.size());
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
+    dieSubscription_ = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
     if (!Data::isUserGuideFinish()) {
         show(userGuide, true);
         show(countDown, false);
@@ -104,9 +106,6 @@ void GaintGameManager::lateUpdate()
 void GaintGameManager::onDestroy()
 {
     cancelInvoke();
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &GaintGameManager::onCoinUpdate);
 }
 
 void GaintGameManager::onCoinUpdate()

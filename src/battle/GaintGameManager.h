@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <memory>
 #include <string>
@@ -117,6 +118,8 @@ private:
     void leaveTo(std::string_view scene);
     void publishFigures();
 
+    EventSubscription dieSubscription_;
+    EventSubscription coinSubscription_;
     Result result_ = Result::None;
     bool decided_ = false; ///< a deciding death has scheduled the result
     int stars_ = 0;

@@ -17,16 +17,12 @@ struct PauseWatch {
     std::vector<bool> panelShown;
     const GaintGameManager* flow = nullptr;
 
-    explicit PauseWatch(const GaintGameManager& f) : flow(&f)
-    {
+    EventSubscription pause =
         EventService::Instance().GetEvent<MessageImp::PAUSE>().Subscribe(this, &PauseWatch::onEvent);
+    EventSubscription unpause =
         EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Subscribe(this, &PauseWatch::onEvent);
-    }
-    ~PauseWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::PAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
-        EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
-    }
+
+    explicit PauseWatch(const GaintGameManager& f) : flow(&f) {}
     PauseWatch(const PauseWatch&) = delete;
     PauseWatch& operator=(const PauseWatch&) = delete;
 
@@ -75,7 +71,9 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             int* n;
             void onFinish() { ++*n; }
         } counter{&finishes};
-        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(&counter, &Counter::onFinish);
+        EventSubscription subscription =
+            EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(&counter,
+                                                                                   &Counter::onFinish);
         ManAI& enemy = *enemies()[0];
         if (playerFirst) {
             kill(player());
@@ -87,8 +85,7 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             kill(player());
         }
         runGame(3);
-        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(&counter,
-                                                                                 &Counter::onFinish);
+        subscription.reset();
         EXPECT_EQ(finishes, 1);
         EXPECT_EQ(flow().result(),
                   playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
@@ -320,10 +317,12 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    GameObject* before = engine.find("LevelHud");
+    // A reference, not an address: the new HUD may well reuse the old one's memory.
+    Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before) << "the old battle is gone";
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
 
@@ -333,7 +332,8 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before);
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
 }
@@ -344,6 +344,37 @@ TEST_F(GaintGameManagerTest, CoinTextFollowsTheStoredTotal)
     EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
     Data::updateCoins(25);
     EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
+}
+
+// Every component of the battle that listens to the bus lets go of it with the scene: once the
+// scene is gone no event reaches one (the sanitizer build catches a call into a freed component).
+TEST_F(GaintGameManagerTest, LeavingTheBattleLetsGoOfTheBus)
+{
+    Autopilot::requested = true;
+    startBattle(2);
+    runReal(1); // the countdown still runs, so every listener is on the stage
+    ASSERT_NE(engine.findObjectOfType<CountDown>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<TimeCount>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<CameraResize>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<Autopilot>(), nullptr);
+    ASSERT_EQ(enemies().size(), 3u);
+
+    engine.scenes().registerScene("Empty",
+                                  [](Engine& e) { e.createObject("fallen")->addComponent<ManPlayer>(); });
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Empty"));
+    ASSERT_EQ(engine.findObjectOfType<GaintGameManager>(), nullptr);
+    ManPlayer& fallen = *engine.findObjectOfType<ManPlayer>();
+
+    EventService& bus = EventService::Instance();
+    bus.GetEvent<MessageImp::DIE_MAN>().Publish(fallen);
+    bus.GetEvent<MessageImp::GAME_FINISH>().Publish();
+    bus.GetEvent<MessageImp::GAME_RELIVE>().Publish();
+    bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Publish();
+    bus.GetEvent<MessageImp::COIN_UPDATED>().Publish();
+    bus.GetEvent<MessageImp::PAUSE>().Publish();
+    bus.GetEvent<MessageImp::UNPAUSE>().Publish();
+    runReal(5);
+    EXPECT_TRUE(errors.empty());
 }
 
 // Another program holds the store through a whole battle: nothing read or written goes wrong, and

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -16,8 +17,8 @@ Joint::~Joint()
 void Joint::readFields(const Fields& fields)
 {
     fields.read("connectedBody", connectedBody);
-    fields.read("anchor", anchor);
-    fields.read("connectedAnchor", connectedAnchor);
+    fields.read("anchor", anchor, PhysicsLimits::POSITION);
+    fields.read("connectedAnchor", connectedAnchor, PhysicsLimits::POSITION);
     fields.read("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);
     fields.read("enableCollision", enableCollision);
 }
@@ -87,6 +88,9 @@ void Joint::createJoint()
     frame.localAnchorB = {lb.x, lb.y};
     frame.referenceAngle = referenceAngle_;
     frame.collideConnected = enableCollision;
+    if (!physics.allowsChange("a joint made", own)) {
+        return;
+    }
     joint_ = create(physics.world(), frame);
     if (joint_) {
         joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
@@ -95,7 +99,7 @@ void Joint::createJoint()
 
 void Joint::destroyJoint()
 {
-    if (!joint_) {
+    if (!joint_ || !engine().physics().allowsChange("a joint removed", gameObject())) {
         return;
     }
     b2Joint* joint = joint_;

@@ -5,6 +5,8 @@
 #include <string>
 
 class Engine;
+class InputRecorder;
+class InputReplay;
 
 /// Runs the main loop of an engine, in a window or headless.
 ///
@@ -24,6 +26,10 @@ public:
         std::string title = "Stick Fight";
         /// When set, a PNG file to write the last frame to (in a window or headless).
         std::string screenshot;
+        /// When set, every frame's input and real seconds are noted here.
+        InputRecorder* record = nullptr;
+        /// When set, the input and frame times come from here instead of the device and the clock.
+        InputReplay* replay = nullptr;
     };
 
     /// Runs frames until `quit` or the frame limit; returns the process exit code.
