@@ -52,7 +52,14 @@
 #include "fight/WeaponBody.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/FbAnalytics.h"
 #include "monetization/HouseAds.h"
+#include "monetization/ReviewManger.h"
+#include "monetization/SplQuillo.h"
+#include "monetization/SplashScene.h"
+#include "monetization/UmengManager.h"
+#include "monetization/fb.h"
+#include "monetization/gp.h"
 #include "screens/Gallery.h"
 #include "screens/Level.h"
 #include "screens/LevelPage.h"
@@ -165,6 +172,15 @@ void Game::registerComponents()
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
+
+    registry.add<AdsQuilloBest>("AdsQuilloBest");
+    registry.add<AdsControl>("AdsControl");
+    registry.add<ReviewManger>("ReviewManger");
+    registry.add<SplQuillo>("SplQuillo");
+    registry.add<FbAnalytics>("FbAnalytics");
+    registry.add<UmengManager>("UmengManager");
+    registry.add<fb>("fb");
+    registry.add<gp>("gp");
 }
 
 void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
@@ -175,6 +191,7 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
         {DuelManager::SCENE_NAME, DuelManager::build},
         {OneLevelMode::getSceneName(), OneLevelScene::build},
         {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
+        {SplashScene::SCENE_NAME, SplashScene::build},
     };
     for (auto& scene : MenuScenes::all()) {
         all.push_back(std::move(scene));
@@ -204,6 +221,7 @@ DesktopAdService* Game::makeOutsideServices(Engine& engine)
     root->addComponent<DesktopReviewService>();
     root->addComponent<AdsControl>();
     auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->Panelfeedpack = MenuScenes::feedbackPanel(engine, root);
     ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
     ads->Subject = "Stick Fight";
     return service;
@@ -305,10 +323,12 @@ int Game::playEndlessBalance(int runs)
         return 2;
     }
     registerComponents();
+    // The outside services come along: the pilot's relive video is shown by the desktop ad service.
     const auto results = EndlessBalance::play(
         runs,
         [](Engine& engine) {
             registerScenes(engine);
+            makeOutsideServices(engine);
             Autopilot::requested = true;
         },
         *work);

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopAdService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "fight/ManAI.h"
@@ -37,6 +38,7 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 void Autopilot::awake()
 {
     endless_ = engine().findObjectOfType<OneEndlessGameManager>();
+    adService_ = engine().findObjectOfType<DesktopAdService>();
     finishSubscription_ = EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(
         this, &Autopilot::onGameFinish);
 }
@@ -88,7 +90,13 @@ void Autopilot::answerOffer()
         offerSeen_ = now;
         answered_ = false;
     }
-    // Once per showing: a video asked for holds the offer until the ad service reports.
+    // A video holds the offer until it is closed; the pilot closes it once it has run to its end.
+    if (DesktopAdService* service = adService_.get();
+        service && service->rewardedVideoVisible() &&
+        service->videoProgress() >= DesktopAdService::VIDEO_SECONDS) {
+        service->closeAd();
+    }
+    // Once per showing.
     if (answered_ || now - *offerSeen_ < offerTapDelay) {
         return;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+class DesktopAdService;
 class GameObject;
 class ManAI;
 class ManPlayer;
@@ -56,4 +57,5 @@ private:
     std::optional<double> offerSeen_; ///< real seconds since start when the offer was first seen
     bool answered_ = false;           ///< the pilot has answered the offer on show
     bool watched_ = false;            ///< the pilot has asked for the relive video once
+    Ref<DesktopAdService> adService_; ///< the desktop ad service, whose video the pilot closes
 };

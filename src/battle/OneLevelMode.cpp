@@ -194,8 +194,16 @@ LevelConfig OneLevelMode::builtInLevel()
 
 const std::vector<LevelConfig>& OneLevelMode::configs()
 {
+    if (!injected_.empty()) {
+        return injected_;
+    }
     static const std::vector<LevelConfig> table = loadTable();
     return table;
+}
+
+void OneLevelMode::useLevels(std::vector<LevelConfig> levels)
+{
+    injected_ = std::move(levels);
 }
 
 const LevelConfig& OneLevelMode::getConfig(int level)

@@ -42,7 +42,7 @@ public:
     static constexpr Vec3 ai3Pos{11, 0, 0};
 
     /// The table entry of `level`: beyond the table gives the last level, below 0 gives level 0.
-    /// The reference stays valid until the process ends.
+    /// The reference stays valid until the process ends, or until `useLevels`.
     [[nodiscard]] static const LevelConfig& getConfig(int level);
     /// Number of levels; at least 1.
     [[nodiscard]] static int getLevelCount();
@@ -68,8 +68,13 @@ public:
                                                               std::string_view source = LEVEL_FILE);
     /// The gentle level played when the level file gives none: one weak, slow enemy.
     [[nodiscard]] static LevelConfig builtInLevel();
+    /// Plays `levels` (made by parseLevels) instead of the level file's table, for tests; an empty
+    /// list goes back to the file's.
+    static void useLevels(std::vector<LevelConfig> levels);
 
 private:
-    /// The level table, built from the level file on first use.
+    /// The level table: the one `useLevels` put in place, or the level file's, built on first use.
     static const std::vector<LevelConfig>& configs();
+
+    static inline std::vector<LevelConfig> injected_;
 };

@@ -11,6 +11,7 @@
 #include "fight/SoundManager.h"
 #include "screens/PropertyValue.h"
 #include "services/Data.h"
+#include "widgets/SpriteField.h"
 
 #include <string>
 
@@ -20,12 +21,8 @@ void Level::readFields(const Fields& fields)
     fields.read("lockImg", lockImg);
     fields.read("starObj", starObj);
     fields.read("txt", txt);
-    std::string path;
-    fields.read("lockSp", path);
-    lockSp = path.empty() ? nullptr : Sprite::load(path);
-    path.clear();
-    fields.read("unlockSp", path);
-    unlockSp = path.empty() ? nullptr : Sprite::load(path);
+    readSpriteField(fields, "lockSp", lockSp);
+    readSpriteField(fields, "unlockSp", unlockSp);
 }
 
 void Level::setValue(int star, bool unlocked, int level)

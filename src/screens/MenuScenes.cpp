@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "fight/Constants.h"
+#include "monetization/AdsQuilloBest.h"
 #include "screens/CharacterSelectManager.h"
 #include "screens/CoinText.h"
 #include "screens/LevelSelectController.h"
@@ -48,6 +49,10 @@ constexpr Color GREY{0.62f, 0.69f, 0.8f, 1};
 constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color OUTLINE{0, 0, 0, 0.78f};
 constexpr Vec2 CANVAS{1920, 1080};
+/// The header row (title, back, coins), clear of a banner along the top of the screen.
+constexpr float HEADER_Y = CANVAS.y - 150;
+/// Above the screens, below the ads.
+constexpr int FEEDBACK_ORDER = 50;
 
 /// A tap on `target` calls `op`, as long as `target` lives.
 template <class T> std::function<void()> call(T* target, void (T::*op)())
@@ -126,27 +131,38 @@ GameObject* stage(Engine& engine)
 /// The screen title at the top centre.
 void title(Engine& engine, GameObject* canvas, const std::string& text)
 {
-    label(engine, canvas, text, {CANVAS.x / 2, CANVAS.y - 90}, {1200, 110}, 76, GOLD)->setOutline(4, OUTLINE);
+    label(engine, canvas, text, {CANVAS.x / 2, HEADER_Y}, {1000, 110}, 64, GOLD)->setOutline(4, OUTLINE);
 }
 
 /// The back button at the top left, and the back key doing the same.
 void backButton(Engine& engine, GameObject* canvas, const std::function<void()>& onBack)
 {
-    roundButton(engine, canvas, "back", "Pictures/arrow_left", "", {110, CANVAS.y - 90}, SHADE, onBack);
+    roundButton(engine, canvas, "back", "Pictures/arrow_left", "", {110, HEADER_Y}, SHADE, onBack);
     engine.createObject("BackKey")->addComponent<BackKey>()->onBack = onBack;
 }
 
 /// The coin total at the top right; returns its text.
 Text* coinBadge(Engine& engine, GameObject* canvas)
 {
-    Image* badge = UiBuilder(engine).image(canvas, "coinBadge", {CANVAS.x - 330, CANVAS.y - 90}, {340, 84},
-                                           SHADE, "Pictures/ui_bar");
+    Image* badge = UiBuilder(engine).image(canvas, "coinBadge", {CANVAS.x - 320, HEADER_Y}, {340, 84}, SHADE,
+                                           "Pictures/ui_bar");
     badge->raycastTarget = false;
     Image* coin = UiBuilder(engine).image(&badge->gameObject(), "coin", {44, 42}, {64, 64}, WHITE,
                                           "Prefabs/Pictures/coin");
     coin->raycastTarget = false;
     return label(engine, &badge->gameObject(), "", {190, 42}, {220, 70}, 44, GOLD,
                  Text::Alignment::MiddleLeft);
+}
+
+/// Hides `panel`, as long as it lives.
+std::function<void()> hider(GameObject* panel)
+{
+    const Ref<GameObject> shown(panel);
+    return [shown] {
+        if (GameObject* p = shown.get()) {
+            p->setActive(false);
+        }
+    };
 }
 
 /// A dimmed full-screen overlay holding a window; returns the overlay (hidden by the caller).
@@ -219,6 +235,26 @@ std::vector<std::pair<std::string, SceneManager::Builder>> MenuScenes::all()
     };
 }
 
+GameObject* MenuScenes::feedbackPanel(Engine& engine, GameObject* parent)
+{
+    GameObject* layer = engine.createObject("feedback", parent);
+    layer->addComponent<Canvas>()->sortingOrder = FEEDBACK_ORDER;
+    GameObject* window = nullptr;
+    GameObject* panel = overlayWindow(engine, layer, "Panelfeedpack", {1100, 620}, window);
+    label(engine, window, "ENJOYING STICK FIGHT?", {550, 500}, {1000, 90}, 60, GOLD);
+    label(engine, window, "Tell us with a rating, it helps a lot!", {550, 400}, {1000, 50}, 34, GREY);
+    const auto close = hider(panel);
+    pill(engine, window, "rate", "RATE US", {550, 240}, {460, 120}, GREEN, [close] {
+        if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+            ads->RateUsButton();
+        }
+        close();
+    });
+    pill(engine, window, "later", "LATER", {550, 95}, {300, 90}, SHADE, close, 40);
+    panel->setActive(false);
+    return panel;
+}
+
 void MenuScenes::buildWelcome(Engine& engine)
 {
     GameObject* canvas = stage(engine);
@@ -252,6 +288,28 @@ void MenuScenes::buildHome(Engine& engine)
     roundButton(engine, canvas, "options", "Pictures/toggle_on", "OPTIONS", {x + 150, 250}, SHADE,
                 call(home, &StartController::options));
 
+    // The ad manager's outside links; it may be missing (a developer start), then they do nothing.
+    const struct {
+        const char* name;
+        const char* caption;
+        void (AdsQuilloBest::*op)();
+    } links[] = {{"rateUs", "RATE US", &AdsQuilloBest::RateUsButton},
+                 {"moreGames", "MORE GAMES", &AdsQuilloBest::MoreGameButton},
+                 {"share", "SHARE", &AdsQuilloBest::ShareClick},
+                 {"exit", "EXIT", &AdsQuilloBest::ExitButton}};
+    for (int i = 0; i < 4; ++i) {
+        const auto op = links[i].op;
+        pill(
+            engine, canvas, links[i].name, links[i].caption, {1010 + 265 * static_cast<float>(i), 70},
+            {245, 76}, SHADE,
+            [op] {
+                if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+                    (ads->*op)();
+                }
+            },
+            30);
+    }
+
     dailyReward(engine, canvas, home);
     engine.createObject("BackKey")->addComponent<BackKey>()->onBack = call(home, &StartController::onBack);
     wake(home);
@@ -264,7 +322,7 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     title(engine, canvas, "CHOOSE YOUR FIGHTER");
     backButton(engine, canvas, call(screen, &CharacterSelectManager::back));
     screen->coins = coinBadge(engine, canvas);
-    roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 100, CANVAS.y - 90}, GREEN,
+    roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 90, HEADER_Y}, GREEN,
                 call(screen, &CharacterSelectManager::addCoin));
 
     Image* card =
@@ -311,15 +369,7 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     label(engine, window, "This game is taking a break. Try our others!", {550, 370}, {1000, 50}, 32, GREY);
     pill(engine, window, "go", "MORE GAMES", {550, 220}, {480, 120}, GREEN,
          call(screen, &CharacterSelectManager::SusspendGame));
-    const Ref<GameObject> panel(suspend);
-    pill(
-        engine, window, "close", "CLOSE", {550, 80}, {300, 90}, SHADE,
-        [panel] {
-            if (GameObject* p = panel.get()) {
-                p->setActive(false);
-            }
-        },
-        40);
+    pill(engine, window, "close", "CLOSE", {550, 80}, {300, 90}, SHADE, hider(suspend), 40);
     suspend->setActive(false);
     screen->PanelSusspend = suspend;
     wake(screen);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Engine;
+class GameObject;
 
 /// The menu scenes, laid out in code on a 1920 x 1080 reference canvas in the battle HUD's
 /// colours: the entry scene, home, character selection, level selection, options and the
@@ -23,4 +24,8 @@ public:
     static void buildLevelSelect(Engine& engine);
     static void buildOptions(Engine& engine);
     static void buildPrepareOne(Engine& engine);
+
+    /// The ad manager's feedback panel, asking the player to rate the game, on a canvas of its
+    /// own under `parent` (the object kept across scenes); hidden. Rate us and Later close it.
+    static GameObject* feedbackPanel(Engine& engine, GameObject* parent);
 };

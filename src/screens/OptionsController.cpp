@@ -9,27 +9,22 @@
 
 void OptionsController::start()
 {
-    Toggle* musicSwitch = music.get();
-    Toggle* soundSwitch = sound.get();
-    if (musicSwitch) {
-        musicSwitch->setIsOn(Data::getMusicOn());
-        musicSwitch->addValueChanged([](bool on) {
+    // Each switch opens on the stored value, without a click or a write; a tap clicks, stores and
+    // applies, in that order: the tap that turns sound effects off is still heard.
+    const auto bind = [](Toggle* toggle, bool stored, void (*save)(bool), void (SoundManager::*apply)()) {
+        if (!toggle) {
+            return;
+        }
+        toggle->setIsOn(stored);
+        toggle->addValueChanged([save, apply](bool on) {
             SoundManager& manager = SoundManager::instance();
             manager.playClick();
-            Data::saveMusicOn(on);
-            manager.updateMusic();
+            save(on);
+            (manager.*apply)();
         });
-    }
-    if (soundSwitch) {
-        soundSwitch->setIsOn(Data::getSoundOn());
-        // The click comes before the new setting: the tap that turns sound off is still heard.
-        soundSwitch->addValueChanged([](bool on) {
-            SoundManager& manager = SoundManager::instance();
-            manager.playClick();
-            Data::saveSoundOn(on);
-            manager.updateSound();
-        });
-    }
+    };
+    bind(music.get(), Data::getMusicOn(), &Data::saveMusicOn, &SoundManager::updateMusic);
+    bind(sound.get(), Data::getSoundOn(), &Data::saveSoundOn, &SoundManager::updateSound);
 }
 
 void OptionsController::back()

@@ -3,18 +3,15 @@
 #include "engine/core/Fields.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "widgets/SpriteField.h"
 
 #include <algorithm>
 
 void PropertyValue::readFields(const Fields& fields)
 {
     fields.read("values", values);
-    std::string path;
-    fields.read("valueSp", path);
-    valueSp = path.empty() ? nullptr : Sprite::load(path);
-    path.clear();
-    fields.read("bgSp", path);
-    bgSp = path.empty() ? nullptr : Sprite::load(path);
+    readSpriteField(fields, "valueSp", valueSp);
+    readSpriteField(fields, "bgSp", bgSp);
 }
 
 void PropertyValue::setValue(int value)

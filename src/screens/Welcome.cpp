@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "fight/Constants.h"
+#include "monetization/RemoteConfig.h"
 #include "services/Data.h"
 #include "services/FileHelper.h"
 
@@ -14,6 +15,8 @@
 void Welcome::awake()
 {
     engine().setTargetFrameRate(60);
+    // Read before the version check below, so an update's deletion takes effect at the next start.
+    RemoteConfig::init();
 }
 
 void Welcome::start()

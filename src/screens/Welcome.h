@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-/// The entry scene's component, the first of every start: fixes the frame rate, notices a new
-/// install or an app update, and sends a player who has not finished the tutorial into the
-/// tutorial battle and everyone else through the splash screen to the menus.
+/// The entry scene's component, the first of every start: fixes the frame rate, loads the remote
+/// configuration, notices a new install or an app update, and sends a player who has not finished the
+/// tutorial into the tutorial battle and everyone else through the splash screen to the menus.
 class Welcome final : public Component {
 public:
     /// The entry scene, the default start scene.

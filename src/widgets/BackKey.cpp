@@ -4,7 +4,7 @@
 
 void BackKey::update()
 {
-    if (Input::backPressed() && onBack) {
+    if (onBack && Input::takeBack()) {
         onBack();
     }
 }

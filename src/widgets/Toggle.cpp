@@ -4,21 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "widgets/SpriteField.h"
 
 #include <algorithm>
 
 void Toggle::readFields(const Fields& fields)
 {
-    std::string path;
-    fields.read("on", path);
-    if (!path.empty()) {
-        on = Sprite::load(path);
-    }
-    path.clear();
-    fields.read("off", path);
-    if (!path.empty()) {
-        off = Sprite::load(path);
-    }
+    readSpriteField(fields, "on", on);
+    readSpriteField(fields, "off", off);
     fields.read("isOn", _isOn);
 }
 

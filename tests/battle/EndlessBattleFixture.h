@@ -5,6 +5,9 @@
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/OneEndlessScene.h"
 #include "battle/VideoTimeLimit.h"
+#include "engine/platform/ScriptedAdService.h"
+#include "monetization/AdsControl.h"
+#include "monetization/AdsQuilloBest.h"
 #include "widgets/CircleImage.h"
 
 /// An endless battle scene from the real HUD and fighter templates, in a fresh engine and progress
@@ -20,6 +23,23 @@ protected:
         r.add<CircleImage>("CircleImage");
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
                                       OneEndlessScene::build);
+    }
+
+    /// The ad manager and the ad facade on a scripted ad service, kept across scenes as the game
+    /// keeps them; call before the run starts.
+    ScriptedAdService& withAds()
+    {
+        GameObject* o = engine.createObject("Outside services");
+        engine.keepAcrossScenes(o);
+        auto* service = o->addComponent<ScriptedAdService>();
+        o->addComponent<AdsControl>();
+        o->addComponent<AdsQuilloBest>();
+        return *service;
+    }
+    /// How many of the scripted service's calls are `call`.
+    [[nodiscard]] static long callsOf(const ScriptedAdService& service, std::string_view call)
+    {
+        return std::ranges::count(service.calls, call);
     }
 
     /// Loads the endless battle; the countdown is still to run.

@@ -127,4 +127,26 @@ TEST_F(OneEndlessGameManagerTest, RetryFromTheResultStartsANewRun)
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new run's countdown holds it
 }
 
+TEST_F(OneEndlessGameManagerTest, NoActionOfTheRunAsksForAnInterstitial)
+{
+    ScriptedAdService& ads = withAds();
+    startEndlessFight();
+    tap("pauseButton");
+    tap("pausePanel/window/buttons/continue");
+    killEnemies(1);
+    playerFalls();
+    tap("resultPanel/window/relive/watch");
+    EXPECT_EQ(callsOf(ads, "showRewardedVideo"), 1);
+    ads.finishRewardedVideo(true);
+    engine.frame(FRAME);
+    EXPECT_EQ(flow().reliveCount, 1);
+    playerFalls();
+    tap("resultPanel/window/btns/retry");
+    engine.frame(FRAME);
+    tap("pauseButton");
+    tap("pausePanel/window/buttons/home");
+    EXPECT_EQ(callsOf(ads, "showInterstitial"), 0);
+    EXPECT_EQ(callsOf(ads, "hideBanner"), 2); // each run hides the banner as it starts
+}
+
 } // namespace

@@ -143,6 +143,49 @@ TEST_F(VideoTimeLimitTest, TheOfferHearsOfVideosThroughTheAdFacade)
     engine.frame(FRAME);
 }
 
+TEST_F(VideoTimeLimitTest, TheWatchButtonRevivesThroughTheAdManager)
+{
+    struct Case {
+        bool watched;
+        int revivals;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.watched);
+        ScriptedAdService& ads = withAds();
+        offerShown();
+        tap("resultPanel/window/relive/watch");
+        ASSERT_EQ(callsOf(ads, "showRewardedVideo"), 1);
+        runGame(8); // the circle waits for the video
+        EXPECT_TRUE(shown("resultPanel/window/relive"));
+        ads.finishRewardedVideo(c.watched);
+        runGame(0.2);
+        EXPECT_EQ(flow().reliveCount, c.revivals);
+        EXPECT_EQ(shown("resultPanel"), !c.watched);
+        EXPECT_EQ(shown("resultPanel/window/btns"), !c.watched);
+        engine.destroy(engine.find("Outside services"));
+        engine.frame(FRAME);
+    }
+}
+
+TEST_F(VideoTimeLimitTest, ThePilotWatchesTheVideoOnceAndTheRunEnds)
+{
+    Autopilot::requested = true;
+    ScriptedAdService& ads = withAds();
+    startEndlessFight();
+    killEnemies(1);
+    playerFalls();
+    runReal(1.5);
+    EXPECT_EQ(callsOf(ads, "showRewardedVideo"), 1);
+    ads.finishRewardedVideo(true);
+    engine.frame(FRAME);
+    EXPECT_EQ(flow().reliveCount, 1);
+    runGame(1);
+    playerFalls();
+    EXPECT_TRUE(flow().runOver());
+    runReal(3);
+    EXPECT_EQ(callsOf(ads, "showRewardedVideo"), 1);
+}
+
 TEST_F(VideoTimeLimitTest, ATimeThatIsNotPositiveFallsBackToTheDefault)
 {
     EXPECT_FLOAT_EQ(engine.createObject("fresh")->addComponent<VideoTimeLimit>()->CountDownTime, 6);

@@ -1,5 +1,6 @@
 #include "screens/CharacterSelectManager.h"
 #include "MenuFixture.h"
+#include "engine/platform/DesktopAdService.h"
 #include "services/CharacterManager.h"
 
 namespace {
@@ -130,6 +131,24 @@ TEST_F(CharacterSelectManagerTest, BackAndTheBackKeyGoHome)
         }
         EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME) << (key ? "key" : "button");
     }
+}
+
+TEST_F(CharacterSelectManagerTest, TheBackKeyClosesAnAdOverTheScreenFirst)
+{
+    // The ad service lives on a kept object made before any scene, as in the game.
+    GameObject* kept = engine.createObject("ads");
+    engine.keepAcrossScenes(kept);
+    auto* ads = kept->addComponent<DesktopAdService>();
+    ads->init("key");
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    ads->showRewardedVideo();
+    engine.frame(FRAME);
+    ASSERT_TRUE(ads->rewardedVideoVisible());
+    backKey();
+    EXPECT_FALSE(ads->rewardedVideoVisible());
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT) << "one press, one thing";
+    backKey();
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
 }
 
 TEST_F(CharacterSelectManagerTest, UnlockAllShowsSelect)

@@ -1,6 +1,7 @@
 #include "screens/Welcome.h"
 #include "MenuFixture.h"
 #include "engine/platform/Application.h"
+#include "monetization/RemoteConfig.h"
 #include "services/PathHelper.h"
 #include "services/ScratchDataDir.h"
 
@@ -18,7 +19,10 @@ protected:
     }
     ~WelcomeTest() override { std::filesystem::remove(PathHelper::CACHE_REMOTE_CONFIG_FILE()); }
 
-    static void writeCache() { std::ofstream(PathHelper::CACHE_REMOTE_CONFIG_FILE()) << "{}"; }
+    static void writeCache()
+    {
+        std::ofstream(PathHelper::CACHE_REMOTE_CONFIG_FILE()) << R"({"interstitial_level_show": 9})";
+    }
     static bool cacheExists() { return std::filesystem::exists(PathHelper::CACHE_REMOTE_CONFIG_FILE()); }
     static std::string storedVersion()
     {
@@ -48,6 +52,8 @@ TEST_F(WelcomeTest, VersionCheckStoresOnFirstStartDeletesTheCacheOnAnUpdateAndLe
         open(Welcome::SCENE_NAME);
         EXPECT_EQ(storedVersion(), Application::version());
         EXPECT_EQ(cacheExists(), !c.cacheDeleted);
+        ASSERT_NE(RemoteConfig::Instance(), nullptr);
+        EXPECT_EQ(RemoteConfig::Instance()->interstitial_level_show, 9) << "this run keeps what it loaded";
     }
 }
 

@@ -151,7 +151,7 @@ void DesktopReviewService::update()
         if (thanksLeft_ < 0) {
             close();
         }
-    } else if (Input::backPressed()) {
+    } else if (Input::takeBack()) {
         dismiss();
     }
 }

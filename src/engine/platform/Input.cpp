@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 struct State {
@@ -39,6 +40,11 @@ const std::vector<PointerEvent>& Input::pointerEvents()
 bool Input::backPressed()
 {
     return state().back;
+}
+
+bool Input::takeBack()
+{
+    return std::exchange(state().back, false);
 }
 
 void Input::feedPointer(PointerEvent event)

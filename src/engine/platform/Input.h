@@ -27,6 +27,9 @@ public:
     [[nodiscard]] static const std::vector<PointerEvent>& pointerEvents();
     /// Whether the device's back key (Escape on desktop) went down this frame.
     [[nodiscard]] static bool backPressed();
+    /// Whether the back key went down this frame, and no one has taken it yet; takes it, so one
+    /// press does one thing (an ad closing, or else the screen's back action).
+    [[nodiscard]] static bool takeBack();
 
     /// Adds a pointer event to this frame's input.
     static void feedPointer(PointerEvent event);
