@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -24,6 +25,107 @@ Uint8 toByte(float channel)
 SDL_Color toSdl(Color c)
 {
     return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t)
+{
+    const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    const auto mixByte = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(mix(x, y))); };
+    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+            {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
+             mixByte(a.color.a, b.color.a)},
+            {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+/// Cuts the triangle a, b, c to `box` and appends what is left as a fan.
+void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const Box& box,
+                  std::vector<SDL_Vertex>& vertices, std::vector<int>& indices)
+{
+    // Reused: every cut of a frame goes through here.
+    static std::vector<SDL_Vertex> polygon;
+    static std::vector<SDL_Vertex> kept;
+    polygon.assign({a, b, c});
+    // The signed distance inside each edge of the box (>= 0 inside), left, right, top, bottom.
+    for (int edge = 0; edge < 4; ++edge) {
+        const auto inside = [&](const SDL_Vertex& v) {
+            switch (edge) {
+            case 0:
+                return v.position.x - box.left;
+            case 1:
+                return box.right - v.position.x;
+            case 2:
+                return v.position.y - box.top;
+            default:
+                return box.bottom - v.position.y;
+            }
+        };
+        kept.clear();
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const SDL_Vertex& from = polygon[i];
+            const SDL_Vertex& to = polygon[(i + 1) % polygon.size()];
+            const float d0 = inside(from);
+            const float d1 = inside(to);
+            if (d0 >= 0) {
+                kept.push_back(from);
+            }
+            if ((d0 >= 0) != (d1 >= 0)) {
+                kept.push_back(lerp(from, to, d0 / (d0 - d1)));
+            }
+        }
+        polygon.swap(kept);
+        if (polygon.size() < 3) {
+            return;
+        }
+    }
+    const int first = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), polygon.begin(), polygon.end());
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
+        indices.insert(indices.end(), {first, first + i, first + i + 1});
+    }
+}
+
+/// Draws triangles (by `indices`, or every three vertices without them). A fully transparent mesh is
+/// skipped, and a mesh reaching outside the target is cut to it first: SDL 2.26's software renderer
+/// works out a triangle in 32-bit integers that overflow for triangles many thousand pixels across (such
+/// as the drag pad's ring at rest, scaled a hundred times) and then reads outside the picture.
+void submit(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+            std::span<const int> indices)
+{
+    if (std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 0; })) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const Box target{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const bool inside = std::all_of(vertices.begin(), vertices.end(), [&](const SDL_Vertex& v) {
+        return v.position.x >= target.left && v.position.x <= target.right && v.position.y >= target.top &&
+               v.position.y <= target.bottom;
+    });
+    if (inside) {
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+        return;
+    }
+    static std::vector<SDL_Vertex> cut; // reused: cut meshes may come every frame
+    static std::vector<int> cutIndices;
+    cut.clear();
+    cutIndices.clear();
+    const std::size_t corners = indices.empty() ? vertices.size() : indices.size();
+    const auto at = [&](std::size_t i) -> const SDL_Vertex& {
+        return vertices[indices.empty() ? i : static_cast<std::size_t>(indices[i])];
+    };
+    for (std::size_t i = 0; i + 2 < corners; i += 3) {
+        clipTriangle(at(i), at(i + 1), at(i + 2), target, cut, cutIndices);
+    }
+    if (!cutIndices.empty()) {
+        SDL_RenderGeometry(renderer, texture, cut.data(), static_cast<int>(cut.size()), cutIndices.data(),
+                           static_cast<int>(cutIndices.size()));
+    }
 }
 } // namespace
 
@@ -78,8 +180,7 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vert
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, sdlTexture, converted.data(), static_cast<int>(converted.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    submit(renderer_, sdlTexture, converted, indices);
 }
 
 void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 center, Vec2 size,

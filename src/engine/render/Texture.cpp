@@ -45,7 +45,10 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    // Linear scaling of a picture one pixel wide or high reads past its pixels in SDL's software
+    // renderer; a single row or column looks the same either way.
+    const bool tiny = surface->w < 2 || surface->h < 2;
+    SDL_SetTextureScaleMode(texture, tiny ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
 } // namespace

@@ -527,4 +527,56 @@ TEST_F(RenderTest, TexturesAreMadeForEachRendererAndReleased)
     EXPECT_EQ(white.width(), 4);
 }
 
+// Pictures bigger than the screen, turned, through both kinds of draw: every pixel is covered and nothing
+// is read outside a picture (the sanitizer build checks); a see-through mesh far past the screen draws
+// nothing, and a visible one covers the screen.
+TEST(RendererTest, HugeTrianglesAndBigPicturesDrawWhole)
+{
+    OffscreenRenderer big(1280, 720);
+    ASSERT_TRUE(big.valid());
+    Renderer& out = big.renderer();
+    const Color colour{0.2f, 0.6f, 1, 1};
+    const auto picture = solid(2048, 1024, colour);
+    const float whole[4] = {0, 0, 2048, 1024};
+    struct Case {
+        Vec2 centre;
+        Vec2 size;
+        float degrees;
+    };
+    for (const Case& c : {Case{{640, 360}, {3000, 2000}, 0}, Case{{640, 360}, {2200, 1600}, 30},
+                          Case{{640, 360}, {1400, 800}, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.x << " x " << c.size.y << " at " << c.degrees << " degrees");
+        out.clear({0, 0, 0, 1});
+        out.drawTexture(*picture, whole, c.centre, c.size, c.degrees, WHITE, false);
+        int wrong = 0;
+        for (int y = 0; y < 720; y += 3) {
+            for (int x = 0; x < 1280; x += 3) {
+                wrong += near(colour, big.pixel(x, y)) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // The drag pad's ring at rest: scaled a hundred times and fully transparent.
+    out.clear({0, 0, 0, 1});
+    const Color clear{1, 1, 1, 0};
+    const std::vector<Vertex> ring = {{{-9000, -9000}, clear, {0, 0}},
+                                      {{11000, -9000}, clear, {1, 0}},
+                                      {{11000, 11000}, clear, {1, 1}},
+                                      {{-9000, 11000}, clear, {0, 1}}};
+    const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    out.drawGeometry(solid(256, 256, colour).get(), ring, quad);
+    EXPECT_TRUE(near({0, 0, 0, 1}, big.pixel(640, 360)));
+    // The same, visible: it covers the screen.
+    std::vector<Vertex> shown = ring;
+    for (Vertex& v : shown) {
+        v.color = WHITE;
+    }
+    out.drawGeometry(solid(256, 256, colour).get(), shown, quad);
+    EXPECT_TRUE(near(colour, big.pixel(0, 0)));
+    EXPECT_TRUE(near(colour, big.pixel(640, 360)));
+    EXPECT_TRUE(near(colour, big.pixel(1279, 719)));
+}
+
 } // namespace
