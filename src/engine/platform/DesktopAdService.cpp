@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -60,6 +61,7 @@ Text* button(UiBuilder& ui, GameObject* parent, const std::string& label, Vec2 a
 
 void DesktopAdService::awake()
 {
+    stopsGame_ = !Application::isHeadless();
     GameObject* canvas = engine().createObject("ad overlays", &gameObject());
     canvas->addComponent<Canvas>()->sortingOrder = OVERLAY_ORDER;
     buildBanner(canvas);
@@ -259,6 +261,8 @@ void DesktopAdService::openInterstitial()
     showing_ = Showing::Interstitial;
     ++figures_.interstitialsShown;
     interstitial_->setActive(true);
+    heldScale_ = engine().timeScale();
+    holdTime();
 }
 
 void DesktopAdService::openRewardedVideo()
@@ -270,6 +274,8 @@ void DesktopAdService::openRewardedVideo()
     showing_ = Showing::RewardedVideo;
     ++figures_.rewardedVideosShown;
     video_->setActive(true);
+    heldScale_ = engine().timeScale();
+    holdTime();
     refreshVideo();
 }
 
@@ -290,8 +296,19 @@ void DesktopAdService::refreshVideo()
     rt->gameObject().setLocalRotation(12 * std::sin(watched_ * 6));
 }
 
+void DesktopAdService::holdTime()
+{
+    if (stopsGame_ && engine().timeScale() != 0) {
+        heldScale_ = engine().timeScale(); // set under the ad, e.g. by a countdown that ended
+        engine().setTimeScale(0);
+    }
+}
+
 void DesktopAdService::closeAd()
 {
+    if (showing_ != Showing::Nothing && stopsGame_) {
+        engine().setTimeScale(heldScale_);
+    }
     switch (showing_) {
     case Showing::Nothing:
         return;
@@ -332,6 +349,9 @@ void DesktopAdService::update()
     }
     if (showing_ != Showing::Nothing && Input::backPressed()) {
         closeAd();
+    }
+    if (showing_ != Showing::Nothing) {
+        holdTime();
     }
     if (showing_ == Showing::Nothing && videosWaiting_ > 0 && started_) {
         openRewardedVideo();
