@@ -35,11 +35,6 @@ constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color LABEL{0.72f, 0.76f, 0.84f, 1};
 constexpr Color INK{0.06f, 0.07f, 0.1f, 1};
 
-void stretch(Image* image)
-{
-    image->gameObject().getComponent<RectTransform>()->stretch();
-}
-
 /// The small yellow "AD" tag every ad carries.
 void badge(UiBuilder& ui, GameObject* parent, Vec2 at)
 {
@@ -96,14 +91,9 @@ void DesktopAdService::buildBanner(GameObject* canvas)
 void DesktopAdService::buildInterstitial(GameObject* canvas)
 {
     UiBuilder ui(engine());
-    Image* dim = ui.image(canvas, "interstitial", {0, 0}, {0, 0}, DIM, "Pictures/pixel");
-    stretch(dim);
-    GameObject* root = &dim->gameObject();
-    GameObject* centre = &ui.box(root, "centre", {0, 0}, CARD)->gameObject();
-    centre->getComponent<RectTransform>()->anchorMin =
-        centre->getComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
-    Image* card = ui.image(centre, "card", CARD / 2, CARD, CARD_COLOR, "Pictures/ui_card");
-    GameObject* c = &card->gameObject();
+    const UiBuilder::Modal modal =
+        ui.modal(canvas, "interstitial", CARD, DIM, CARD_COLOR, "Pictures/ui_card");
+    GameObject* c = modal.card;
     badge(ui, c, {56, CARD.y - 40});
     ui.text(c, "Sponsored by Stick Fight", {CARD.x / 2, CARD.y - 40}, {700, 40}, 24, LABEL);
     button(ui, c, "X", {CARD.x - 50, CARD.y - 50}, {64, 64}, MUTED, [this] { closeAd(); });
@@ -116,21 +106,16 @@ void DesktopAdService::buildInterstitial(GameObject* canvas)
     interstitialLine_ = ui.text(c, "", {790, 320}, {520, 140}, 28, LABEL);
     interstitialLine_->setWrap(true);
     button(ui, c, "Play now", {790, 160}, {340, 96}, ACCENT, [this] { closeAd(); });
-    interstitial_ = root;
+    interstitial_ = modal.root;
     interstitial_->setActive(false);
 }
 
 void DesktopAdService::buildRewardedVideo(GameObject* canvas)
 {
     UiBuilder ui(engine());
-    Image* dim = ui.image(canvas, "rewarded video", {0, 0}, {0, 0}, DIM, "Pictures/pixel");
-    stretch(dim);
-    GameObject* root = &dim->gameObject();
-    GameObject* centre = &ui.box(root, "centre", {0, 0}, CARD)->gameObject();
-    centre->getComponent<RectTransform>()->anchorMin =
-        centre->getComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
-    Image* card = ui.image(centre, "card", CARD / 2, CARD, CARD_COLOR, "Pictures/ui_card");
-    GameObject* c = &card->gameObject();
+    const UiBuilder::Modal modal =
+        ui.modal(canvas, "rewarded video", CARD, DIM, CARD_COLOR, "Pictures/ui_card");
+    GameObject* c = modal.card;
     badge(ui, c, {56, CARD.y - 40});
     ui.text(c, "Rewarded video", {CARD.x / 2, CARD.y - 40}, {700, 44}, 32, WHITE);
     videoClose_ = button(ui, c, "Skip", {CARD.x - 100, CARD.y - 44}, {150, 60}, MUTED, [this] { closeAd(); });
@@ -148,7 +133,7 @@ void DesktopAdService::buildRewardedVideo(GameObject* canvas)
     videoFill_->setType(Image::Type::Filled);
     videoFill_->setFillMethod(Image::FillMethod::Horizontal);
     videoLabel_ = ui.text(c, "", {CARD.x / 2, 85}, {900, 50}, 30, LABEL);
-    video_ = root;
+    video_ = modal.root;
     video_->setActive(false);
 }
 
