@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -34,11 +35,6 @@ constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color LABEL{0.72f, 0.76f, 0.84f, 1};
 constexpr Color INK{0.06f, 0.07f, 0.1f, 1};
 
-void stretch(Image* image)
-{
-    image->gameObject().getComponent<RectTransform>()->stretch();
-}
-
 /// The small yellow "AD" tag every ad carries.
 void badge(UiBuilder& ui, GameObject* parent, Vec2 at)
 {
@@ -60,6 +56,7 @@ Text* button(UiBuilder& ui, GameObject* parent, const std::string& label, Vec2 a
 
 void DesktopAdService::awake()
 {
+    stopsGame_ = !Application::isHeadless();
     GameObject* canvas = engine().createObject("ad overlays", &gameObject());
     canvas->addComponent<Canvas>()->sortingOrder = OVERLAY_ORDER;
     buildBanner(canvas);
@@ -94,14 +91,9 @@ void DesktopAdService::buildBanner(GameObject* canvas)
 void DesktopAdService::buildInterstitial(GameObject* canvas)
 {
     UiBuilder ui(engine());
-    Image* dim = ui.image(canvas, "interstitial", {0, 0}, {0, 0}, DIM, "Pictures/pixel");
-    stretch(dim);
-    GameObject* root = &dim->gameObject();
-    GameObject* centre = &ui.box(root, "centre", {0, 0}, CARD)->gameObject();
-    centre->getComponent<RectTransform>()->anchorMin =
-        centre->getComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
-    Image* card = ui.image(centre, "card", CARD / 2, CARD, CARD_COLOR, "Pictures/ui_card");
-    GameObject* c = &card->gameObject();
+    const UiBuilder::Modal modal =
+        ui.modal(canvas, "interstitial", CARD, DIM, CARD_COLOR, "Pictures/ui_card");
+    GameObject* c = modal.card;
     badge(ui, c, {56, CARD.y - 40});
     ui.text(c, "Sponsored by Stick Fight", {CARD.x / 2, CARD.y - 40}, {700, 40}, 24, LABEL);
     button(ui, c, "X", {CARD.x - 50, CARD.y - 50}, {64, 64}, MUTED, [this] { closeAd(); });
@@ -114,21 +106,16 @@ void DesktopAdService::buildInterstitial(GameObject* canvas)
     interstitialLine_ = ui.text(c, "", {790, 320}, {520, 140}, 28, LABEL);
     interstitialLine_->setWrap(true);
     button(ui, c, "Play now", {790, 160}, {340, 96}, ACCENT, [this] { closeAd(); });
-    interstitial_ = root;
+    interstitial_ = modal.root;
     interstitial_->setActive(false);
 }
 
 void DesktopAdService::buildRewardedVideo(GameObject* canvas)
 {
     UiBuilder ui(engine());
-    Image* dim = ui.image(canvas, "rewarded video", {0, 0}, {0, 0}, DIM, "Pictures/pixel");
-    stretch(dim);
-    GameObject* root = &dim->gameObject();
-    GameObject* centre = &ui.box(root, "centre", {0, 0}, CARD)->gameObject();
-    centre->getComponent<RectTransform>()->anchorMin =
-        centre->getComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
-    Image* card = ui.image(centre, "card", CARD / 2, CARD, CARD_COLOR, "Pictures/ui_card");
-    GameObject* c = &card->gameObject();
+    const UiBuilder::Modal modal =
+        ui.modal(canvas, "rewarded video", CARD, DIM, CARD_COLOR, "Pictures/ui_card");
+    GameObject* c = modal.card;
     badge(ui, c, {56, CARD.y - 40});
     ui.text(c, "Rewarded video", {CARD.x / 2, CARD.y - 40}, {700, 44}, 32, WHITE);
     videoClose_ = button(ui, c, "Skip", {CARD.x - 100, CARD.y - 44}, {150, 60}, MUTED, [this] { closeAd(); });
@@ -146,7 +133,7 @@ void DesktopAdService::buildRewardedVideo(GameObject* canvas)
     videoFill_->setType(Image::Type::Filled);
     videoFill_->setFillMethod(Image::FillMethod::Horizontal);
     videoLabel_ = ui.text(c, "", {CARD.x / 2, 85}, {900, 50}, 30, LABEL);
-    video_ = root;
+    video_ = modal.root;
     video_->setActive(false);
 }
 
@@ -259,6 +246,8 @@ void DesktopAdService::openInterstitial()
     showing_ = Showing::Interstitial;
     ++figures_.interstitialsShown;
     interstitial_->setActive(true);
+    heldScale_ = engine().timeScale();
+    holdTime();
 }
 
 void DesktopAdService::openRewardedVideo()
@@ -270,6 +259,8 @@ void DesktopAdService::openRewardedVideo()
     showing_ = Showing::RewardedVideo;
     ++figures_.rewardedVideosShown;
     video_->setActive(true);
+    heldScale_ = engine().timeScale();
+    holdTime();
     refreshVideo();
 }
 
@@ -290,8 +281,19 @@ void DesktopAdService::refreshVideo()
     rt->gameObject().setLocalRotation(12 * std::sin(watched_ * 6));
 }
 
+void DesktopAdService::holdTime()
+{
+    if (stopsGame_ && engine().timeScale() != 0) {
+        heldScale_ = engine().timeScale(); // set under the ad, e.g. by a countdown that ended
+        engine().setTimeScale(0);
+    }
+}
+
 void DesktopAdService::closeAd()
 {
+    if (showing_ != Showing::Nothing && stopsGame_) {
+        engine().setTimeScale(heldScale_);
+    }
     switch (showing_) {
     case Showing::Nothing:
         return;
@@ -332,6 +334,9 @@ void DesktopAdService::update()
     }
     if (showing_ != Showing::Nothing && Input::takeBack()) {
         closeAd();
+    }
+    if (showing_ != Showing::Nothing) {
+        holdTime();
     }
     if (showing_ == Showing::Nothing && videosWaiting_ > 0 && started_) {
         openRewardedVideo();

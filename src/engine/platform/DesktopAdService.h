@@ -21,6 +21,10 @@ class Text;
 /// It decides what is shown: interstitials wait for a quiet start and a gap between two (values
 /// below), a rewarded video the player asked for is always shown, after any that play before it.
 /// Events are raised during its update, in a real service's order: a video's end before its close.
+///
+/// Like a phone's ad, a full-screen ad stops the game: while one is open the time scale is held at 0,
+/// and on its close the scale in force before it (or last set under it) comes back. Headless runs,
+/// where nobody can close an ad, are not stopped.
 class DesktopAdService final : public AdService {
 public:
     /// What a house ad shows.
@@ -78,6 +82,8 @@ private:
     void openInterstitial();
     void openRewardedVideo();
     void refreshVideo();
+    /// Holds the time scale at 0 while a full-screen ad is open.
+    void holdTime();
     /// Raises `event` during the next update.
     void later(std::function<void()> event);
 
@@ -92,6 +98,8 @@ private:
     Showing showing_ = Showing::Nothing;
     float watched_ = 0; ///< real seconds of the playing video
     std::deque<std::function<void()>> due_;
+    bool stopsGame_ = true;
+    float heldScale_ = 1; ///< the time scale to bring back when the open ad closes
 
     // The overlays, children of this object.
     Ref<GameObject> banner_;

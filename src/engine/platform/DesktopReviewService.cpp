@@ -51,13 +51,8 @@ void DesktopReviewService::awake()
     UiBuilder ui(engine());
     GameObject* canvas = engine().createObject("review dialog", &gameObject());
     canvas->addComponent<Canvas>()->sortingOrder = DIALOG_ORDER;
-    Image* dim = ui.image(canvas, "dim", {0, 0}, {0, 0}, DIM, "Pictures/pixel");
-    dim->gameObject().getComponent<RectTransform>()->stretch();
-    GameObject* centre = &ui.box(&dim->gameObject(), "centre", {0, 0}, CARD)->gameObject();
-    auto* crt = centre->getComponent<RectTransform>();
-    crt->anchorMin = crt->anchorMax = {0.5f, 0.5f};
-    GameObject* card =
-        &ui.image(centre, "card", CARD / 2, CARD, CARD_COLOR, "Pictures/ui_card")->gameObject();
+    const UiBuilder::Modal modal = ui.modal(canvas, "dialog", CARD, DIM, CARD_COLOR, "Pictures/ui_card");
+    GameObject* card = modal.card;
     ui.text(card, "Enjoying Stick Fight?", {CARD.x / 2, CARD.y - 70}, {800, 70}, 48, STAR_ON)->setOutline(2);
     prompt_ = ui.text(card, "", {CARD.x / 2, CARD.y - 135}, {800, 40}, 28, LABEL);
     for (int i = 0; i < 5; ++i) {
@@ -70,7 +65,7 @@ void DesktopReviewService::awake()
     Image* later = ui.image(card, "not now", {CARD.x / 2, 70}, {260, 72}, MUTED, "Pictures/ui_button");
     later->gameObject().addComponent<Button>()->onClick = [this] { dismiss(); };
     ui.text(&later->gameObject(), "Not now", {130, 36}, {260, 72}, 30, STAR_ON)->raycastTarget = false;
-    dialog_ = &dim->gameObject();
+    dialog_ = modal.root;
     dialog_->setActive(false);
 }
 

@@ -36,3 +36,14 @@ Text* UiBuilder::text(GameObject* parent, const std::string& content, Vec2 at, V
     t->setAlignment(alignment);
     return t;
 }
+
+UiBuilder::Modal UiBuilder::modal(GameObject* canvas, const std::string& name, Vec2 size, Color dim,
+                                  Color card, const char* cardPicture)
+{
+    Image* layer = image(canvas, name, {0, 0}, {0, 0}, dim, "Pictures/pixel");
+    layer->gameObject().getComponent<RectTransform>()->stretch();
+    RectTransform* centre = box(&layer->gameObject(), "centre", {0, 0}, size);
+    centre->anchorMin = centre->anchorMax = {0.5f, 0.5f};
+    Image* back = image(&centre->gameObject(), "card", size / 2, size, card, cardPicture);
+    return {&layer->gameObject(), &back->gameObject()};
+}

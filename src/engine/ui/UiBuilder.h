@@ -25,6 +25,15 @@ public:
     Text* text(GameObject* parent, const std::string& content, Vec2 at, Vec2 size, int fontSize, Color color,
                Text::Alignment alignment = Text::Alignment::MiddleCenter);
 
+    /// A dialog: a dimmed layer over the whole of `canvas` (it takes every pointer) holding a card of
+    /// `size` in its middle, drawn with `cardPicture`.
+    struct Modal {
+        GameObject* root; ///< the dimmed layer; show and hide this
+        GameObject* card; ///< lay the content out in here, from its bottom left corner
+    };
+    Modal modal(GameObject* canvas, const std::string& name, Vec2 size, Color dim, Color card,
+                const char* cardPicture);
+
 private:
     Engine& engine_;
 };

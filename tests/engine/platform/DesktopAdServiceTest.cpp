@@ -133,3 +133,34 @@ TEST_F(DesktopAdServiceTest, TheBannerShowsOnceStartedUntilHidden)
     EXPECT_EQ(service->figures().bannersShown, 1);
     EXPECT_EQ(service->figures().appKey, "key");
 }
+
+TEST_F(DesktopAdServiceTest, AFullScreenAdStopsTheGameUntilItCloses)
+{
+    service->firstInterstitialAfter = 0;
+    service->init("key");
+    service->loadInterstitial();
+    engine.setTimeScale(0.4f);
+    service->showInterstitial();
+    EXPECT_EQ(engine.timeScale(), 0);
+    run(5);
+    EXPECT_EQ(engine.timeScale(), 0);
+    service->closeAd();
+    EXPECT_EQ(engine.timeScale(), 0.4f);
+
+    // A scale set while the video plays (a countdown ending under it) is the one that comes back.
+    service->showRewardedVideo();
+    run(1);
+    ASSERT_TRUE(service->rewardedVideoVisible());
+    engine.setTimeScale(1);
+    run(1);
+    EXPECT_EQ(engine.timeScale(), 0);
+    service->closeAd();
+    EXPECT_EQ(engine.timeScale(), 1);
+
+    // Opened over a paused game, it leaves the game paused.
+    engine.setTimeScale(0);
+    service->showRewardedVideo();
+    run(1);
+    service->closeAd();
+    EXPECT_EQ(engine.timeScale(), 0);
+}
