@@ -52,7 +52,14 @@
 #include "fight/WeaponBody.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/FbAnalytics.h"
 #include "monetization/HouseAds.h"
+#include "monetization/ReviewManger.h"
+#include "monetization/SplQuillo.h"
+#include "monetization/SplashScene.h"
+#include "monetization/UmengManager.h"
+#include "monetization/fb.h"
+#include "monetization/gp.h"
 #include "screens/Gallery.h"
 #include "screens/Level.h"
 #include "screens/LevelPage.h"
@@ -165,6 +172,15 @@ void Game::registerComponents()
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
+
+    registry.add<AdsQuilloBest>("AdsQuilloBest");
+    registry.add<AdsControl>("AdsControl");
+    registry.add<ReviewManger>("ReviewManger");
+    registry.add<SplQuillo>("SplQuillo");
+    registry.add<FbAnalytics>("FbAnalytics");
+    registry.add<UmengManager>("UmengManager");
+    registry.add<fb>("fb");
+    registry.add<gp>("gp");
 }
 
 void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
@@ -175,6 +191,7 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
         {DuelManager::SCENE_NAME, DuelManager::build},
         {OneLevelMode::getSceneName(), OneLevelScene::build},
         {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
+        {SplashScene::SCENE_NAME, SplashScene::build},
     };
     for (auto& scene : MenuScenes::all()) {
         all.push_back(std::move(scene));

@@ -1,12 +1,11 @@
 #include "battle/GaintGameManager.h"
 
-#include "battle/CameraResize.h"
 #include "battle/OneLevelMode.h"
-#include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
@@ -70,14 +69,14 @@ void GaintGameManager::readFields(const Fields& fields)
     fields.read("timeCount", timeCount);
 }
 
-void GaintGameManager::awake()
+void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
+                             const GaintManGenManager::Fighters& fighters)
 {
     SoundManager::instance().playBgMusic(true);
-    // Clamped as the level table clamps it, so a stored level past the table (up to INT_MAX) plays and
-    // keeps its results as the last level, and level + 1 cannot overflow.
-    level = std::clamp(OneLevelMode::getLevelCurrent(), 0, OneLevelScene::levelCount() - 1);
-    levelConfig = OneLevelScene::levelConfig(level);
-    enemyCount = static_cast<int>(levelConfig.aiConfig.size());
+    level = storedLevel;
+    levelConfig = config;
+    player_ = fighters.player;
+    enemyCount = static_cast<int>(fighters.enemies.size());
     EventService& bus = EventService::Instance();
     dieSubscription_ = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
     coinSubscription_ =
@@ -86,6 +85,14 @@ void GaintGameManager::awake()
         show(userGuide, true);
         show(countDown, false);
         Time::setTimeScale(0);
+    }
+    if (!player_ || enemyCount == 0) {
+        // Game time: the result comes as long after the start of the fight as after a deciding death.
+        const bool won = static_cast<bool>(player_);
+        Log::error("level " + std::to_string(level) + ": " + (won ? "no enemy" : "no player") +
+                   " could be spawned; the battle is decided at once");
+        decided_ = true;
+        invoke(won ? WIN : FAIL, RESULT_DELAY, [this, won] { won ? win() : fail(); });
     }
     publishFigures();
 }
@@ -167,7 +174,7 @@ void GaintGameManager::missStar(Image* star, Text* text)
 void GaintGameManager::win()
 {
     showResultPanel(true);
-    const bool hasNext = level < OneLevelScene::levelCount() - 1;
+    const bool hasNext = level < OneLevelMode::getLevelCount() - 1;
     show(successBtns, hasNext);
     show(failBtns, !hasNext);
     if (level + 1 > OneLevelMode::getUnlockedLevel()) {
@@ -183,14 +190,10 @@ void GaintGameManager::win()
     } else {
         ++star;
     }
-    // The player: the last fighter with the player tag that the camera still frames.
-    ManPlayer* player = nullptr;
-    if (const auto* camera = engine().findObjectOfType<CameraResize>()) {
-        for (const Ref<GameObject>& entry : camera->manEntity) {
-            if (GameObject* o = entry.get(); o && o->compareTag(Constants::Tag::TAG_PLAYER_1)) {
-                player = o->getComponent<ManPlayer>();
-            }
-        }
+    // A fallen player keeps no health for the star, though its body may still lie there.
+    ManPlayer* player = player_.get();
+    if (player && !player->isAlive()) {
+        player = nullptr;
     }
     if (player && player->HP / player->HP_BASE > static_cast<float>(levelConfig.mission_hp) / 100) {
         ++star;
@@ -314,16 +317,9 @@ void GaintGameManager::showInterstitial()
 
 void GaintGameManager::publishFigures()
 {
-    // While the player lives, its health is read from the camera's list as the star rule does.
-    if (const auto* camera = engine().findObjectOfType<CameraResize>(); camera && result_ == Result::None) {
-        for (const Ref<GameObject>& entry : camera->manEntity) {
-            if (GameObject* o = entry.get(); o && o->compareTag(Constants::Tag::TAG_PLAYER_1)) {
-                if (const auto* player = o->getComponent<ManPlayer>(); player && player->isAlive()) {
-                    playerHP_ = player->HP;
-                    playerHPBase_ = player->HP_BASE;
-                }
-            }
-        }
+    if (const ManPlayer* player = player_.get(); player && player->isAlive() && result_ == Result::None) {
+        playerHP_ = player->HP;
+        playerHPBase_ = player->HP_BASE;
     }
     Report::set("level", level);
     Report::set("result", result_ == Result::Win ? Json(WIN) : result_ == Result::Fail ? Json(FAIL) : Json());

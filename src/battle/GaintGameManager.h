@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/GaintManGenManager.h"
 #include "battle/LevelConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -19,7 +20,8 @@ class TimeCount;
 /// Runs one level battle from start to result: the first-battle guide, the count of fallen
 /// enemies, victory or defeat 2 s (game time) after the deciding death, stars and unlocking, the
 /// result and pause screens and every button that leaves the battle, with music, click sounds
-/// and ads on the way. Lives in the level battle scene beside GaintManGenManager.
+/// and ads on the way. Lives in the level battle scene beside GaintManGenManager, whose fighters
+/// the level scene hands it with the level.
 ///
 /// Template fields (paths in the HUD tree unless said): "resultPanel", "successBtns", "failBtns",
 /// "pausePanel", "userGuide", "countDown", "resultImg", "coins", "star1".."star3",
@@ -64,10 +66,15 @@ public:
 
     // Set at run time.
     float lastScaleTime = 1; ///< time scale in force when the pause screen opened
-    int enemyCount = 0;      ///< enemies of the level
+    int enemyCount = 0;      ///< enemies on the stage: those of the level that could be spawned
     int killCount = 0;       ///< enemies fallen so far
     int level = 0;           ///< the stored current level, clamped into the table
     LevelConfig levelConfig; ///< the level's record (clamped)
+
+    /// Takes over the battle the level scene set up: `level` as stored (not clamped), its record
+    /// and the fighters spawned for it. Called once, right after creation. A battle short of a
+    /// player or of every enemy cannot be fought, so it is decided at once (logged as an error).
+    void begin(int storedLevel, const LevelConfig& config, const GaintManGenManager::Fighters& fighters);
 
     /// Coin text := the stored coin total.
     void onCoinUpdate();
@@ -103,7 +110,6 @@ public:
     [[nodiscard]] int stars() const { return stars_; }
 
 protected:
-    void awake() override;
     void start() override;
     /// Keeps the run report's figures current.
     void lateUpdate() override;
@@ -118,6 +124,7 @@ private:
     void leaveTo(std::string_view scene);
     void publishFigures();
 
+    Ref<ManPlayer> player_; ///< the player's fighter, as spawned
     EventSubscription dieSubscription_;
     EventSubscription coinSubscription_;
     Result result_ = Result::None;

@@ -2,11 +2,8 @@
 
 #include "battle/CameraResize.h"
 #include "battle/FighterSpawn.h"
-#include "battle/OneLevelMode.h"
-#include "battle/OneLevelScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
@@ -20,28 +17,6 @@
 
 namespace {
 constexpr const char* HIDE_ATTACK_HP = "hideAttackHP";
-
-// A level line without a usable size or hit points would make a fighter of no size, or one
-// that is dead before the fight; both fall back to the template's own.
-float bodyScaleOf(const ManConfig& c)
-{
-    if (c.bs > 0) {
-        return c.bs;
-    }
-    Log::warning("level " + std::to_string(OneLevelMode::getLevelCurrent()) + ": body scale " +
-                 std::to_string(c.bs) + " is not positive; the fighter keeps its template size");
-    return 1;
-}
-
-float hitPointsOf(const ManConfig& c)
-{
-    if (c.hp > 0) {
-        return c.hp;
-    }
-    Log::warning("level " + std::to_string(OneLevelMode::getLevelCurrent()) + ": hit points " +
-                 std::to_string(c.hp) + " are not positive; the fighter gets " + std::to_string(Man::HPMax));
-    return Man::HPMax;
-}
 } // namespace
 
 void GaintManGenManager::readFields(const Fields& fields)
@@ -63,16 +38,19 @@ void GaintManGenManager::readFields(const Fields& fields)
 void GaintManGenManager::awake()
 {
     material1 = Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1);
-    config = OneLevelScene::levelConfig(OneLevelMode::getLevelCurrent());
+}
 
+GaintManGenManager::Fighters GaintManGenManager::spawn(const LevelConfig& level)
+{
+    config = level;
     const Character& character = CharacterManager::findCharacterById(Data::getCharacterPlayer1());
     const ManConfig& p = config.playerConfig;
-    Man* man = FighterSpawn::spawn(engine(), character, FighterSpawn::Role::Player, p.pos, bodyScaleOf(p));
+    Man* man = FighterSpawn::spawn(engine(), character, FighterSpawn::Role::Player, p.pos, p.bs);
     if (auto* player = dynamic_cast<ManPlayer*>(man)) {
         manPlayer = player;
         player->HPSlider = HPSliderPlayer;
         player->comboTip = comboTip;
-        player->HP_BASE = player->HP = hitPointsOf(p);
+        player->HP_BASE = player->HP = p.hp;
         player->damageRate = p.dr;
         if (Text* name = namePlayer.get()) {
             name->setText(character.name);
@@ -92,6 +70,7 @@ void GaintManGenManager::awake()
         }
     }
     padAtRest();
+    return {manPlayer, enemies_};
 }
 
 void GaintManGenManager::onDestroy()
@@ -102,15 +81,16 @@ void GaintManGenManager::onDestroy()
 ManAI* GaintManGenManager::spawnEnemy(const ManConfig& c)
 {
     const Character& character = CharacterManager::findCharacterById(c.mi);
-    auto* ai = dynamic_cast<ManAI*>(
-        FighterSpawn::spawn(engine(), character, FighterSpawn::Role::AI, c.pos, bodyScaleOf(c)));
+    auto* ai =
+        dynamic_cast<ManAI*>(FighterSpawn::spawn(engine(), character, FighterSpawn::Role::AI, c.pos, c.bs));
     if (!ai) {
         return nullptr;
     }
+    enemies_.emplace_back(ai);
     if (ManPlayer* player = manPlayer.get()) {
         ai->players = {&player->gameObject()};
     }
-    ai->HP = ai->HP_BASE = hitPointsOf(c);
+    ai->HP = ai->HP_BASE = c.hp;
     ai->attackChance = c.ac;
     ai->weaponAttackChance = c.wa;
     ai->weaponDefendChance = c.adc;
@@ -139,9 +119,6 @@ void GaintManGenManager::genSingleAi()
 
 void GaintManGenManager::genMultAi()
 {
-    if (config.aiConfig.empty()) {
-        Log::warning("level " + std::to_string(OneLevelMode::getLevelCurrent()) + " has no enemies");
-    }
     for (const ManConfig& c : config.aiConfig) {
         genAI(c);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <vector>
 
 class FightCollider;
 class GameObject;
@@ -17,9 +18,10 @@ class Material;
 class Text;
 struct ManConfig;
 
-/// Puts the current level on the stage of the level battle: the player's fighter and the
-/// computer fighters from their characters' templates, with the level's hit points, sizes and
-/// chances, tied to the battle HUD and the battle camera. During the battle it relays the drag
+/// Puts a level on the stage of the level battle: the player's fighter and the computer fighters
+/// from their characters' templates, with the level's hit points, sizes and chances, tied to the
+/// battle HUD and the battle camera. The level scene hands it the level and hands the fighters it
+/// spawned on to the battle flow. During the battle it relays the drag
 /// pad to the player's fighter and, in levels with several enemies, pops up the health of the
 /// enemy just hit.
 ///
@@ -36,6 +38,12 @@ public:
     static constexpr float DRAG_SCALE = 0.85f;
     /// Alpha of ring and knob while dragging (0 at rest).
     static constexpr float DRAG_ALPHA = 0.5f;
+
+    /// The fighters one battle fights with: those that could be spawned, in spawn order.
+    struct Fighters {
+        Ref<ManPlayer> player; ///< null when the player's template is unusable
+        std::vector<Ref<ManAI>> enemies;
+    };
 
     // Set in the scene.
     Ref<Image> HPSliderPlayer;     ///< the player's health bar
@@ -54,8 +62,11 @@ public:
     // Set at run time.
     Ref<ManPlayer> manPlayer;            ///< the player's fighter
     std::shared_ptr<Material> material1; ///< tint of an enemy of the player's own character
-    LevelConfig config;                  ///< the current level
+    LevelConfig config;                  ///< the level on the stage
 
+    /// Sets up the battle of `level`, a record of OneLevelMode's table (whose fighters the level
+    /// file's reader has checked): the player, then the enemies. Called once, by the level scene.
+    Fighters spawn(const LevelConfig& level);
     /// Spawns the only enemy of a one-enemy level, with the enemy's HUD.
     void genSingleAi();
     /// Spawns every enemy of a several-enemy level, in list order.
@@ -88,4 +99,6 @@ private:
                         Vec3 hitPos);
     void registerWithCamera(GameObject* fighter);
     void padAtRest();
+
+    std::vector<Ref<ManAI>> enemies_; ///< spawned so far
 };

@@ -47,17 +47,27 @@ void OneLevelScene::build(Engine& engine)
     engine.createObject("EventSystem")->addComponent<EventSystem>();
     auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
 
-    // The spawner in the HUD looks for the camera while it wakes, so the HUD comes after it.
+    // The spawner registers the fighters with the camera, so the HUD comes after it.
     const auto hud = Resources::loadTemplate(HUD_TEMPLATE);
     if (!hud) {
         return;
     }
     GameObject* root = engine.instantiate(*hud);
-    bind(*root);
+    GaintGameManager* flow = root->getComponentInChildren<GaintGameManager>();
+    GaintManGenManager* gen = root->getComponentInChildren<GaintManGenManager>();
+    if (!flow || !gen) {
+        Log::error(std::string(HUD_TEMPLATE) + ": needs a GaintGameManager and a GaintManGenManager");
+        return;
+    }
+    // Clamped to the table, so a stored level past it (up to INT_MAX) plays and keeps its results as
+    // the last level, and level + 1 cannot overflow.
+    const int level = std::clamp(OneLevelMode::getLevelCurrent(), 0, OneLevelMode::getLevelCount() - 1);
+    const LevelConfig& config = OneLevelMode::getConfig(level);
+    flow->begin(level, config, gen->spawn(config));
+    bind(*root, *flow, *gen);
     // The back key pauses a running battle and, on the pause screen, continues it.
-    const Ref<GaintGameManager> flow(root->getComponentInChildren<GaintGameManager>());
-    backKey->onBack = [flow] {
-        GaintGameManager* m = flow.get();
+    backKey->onBack = [flowRef = Ref<GaintGameManager>(flow)] {
+        GaintGameManager* m = flowRef.get();
         const GameObject* paused = m ? m->pausePanel.get() : nullptr;
         if (paused && paused->activeSelf()) {
             m->resume();
@@ -68,7 +78,7 @@ void OneLevelScene::build(Engine& engine)
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
     if (GameObject* caption = root->find("clock/level")) {
         if (auto* text = caption->getComponent<Text>()) {
-            const int shown = std::clamp(OneLevelMode::getLevelCurrent(), 0, levelCount() - 1) + 1;
+            const int shown = std::clamp(level, 0, OneLevelMode::getLevelCount() - 1) + 1;
             text->setText("LEVEL " + std::to_string(shown));
         }
     }
@@ -77,15 +87,9 @@ void OneLevelScene::build(Engine& engine)
     }
 }
 
-void OneLevelScene::bind(GameObject& hud)
+void OneLevelScene::bind(GameObject& hud, GaintGameManager& flow, GaintManGenManager& gen)
 {
-    GaintGameManager* flow = hud.getComponentInChildren<GaintGameManager>();
-    GaintManGenManager* gen = hud.getComponentInChildren<GaintManGenManager>();
-    if (!flow || !gen) {
-        Log::error(std::string(HUD_TEMPLATE) + ": needs a GaintGameManager and a GaintManGenManager");
-        return;
-    }
-    const Ref<GaintGameManager> f(flow);
+    const Ref<GaintGameManager> f(&flow);
     const auto call = [f](auto action) {
         return [f, action] {
             if (GaintGameManager* m = f.get()) {
@@ -105,7 +109,7 @@ void OneLevelScene::bind(GameObject& hud)
     onTap(hud, "resultPanel/window/failBtns/levels", call([](GaintGameManager& m) { m.selectLevel(false); }));
     onTap(hud, "resultPanel/window/failBtns/home", call([](GaintGameManager& m) { m.home(); }));
 
-    if (GameObject* guide = flow->userGuide.get()) {
+    if (GameObject* guide = flow.userGuide.get()) {
         if (auto* trigger = guide->getComponent<EventTrigger>()) {
             trigger->pointerClick = [f](PointerEventData&) {
                 if (GaintGameManager* m = f.get()) {
@@ -120,7 +124,7 @@ void OneLevelScene::bind(GameObject& hud)
     // The ring carries an EventTrigger before its ScrollCircle and one after: the pad must be
     // under the pointer before the scroll view notes where the drag began, and the knob must
     // have moved before its offset steers.
-    Image* ring = gen->contoller.get();
+    Image* ring = gen.contoller.get();
     const std::vector<EventTrigger*> triggers =
         ring ? ring->gameObject().getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
     if (triggers.size() != 2) {
@@ -128,7 +132,7 @@ void OneLevelScene::bind(GameObject& hud)
                    ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
         return;
     }
-    const Ref<GaintManGenManager> g(gen);
+    const Ref<GaintManGenManager> g(&gen);
     triggers[0]->beginDrag = [g](PointerEventData&) {
         if (GaintManGenManager* m = g.get()) {
             m->dragBegin();
@@ -145,23 +149,4 @@ void OneLevelScene::bind(GameObject& hud)
             m->dragEnd();
         }
     };
-}
-
-const LevelConfig& OneLevelScene::levelConfig(int level)
-{
-    if (levels_.empty()) {
-        return OneLevelMode::getConfig(level);
-    }
-    level = std::min(level, static_cast<int>(levels_.size()) - 1);
-    return levels_[static_cast<std::size_t>(std::max(level, 0))];
-}
-
-int OneLevelScene::levelCount()
-{
-    return levels_.empty() ? OneLevelMode::getLevelCount() : static_cast<int>(levels_.size());
-}
-
-void OneLevelScene::useLevels(std::vector<LevelConfig> levels)
-{
-    levels_ = std::move(levels);
 }

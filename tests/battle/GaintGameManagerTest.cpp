@@ -300,12 +300,13 @@ TEST_F(GaintGameManagerTest, ButtonsToScreensNotBuiltYetLeaveTheBattleAsItIs)
         SCOPED_TRACE(c.button);
         startFight(0);
         errors.clear();
-        GameObject* before = engine.find("LevelHud");
+        const Ref<GameObject> before = engine.find("LevelHud");
         tap("pauseButton");
         tap(c.button);
         engine.frame(FRAME);
         EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-        EXPECT_EQ(engine.find("LevelHud"), before);
+        EXPECT_TRUE(before) << "the battle is still on"; // a new one could take the old address
+        EXPECT_EQ(engine.find("LevelHud"), before.get());
         EXPECT_EQ(engine.scenes().activeSceneName(), OneLevelMode::getSceneName());
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.back().find(c.scene), std::string::npos) << errors.back();
@@ -317,7 +318,8 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    // A reference, not an address: the new HUD may well reuse the old one's memory.
+    // The old HUD is told apart from the new one by its reference going empty: a new object may
+    // take the address of the old.
     Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
@@ -332,7 +334,7 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_FALSE(before);
+    EXPECT_FALSE(before) << "the old battle is gone";
     EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
@@ -410,7 +412,7 @@ TEST_F(GaintGameManagerTest, StoreHeldByAnotherProgramKeepsCoinsAndLevels)
 // A stored level past the table, up to INT_MAX, plays the last level and keeps its results there.
 TEST_F(GaintGameManagerTest, StoredLevelPastTheTablePlaysTheLastLevel)
 {
-    const int last = OneLevelScene::levelCount() - 1;
+    const int last = OneLevelMode::getLevelCount() - 1;
     for (const int stored : {last + 1, 99, INT_MAX}) {
         SCOPED_TRACE(stored);
         startFight(stored);
@@ -421,6 +423,39 @@ TEST_F(GaintGameManagerTest, StoredLevelPastTheTablePlaysTheLastLevel)
         EXPECT_EQ(OneLevelMode::getLevelStar(stored), 0);
         EXPECT_EQ(OneLevelMode::getUnlockedLevel(), last + 1);
         Preferences::current().deleteKey(std::string(Data::STAR_NORMAL) + std::to_string(last));
+    }
+}
+
+// A fighter whose template is broken never reaches the stage: the battle is fought, and decided,
+// with the fighters that did.
+TEST_F(GaintGameManagerTest, TheBattleCountsTheFightersActuallySpawned)
+{
+    using Result = GaintGameManager::Result;
+    struct Case {
+        const char* name;
+        int level;
+        int brokenCharacter;
+        std::size_t enemiesSpawned;
+        Result result; ///< once every spawned enemy has fallen
+    };
+    const Case cases[] = {
+        {"one of three enemies missing", 2, 2, 2, Result::Win},
+        {"the only enemy missing", 1, 1, 0, Result::Win},
+        {"the player missing", 0, 0, 0, Result::Fail}, // the enemy is of the player's character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        breakFighterTemplate(c.brokenCharacter);
+        startFight(c.level);
+        ASSERT_EQ(enemies().size(), c.enemiesSpawned);
+        EXPECT_EQ(flow().enemyCount, static_cast<int>(c.enemiesSpawned));
+        EXPECT_FALSE(errors.empty());
+        for (ManAI* enemy : enemies()) {
+            kill(*enemy);
+        }
+        runGame(2.1);
+        EXPECT_EQ(flow().result(), c.result);
+        errors.clear();
     }
 }
 

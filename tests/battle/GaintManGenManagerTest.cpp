@@ -61,7 +61,7 @@ using GaintManGenManagerTest = LevelBattleFixture;
 TEST_F(GaintManGenManagerTest, OneEnemyLevelSetsUpBothFightersFromTheirRecords)
 {
     startBattle(1);
-    const LevelConfig& level = OneLevelScene::levelConfig(1);
+    const LevelConfig& level = OneLevelMode::getConfig(1);
     GaintManGenManager& g = gen();
     ManPlayer& p = player();
     const Character& playerCharacter = CharacterManager::findCharacterById(Data::getCharacterPlayer1());

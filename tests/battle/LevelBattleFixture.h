@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
@@ -33,6 +34,7 @@
 #include "fight/Recolor.h"
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
+#include "services/CharacterManager.h"
 #include "services/Data.h"
 #include "widgets/ScrollCircle.h"
 
@@ -40,7 +42,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,12 +87,16 @@ protected:
         Preferences::setCurrent(store_.get());
         Random::seed(7);
         registerComponents();
-        OneLevelScene::useLevels(OneLevelMode::parseLevels(TEST_LEVELS, "test levels"));
+        OneLevelMode::useLevels(OneLevelMode::parseLevels(TEST_LEVELS, "test levels"));
         engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
     }
     ~LevelBattleFixture() override
     {
-        OneLevelScene::useLevels({});
+        OneLevelMode::useLevels({});
+        if (assetRoot_) {
+            Resources::setRoot(*assetRoot_);
+            Resources::clearCache();
+        }
         Autopilot::requested = false;
         Time::setTimeScale(1);
         Preferences::setCurrent(nullptr);
@@ -120,6 +128,33 @@ protected:
         r.add<GaintGameManager>("GaintGameManager");
         r.add<TimeCount>("TimeCount");
         r.add<CountDown>("CountDown");
+    }
+
+    /// Plays from an asset root of our own, the game's own but for the fighter template of character
+    /// `id`, which is not a template: that character's fighters cannot be spawned.
+    void breakFighterTemplate(int id)
+    {
+        namespace fs = std::filesystem;
+        assetRoot_ = assetRoot_.value_or(Resources::root());
+        const fs::path root = dir_ / "assets";
+        fs::remove_all(root); // an earlier breakage
+        const fs::path broken = fs::path(CharacterManager::findCharacterById(id).prefab + ".json");
+        // Links to the real content down the broken template's path, a file of our own at its end.
+        fs::path real = *assetRoot_;
+        fs::path copy = root;
+        for (const fs::path& step : broken) {
+            fs::create_directories(copy);
+            for (const fs::directory_entry& entry : fs::directory_iterator(real)) {
+                if (entry.path().filename() != step) {
+                    fs::create_symlink(entry.path(), copy / entry.path().filename());
+                }
+            }
+            real /= step;
+            copy /= step;
+        }
+        std::ofstream(copy) << "{ not a template";
+        Resources::setRoot(root);
+        Resources::clearCache();
     }
 
     /// Loads the battle of `level`; the guide shows only if `firstBattle`.
@@ -219,6 +254,7 @@ protected:
 
 private:
     std::filesystem::path dir_;
+    std::optional<std::filesystem::path> assetRoot_; ///< the real asset root, while ours is in use
     std::unique_ptr<Preferences> store_;
     Log::Sink previousSink_;
 };

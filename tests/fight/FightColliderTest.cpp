@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct Clash {
     int bodyKicks;
     const char* sound; ///< the one clip the pair plays
 };
+
+// Test names carry the case's name, not a dump of its bytes.
+void PrintTo(const Clash& clash, std::ostream* out)
+{
+    *out << clash.name;
+}
 
 class ClashTest : public FightFixture, public ::testing::WithParamInterface<Clash> {};
 
@@ -124,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
               "body"},
         Clash{"TorsoUnderWeapon", PartKind::Body, Tag::TAG_BODY, PartKind::WeaponAttack,
               Tag::TAG_WEAPON_ATTACK, 0, 1, 1, 0, 0, 1, "weaponAttack"}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+    ::testing::PrintToStringParamName());
 
 /// Two fighters with sensor parts (never pushed by the solver) and no gravity, so that every
 /// change of velocity comes from the contact rule's pushes.
@@ -437,6 +444,11 @@ TEST_F(ContactTest, MarksLastOneAndAHalfSecondsAndKicksTwo)
 
 enum class Death { Killed, HitPointsGone };
 
+void PrintTo(Death death, std::ostream* out)
+{
+    *out << (death == Death::Killed ? "Killed" : "HitPointsGone");
+}
+
 class DeadFighterTest : public FightFixture, public ::testing::WithParamInterface<Death> {};
 
 TEST_P(DeadFighterTest, PartsOfADeadFighterDealAndTakeNoBlows)
@@ -469,9 +481,7 @@ TEST_P(DeadFighterTest, PartsOfADeadFighterDealAndTakeNoBlows)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, DeadFighterTest, ::testing::Values(Death::Killed, Death::HitPointsGone),
-                         [](const auto& paramInfo) {
-                             return paramInfo.param == Death::Killed ? "Killed" : "HitPointsGone";
-                         });
+                         ::testing::PrintToStringParamName());
 
 class HitFlashTest : public FightFixture, public ::testing::WithParamInterface<bool> {};
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,11 @@ TEST_F(ManTest, PausedSlowMotionWaitsForTheGameClock)
 /// Which fighter kind dies in a death-burst case.
 enum class Kind { Player, AI };
 
+void PrintTo(Kind kind, std::ostream* out)
+{
+    *out << (kind == Kind::Player ? "Player" : "AI");
+}
+
 class DeathBurstTest : public FightFixture, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(DeathBurstTest, PartsComeLooseAndTheRootGoesTwoSecondsLater)
@@ -355,9 +361,7 @@ TEST_P(DeathBurstTest, PartsComeLooseAndTheRootGoesTwoSecondsLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, DeathBurstTest, ::testing::Values(Kind::Player, Kind::AI),
-                         [](const auto& paramInfo) {
-                             return paramInfo.param == Kind::Player ? "Player" : "AI";
-                         });
+                         ::testing::PrintToStringParamName());
 
 using ChangeMaterialTest = FightFixture;
 

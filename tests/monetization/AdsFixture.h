@@ -2,6 +2,7 @@
 
 #include "LocalHttpServer.h"
 #include "engine/EngineFixture.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ScriptedAdService.h"
 #include "engine/platform/ScriptedShareSheet.h"

@@ -16,8 +16,9 @@
 
 #include <optional>
 
-/// The menu scenes and a level battle on the fixture's own levels, in a fresh engine and store;
-/// an empty stand-in for the endless battle; today fixed to 2024-03-05.
+/// The menu scenes and a level battle on the game's own level table (the level pages need all of
+/// it), in a fresh engine and store; an empty stand-in for the endless battle; today fixed to
+/// 2024-03-05.
 class MenuFixture : public LevelBattleFixture {
 protected:
     static constexpr LocalDate TODAY{2024, 3, 5};
@@ -34,6 +35,7 @@ protected:
         }
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
                                       [](Engine&) {});
+        OneLevelMode::useLevels({});
         LocalDate::setToday(TODAY);
     }
     ~MenuFixture() override { LocalDate::setToday(std::nullopt); }

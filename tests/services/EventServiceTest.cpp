@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Requests that leave the list as it is are no change.
         ChangeCase{"SubscribeSelfAgain", 1, subscribeSelfAgain, false, {"A", "B", "C"}, {"A", "B", "C"}},
         ChangeCase{"UnsubscribeStranger", 1, unsubscribeStranger, false, {"A", "B", "C"}, {"A", "B", "C"}}),
-    [](const testing::TestParamInfo<ChangeCase>& paramInfo) { return std::string(paramInfo.param.name); });
+    testing::PrintToStringParamName());
 
 // ---- One-argument delivery ----
 

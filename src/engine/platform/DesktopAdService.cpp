@@ -76,12 +76,17 @@ void DesktopAdService::buildBanner(GameObject* canvas)
     rt->pivot = {0.5f, 1};
     rt->sizeDelta = {0, BANNER_HEIGHT};
     rt->anchoredPosition = {0, 0};
+    constexpr float width = 1100;
     GameObject* middle =
-        &ui.box(&strip->gameObject(), "banner content", {0, 0}, {728, BANNER_HEIGHT})->gameObject();
+        &ui.box(&strip->gameObject(), "banner content", {0, 0}, {width, BANNER_HEIGHT})->gameObject();
     auto* mrt = middle->getComponent<RectTransform>();
     mrt->anchorMin = mrt->anchorMax = {0.5f, 0.5f};
-    badge(ui, middle, {-300 + 364, BANNER_HEIGHT / 2});
-    bannerText_ = ui.text(middle, "", {364 + 40, BANNER_HEIGHT / 2}, {620, 60}, 28, WHITE);
+    badge(ui, middle, {40, BANNER_HEIGHT / 2});
+    constexpr float textLeft = 100;
+    bannerTitle_ = ui.text(middle, "", {textLeft + (width - textLeft) / 2, 63}, {width - textLeft, 40}, 30,
+                           WHITE, Text::Alignment::MiddleLeft);
+    bannerText_ = ui.text(middle, "", {textLeft + (width - textLeft) / 2, 29}, {width - textLeft, 30}, 22,
+                          LABEL, Text::Alignment::MiddleLeft);
     banner_ = &strip->gameObject();
     banner_->setActive(false);
 }
@@ -132,8 +137,8 @@ void DesktopAdService::buildRewardedVideo(GameObject* canvas)
     Image* screen = ui.image(c, "screen", {CARD.x / 2, 365}, SCREEN, SCREEN_COLOR, "Pictures/pixel");
     GameObject* s = &screen->gameObject();
     ui.image(s, "ground", {SCREEN.x / 2, 40}, {SCREEN.x - 40, 6}, MUTED, "Pictures/pixel");
-    ui.text(s, "STICK FIGHT", {SCREEN.x / 2, SCREEN.y - 60}, {800, 90}, 72, {1, 1, 1, 0.12f});
-    videoRunner_ = ui.image(s, "runner", {80, 150}, {200, 200}, WHITE, "Pictures/head_round");
+    ui.text(s, "STICK FIGHT", {SCREEN.x / 2, SCREEN.y - 45}, {800, 70}, 54, {1, 1, 1, 0.1f});
+    videoRunner_ = ui.image(s, "runner", {120, 150}, {230, 230}, WHITE, "Pictures/head_round");
     videoRunner_->setPreserveAspect(true);
 
     ui.image(c, "track", {CARD.x / 2, 150}, {SCREEN.x, 28}, SCREEN_COLOR, "Pictures/ui_bar");
@@ -203,7 +208,9 @@ void DesktopAdService::loadBanner(BannerSize /*size*/, BannerPosition position)
     const float edge = position == BannerPosition::Top ? 1.0f : 0.0f;
     rt->setAnchors({0, edge}, {1, edge});
     rt->pivot = {0.5f, edge};
-    bannerText_->setText(nextAd().line);
+    const HouseAd ad = nextAd();
+    bannerTitle_->setText(ad.title);
+    bannerText_->setText(ad.line);
     if (!banner_->activeSelf()) {
         ++figures_.bannersShown;
     }
@@ -258,6 +265,8 @@ void DesktopAdService::openRewardedVideo()
 {
     --videosWaiting_;
     watched_ = 0;
+    const HouseAd ad = nextAd();
+    videoRunner_->setSprite(Sprite::load(ad.picture.empty() ? "Pictures/head_round" : ad.picture));
     showing_ = Showing::RewardedVideo;
     ++figures_.rewardedVideosShown;
     video_->setActive(true);
@@ -275,10 +284,10 @@ void DesktopAdService::refreshVideo()
                                   : "Reward in " + std::to_string(left) + " s");
     videoClose_->setText(complete ? "Close" : "Skip");
     videoCloseBack_->setColor(complete ? REWARD : MUTED);
-    // The "video": a fighter's head rolling across the screen.
+    // The "video": the advertised fighter hopping across the screen.
     auto* rt = videoRunner_->gameObject().getComponent<RectTransform>();
-    rt->anchoredPosition = {120 + share * (SCREEN.x - 240), 150 + 40 * std::abs(std::sin(watched_ * 5))};
-    rt->gameObject().setLocalRotation(-share * 720);
+    rt->anchoredPosition = {140 + share * (SCREEN.x - 280), 160 + 36 * std::abs(std::sin(watched_ * 6))};
+    rt->gameObject().setLocalRotation(12 * std::sin(watched_ * 6));
 }
 
 void DesktopAdService::closeAd()

@@ -95,6 +95,7 @@ private:
 
     // The overlays, children of this object.
     Ref<GameObject> banner_;
+    Ref<Text> bannerTitle_;
     Ref<Text> bannerText_;
     Ref<GameObject> interstitial_;
     Ref<Image> interstitialPicture_;

@@ -1,0 +1,17 @@
+#include "monetization/SplQuillo.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "fight/Constants.h"
+
+void SplQuillo::start()
+{
+    startRoutine("Waiting", Waiting());
+}
+
+Routine SplQuillo::Waiting()
+{
+    co_await WaitForSeconds{WAIT_SECONDS};
+    engine().scenes().loadScene(Constants::Scene::SCENE_HOME);
+    Log::info("SplQuillo: splash over, on to the home screen");
+}

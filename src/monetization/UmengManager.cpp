@@ -1,0 +1,8 @@
+#include "monetization/UmengManager.h"
+
+#include "engine/core/Engine.h"
+
+void UmengManager::awake()
+{
+    engine().keepAcrossScenes(&gameObject());
+}

@@ -1,0 +1,16 @@
+#include "monetization/fb.h"
+
+#include "engine/platform/UrlOpener.h"
+#include "fight/SoundManager.h"
+#include "monetization/LinkButton.h"
+
+void fb::awake()
+{
+    joinButtonClick(*this, &fb::goFb);
+}
+
+void fb::goFb()
+{
+    SoundManager::instance().playClick();
+    UrlOpener::open(LINK);
+}

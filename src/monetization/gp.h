@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <string>
+
+/// A link button to the game's page in the platform's app store: on a tap, the click sound, then
+/// the store page on Android and iPhone; other platforms have no store page, so nothing opens.
+/// Goes on an object with a `Button`, whose click it joins on creation.
+class gp final : public Component {
+public:
+    /// Followed by the application identifier on Android.
+    static constexpr const char* ANDROID_PREFIX = "market://details?id=";
+    static constexpr const char* IPHONE_LINK = "https://apps.apple.com/app/stick-fight/id0000000000";
+
+    /// The click sound, then the store page, if the platform has one.
+    void goGP();
+
+    /// The store page of `platform` (as `Application::platform` names it); empty when there is none.
+    [[nodiscard]] static std::string storeLink(const std::string& platform);
+
+protected:
+    void awake() override;
+};
