@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,7 @@
 #include "fight/ManPlayer.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/FbAnalytics.h"
 #include "services/Data.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
@@ -70,7 +72,18 @@ void OneEndlessGameManager::start()
 
 void OneEndlessGameManager::lateUpdate()
 {
+    if (!runEndLogged_ && runOver()) {
+        logRunEnd();
+    }
     publishFigures();
+}
+
+void OneEndlessGameManager::logRunEnd()
+{
+    // Once a run, when it is over for good: a fall that the player is revived from ends no run.
+    runEndLogged_ = true;
+    FbAnalytics::LogAppEvent(RUN_END_EVENT, std::nullopt, {{RUN_END_KILLS, std::to_string(killCount)}});
+    Log::info(std::string("endless: run over with ") + std::to_string(killCount) + " kills");
 }
 
 void OneEndlessGameManager::onDestroy()

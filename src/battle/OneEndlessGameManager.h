@@ -73,7 +73,7 @@ public:
 protected:
     void awake() override;
     void start() override;
-    /// Keeps the run report's figures current.
+    /// Keeps the run report's figures current; reports the finished run once it is over.
     void lateUpdate() override;
     void onDestroy() override;
     void readFields(const Fields& fields) override;
@@ -81,9 +81,11 @@ protected:
 private:
     void leaveTo(std::string_view scene);
     void publishFigures() const;
+    void logRunEnd();
 
     Ref<OneEndlessManGenManager> gen_;
-    int deaths_ = 0; ///< falls of the player in this run
+    int deaths_ = 0;            ///< falls of the player in this run
+    bool runEndLogged_ = false; ///< the finished run went to analytics
     EventSubscription dieSubscription_;
     EventSubscription coinSubscription_;
 };

@@ -86,11 +86,8 @@ void OneEndlessScene::bind(GameObject& hud)
     onTap(hud, "resultPanel/window/btns/retry", on<Flow>(flow, [](Flow& m) { m.replay(false); }));
     onTap(hud, "resultPanel/window/btns/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
     onTap(hud, "resultPanel/window/btns/home", on<Flow>(flow, [](Flow& m) { m.home(); }));
-    onTap(hud, "resultPanel/window/relive/watch", [h = Ref<GameObject>(&hud)] {
-        if (GameObject* root = h.get()) {
-            watchReliveVideo(*root);
-        }
-    });
+    onTap(hud, "resultPanel/window/relive/watch",
+          on<VideoTimeLimit>(offer, [](VideoTimeLimit& o) { watchReliveVideo(o); }));
     onTap(hud, "resultPanel/window/relive/decline",
           on<VideoTimeLimit>(offer, [](VideoTimeLimit& o) { o.onDismiss(); }));
 
@@ -124,19 +121,13 @@ void OneEndlessScene::bind(GameObject& hud)
     };
 }
 
-void OneEndlessScene::watchReliveVideo(GameObject& hud)
+void OneEndlessScene::watchReliveVideo(VideoTimeLimit& offer)
 {
-    auto* flow = hud.getComponentInChildren<OneEndlessGameManager>();
-    GameObject* offerObject = flow ? flow->relive.get() : nullptr;
-    auto* offer = offerObject ? offerObject->getComponent<VideoTimeLimit>() : nullptr;
-    if (!offer) {
-        return;
-    }
-    offer->onVideo();
+    offer.onVideo();
     AdsQuilloBest* ads = AdsQuilloBest::Instence();
     if (!ads) {
         Log::info("relive offer: no ad manager to show a video; the offer closes");
-        offer->onVideoClosed(VideoTimeLimit::RELIVE_FROM);
+        offer.onVideoClosed(VideoTimeLimit::RELIVE_FROM);
         return;
     }
     ads->Showrewarded(VideoTimeLimit::RELIVE_FROM);

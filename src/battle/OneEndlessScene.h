@@ -2,6 +2,7 @@
 
 class Engine;
 class GameObject;
+class VideoTimeLimit;
 
 /// The endless battle scene: the arena, the main camera with its framing, the event system and the
 /// endless HUD (assets/UI/EndlessHud.json), which carries the spawner, the battle flow and the
@@ -19,5 +20,5 @@ public:
     static void bind(GameObject& hud);
     /// The watch-video button: holds the offer's circle and asks the ad manager for the relive
     /// video. Without an ad manager there is no video to wait for, so the offer closes.
-    static void watchReliveVideo(GameObject& hud);
+    static void watchReliveVideo(VideoTimeLimit& offer);
 };

@@ -15,6 +15,7 @@ class EndlessBattleFixture : public LevelBattleFixture {
 protected:
     EndlessBattleFixture()
     {
+        hudName = "EndlessHud";
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
                                       OneEndlessScene::build);
     }
@@ -82,21 +83,4 @@ protected:
         kill(player());
         runGame(OneEndlessGameManager::RESULT_DELAY + 0.1);
     }
-
-    [[nodiscard]] GameObject* hud(std::string_view path) const
-    {
-        GameObject* root = engine.find("EndlessHud");
-        return root ? root->find(path) : nullptr;
-    }
-    [[nodiscard]] bool shown(std::string_view path) const
-    {
-        const GameObject* o = hud(path);
-        return o && o->activeInHierarchy();
-    }
-    [[nodiscard]] Vec2 centreOf(std::string_view path) const
-    {
-        const auto* rect = hud(path) ? hud(path)->getComponent<RectTransform>() : nullptr;
-        return rect ? rect->localPointToScreenPoint(rect->rect().center()) : Vec2{};
-    }
-    void tap(std::string_view path) { tapAt(centreOf(path)); }
 };

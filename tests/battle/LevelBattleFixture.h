@@ -204,7 +204,7 @@ protected:
     /// The object at `path` in the HUD.
     [[nodiscard]] GameObject* hud(std::string_view path) const
     {
-        GameObject* root = engine.find("LevelHud");
+        GameObject* root = engine.find(hudName);
         return root ? root->find(path) : nullptr;
     }
     [[nodiscard]] bool shown(std::string_view path) const
@@ -232,6 +232,8 @@ protected:
 
     Engine engine;
     std::vector<std::string> errors;
+    /// The name of the battle's HUD root, where `hud` looks.
+    std::string_view hudName = "LevelHud";
 
 private:
     ScratchDir scratch_{"level-battle"};

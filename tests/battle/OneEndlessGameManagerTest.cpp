@@ -1,3 +1,4 @@
+#include "../LogCapture.h"
 #include "EndlessBattleFixture.h"
 
 #include "engine/core/Json.h"
@@ -125,6 +126,44 @@ TEST_F(OneEndlessGameManagerTest, RetryFromTheResultStartsANewRun)
     EXPECT_EQ(flow().killCount, 0);
     EXPECT_EQ(gen().AIGenCount, 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new run's countdown holds it
+}
+
+TEST_F(OneEndlessGameManagerTest, TheFinishedRunGoesToAnalyticsOnceWithItsKills)
+{
+    const auto runEnds = [](const LogCapture& log) {
+        std::vector<std::string> found;
+        for (const std::string& line : log.of(Log::Level::Info)) {
+            if (line.starts_with("endless: run over")) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    // Revived once, then down for good.
+    {
+        LogCapture log;
+        startEndlessFight();
+        killEnemies(2);
+        playerFalls();
+        offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
+        runGame(1);
+        killEnemies(1);
+        EXPECT_TRUE(runEnds(log).empty());
+        playerFalls();
+        runGame(1);
+        EXPECT_EQ(runEnds(log), std::vector<std::string>{"endless: run over with 3 kills"});
+    }
+    // The offer declined.
+    {
+        LogCapture log;
+        startEndlessFight();
+        killEnemies(1);
+        playerFalls();
+        EXPECT_TRUE(runEnds(log).empty());
+        offer().onDismiss();
+        runGame(3);
+        EXPECT_EQ(runEnds(log), std::vector<std::string>{"endless: run over with 1 kills"});
+    }
 }
 
 TEST_F(OneEndlessGameManagerTest, NoActionOfTheRunAsksForAnInterstitial)
