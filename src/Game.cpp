@@ -7,13 +7,18 @@
 #include "battle/CountDown.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
+#include "battle/EndlessBalance.h"
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
+#include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "battle/Timer1.h"
+#include "battle/VideoTimeLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -36,6 +41,7 @@
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
 #include "fight/CoinAdd.h"
+#include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
@@ -72,38 +78,32 @@
 #include <unistd.h>
 
 namespace {
-/// `text` as an integer in [low, high]; nothing when it is not one.
-std::optional<long> integerIn(const std::string& text, long low, long high)
-{
-    long value = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%ld%c", &value, &rest) != 1 || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
+/// Seeds are 32-bit on every target.
+constexpr std::int64_t MAX_SEED = 4'294'967'295;
 
 /// Fills the start options the command line left open from a tape's: scene, level, seed,
 /// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
-bool startOptions(const InputReplay& tape, std::optional<std::string>& scene, std::optional<long>& level,
-                  std::optional<long>& seed, bool& autoplay, std::optional<long>& frames, std::string& error)
+bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
+                  std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed, bool& autoplay,
+                  std::optional<std::int64_t>& frames, std::string& error)
 {
-    const auto number = [&](const char* name, std::optional<long>& out, long low, long high) {
+    const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
+                            std::int64_t high) {
         const auto text = tape.option(name);
         if (!text || out) {
             return true;
         }
-        out = integerIn(*text, low, high);
+        std::string why;
+        out = CommandLine::parseNumber(*text, low, high, why);
         if (!out) {
-            error = std::string("option ") + name + " \"" + *text + "\" is not a whole number in " +
-                    std::to_string(low) + ".." + std::to_string(high);
+            error = std::string("option ") + name + ": " + why;
         }
         return out.has_value();
     };
     if (!scene) {
         scene = tape.option("scene");
     }
-    if (!number("level", level, 0, 1'000'000) || !number("seed", seed, 0, 4'294'967'295L)) {
+    if (!number("level", level, 0, OneLevelMode::getLevelCount() - 1) || !number("seed", seed, 0, MAX_SEED)) {
         return false;
     }
     autoplay = autoplay || tape.option("autoplay") == "1";
@@ -159,6 +159,9 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
     registry.add<GaintManGenManager>("GaintManGenManager");
     registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<OneEndlessManGenManager>("OneEndlessManGenManager");
+    registry.add<OneEndlessGameManager>("OneEndlessGameManager");
+    registry.add<VideoTimeLimit>("VideoTimeLimit");
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
@@ -171,6 +174,7 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
         {Gallery::SCENE_NAME, Gallery::build},
         {DuelManager::SCENE_NAME, DuelManager::build},
         {OneLevelMode::getSceneName(), OneLevelScene::build},
+        {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
     };
     for (auto& scene : MenuScenes::all()) {
         all.push_back(std::move(scene));
@@ -247,6 +251,22 @@ std::optional<std::string> unwritable(const char* option, const std::filesystem:
     }
     return std::nullopt;
 }
+/// A fresh scratch folder for a balance tool's runs, or nothing after saying why there is none.
+std::optional<std::filesystem::path> scratchFolder(const char* option, const std::string& prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        refuse(std::string(option) + ": no folder for scratch files (" + ec.message() + "; check TMPDIR)");
+        return std::nullopt;
+    }
+    const std::filesystem::path work = temp / (prefix + std::to_string(getpid()));
+    if (std::filesystem::create_directories(work, ec); ec) {
+        refuse(std::string(option) + ": cannot make " + work.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    return work;
+}
 } // namespace
 
 int Game::playBalance(int first, int last, int runs)
@@ -256,14 +276,9 @@ int Game::playBalance(int first, int last, int runs)
             return refuse(*why);
         }
     }
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        return refuse("--balance: no folder for scratch files (" + ec.message() + "; check TMPDIR)");
-    }
-    const std::filesystem::path work = temp / ("stickfight-balance-" + std::to_string(getpid()));
-    if (std::filesystem::create_directories(work, ec); ec) {
-        return refuse("--balance: cannot make " + work.string() + ": " + ec.message());
+    const auto work = scratchFolder("--balance", "stickfight-balance-");
+    if (!work) {
+        return 2;
     }
     registerComponents();
     const auto results = BalanceReport::play(
@@ -272,11 +287,37 @@ int Game::playBalance(int first, int last, int runs)
             registerScenes(engine);
             Autopilot::requested = true;
         },
-        work);
-    std::filesystem::remove_all(work, ec);
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
     const bool written =
         BalanceReport::writeCsv(results, BALANCE_CSV) && BalanceReport::writeChart(results, BALANCE_CHART);
     std::printf("%s %s and %s\n", written ? "wrote" : "could not write", BALANCE_CSV, BALANCE_CHART);
+    return written ? 0 : 1;
+}
+
+int Game::playEndlessBalance(int runs)
+{
+    if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV)) {
+        return refuse(*why);
+    }
+    const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
+    if (!work) {
+        return 2;
+    }
+    registerComponents();
+    const auto results = EndlessBalance::play(
+        runs,
+        [](Engine& engine) {
+            registerScenes(engine);
+            Autopilot::requested = true;
+        },
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
+    std::printf("%s\n", EndlessBalance::summary(results).c_str());
+    const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
+    std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
     return written ? 0 : 1;
 }
 
@@ -294,6 +335,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::pair<std::int64_t, std::int64_t>> balance;
     std::optional<std::int64_t> runs;
     std::optional<std::string> adsUrl;
+    bool endlessBalance = false;
 
     const std::filesystem::path defaultDataDir = Files::defaultDataDir();
     const int levelCount = OneLevelMode::getLevelCount();
@@ -302,7 +344,7 @@ int Game::main(int argc, const char* const* argv)
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
     cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
     cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
-    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295);
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, MAX_SEED);
     cli.text("--data-dir", "DIR",
              "keep progress in DIR (default: " +
                  (defaultDataDir.empty() ? std::string("none found") : defaultDataDir.string()) + ")",
@@ -318,7 +360,16 @@ int Game::main(int argc, const char* const* argv)
     cli.range("--balance", "FIRST-LAST",
               "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
               balance, 1, levelCount);
-    cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.flag("--endless-balance",
+             std::string("play endless runs under the autopilot; print the kills and run lengths, write ") +
+                 ENDLESS_BALANCE_CSV,
+             endlessBalance);
+    cli.integer("--runs", "K", "with --balance: battles per level; with --endless-balance: runs (default 10)",
+                runs, 1, 10'000);
+    cli.text("--ads-url", "URL",
+             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
+                 ADS_URL_NONE + "\": none)",
+             adsUrl);
     std::optional<std::string> recordFile;
     std::optional<std::string> replayFile;
     cli.text("--record", "FILE", "write the run's input, frame times and start options to FILE at exit",
@@ -326,10 +377,6 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--replay", "FILE",
              "play FILE (from --record, or written by hand) in place of the device and the clock",
              replayFile);
-    cli.text("--ads-url", "URL",
-             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
-                 ADS_URL_NONE + "\": none)",
-             adsUrl);
 
     // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
@@ -343,12 +390,15 @@ int Game::main(int argc, const char* const* argv)
     case CommandLine::Result::Run:
         break;
     }
-    if (runs && !balance) {
-        return refuse("--runs: only with --balance");
+    if (runs && !balance && !endlessBalance) {
+        return refuse("--runs: only with --balance or --endless-balance");
     }
     if (balance) {
         return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
                            static_cast<int>(runs.value_or(10)));
+    }
+    if (endlessBalance) {
+        return playEndlessBalance(static_cast<int>(runs.value_or(10)));
     }
     std::optional<InputReplay> tape;
     if (replayFile) {
@@ -363,7 +413,7 @@ int Game::main(int argc, const char* const* argv)
     if (recordFile) {
         // A recording repeats only with a known seed: draw one when none was given.
         if (!seed) {
-            seed = static_cast<long>(std::random_device{}() & 0x7fffffff);
+            seed = static_cast<std::int64_t>(std::random_device{}() & 0x7fffffff);
         }
         recorder.emplace(*recordFile);
         recorder->option("scene", scene.value_or(DEFAULT_SCENE));
@@ -377,6 +427,11 @@ int Game::main(int argc, const char* const* argv)
         const LocalDate today = LocalDate::today();
         recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                                      std::to_string(today.day));
+    }
+    if (recordFile) {
+        if (auto why = unwritable("--record", *recordFile)) {
+            return refuse(*why);
+        }
     }
     if (reportFile) {
         if (auto why = unwritable("--report", *reportFile)) {
@@ -452,10 +507,10 @@ int Game::main(int argc, const char* const* argv)
     Report::set("physicsSteps", engine.physicsStepCount());
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
-    Report::set("sceneHistory", sceneHistory);
     if (ads) {
         reportAds(*ads);
     }
+    Report::set("sceneHistory", sceneHistory);
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

@@ -16,6 +16,8 @@ public:
     static constexpr const char* OUTSIDE_SERVICES = "Outside services";
     /// The `--ads-url` value that forgets a stored address.
     static constexpr const char* ADS_URL_NONE = "none";
+    /// Where the endless balance line writes its CSV, in the current directory.
+    static constexpr const char* ENDLESS_BALANCE_CSV = "endless_balance.csv";
 
     static int main(int argc, const char* const* argv);
 
@@ -35,4 +37,6 @@ private:
     static void reportAds(const DesktopAdService& service);
     /// The level balance report: plays levels first..last (from 1) `runs` times each.
     static int playBalance(int first, int last, int runs);
+    /// The endless balance line: plays `runs` endless runs.
+    static int playEndlessBalance(int runs);
 };

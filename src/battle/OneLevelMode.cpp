@@ -52,6 +52,11 @@ bool finite(float v)
     return std::isfinite(v);
 }
 
+bool inRange(float v, float low, float high)
+{
+    return finite(v) && v >= low && v <= high;
+}
+
 /// What makes a parsed fighter unplayable, or nothing. A zero scale or zero hit points (the
 /// record's defaults) would spawn a fighter with no body or one that is dead at once.
 std::optional<std::string> fighterFault(const ManConfig& c)
@@ -59,17 +64,24 @@ std::optional<std::string> fighterFault(const ManConfig& c)
     if (!finite(c.hp) || c.hp <= 0) {
         return "\"hp\" must be above 0";
     }
+    if (c.hp > OneLevelMode::MAX_HP) {
+        return "\"hp\" must not be above " + std::to_string(OneLevelMode::MAX_HP);
+    }
     if (!finite(c.bs) || c.bs <= 0) {
         return "\"bs\" must be above 0";
     }
-    if (!finite(c.dr) || c.dr < 0) {
-        return "\"dr\" must be 0 or more";
+    if (c.bs > OneLevelMode::MAX_BODY_SCALE) {
+        return "\"bs\" must not be above " + std::to_string(OneLevelMode::MAX_BODY_SCALE);
+    }
+    if (!inRange(c.dr, 0, OneLevelMode::MAX_DAMAGE_RATE)) {
+        return "\"dr\" must be from 0 to " + std::to_string(OneLevelMode::MAX_DAMAGE_RATE);
     }
     if (!finite(c.ac) || !finite(c.wa) || !finite(c.adc)) {
         return "\"ac\", \"wa\" and \"adc\" must be numbers";
     }
-    if (!finite(c.pos.x) || !finite(c.pos.y) || !finite(c.pos.z)) {
-        return "\"pos\" must be finite";
+    const float far = OneLevelMode::MAX_POSITION;
+    if (!inRange(c.pos.x, -far, far) || !inRange(c.pos.y, -far, far) || !inRange(c.pos.z, -far, far)) {
+        return "\"pos\" must be finite and within " + std::to_string(far) + " of the centre";
     }
     return std::nullopt;
 }
@@ -132,6 +144,13 @@ std::vector<LevelConfig> OneLevelMode::parseLevels(std::string_view text, std::s
     for (const Line& line : lines) {
         std::string why;
         parsed.push_back(parseLevel(line.text, why));
+        if (parsed.back() && parsed.back()->aiConfig.size() > MAX_ENEMIES) {
+            Log::error(where + " line " + std::to_string(line.number) + " (level " +
+                       std::to_string(parsed.size() - 1) + ") asks for " +
+                       std::to_string(parsed.back()->aiConfig.size()) + " enemies; the first " +
+                       std::to_string(MAX_ENEMIES) + " fight");
+            parsed.back()->aiConfig.resize(MAX_ENEMIES);
+        }
         if (parsed.back()) {
             placeFighters(*parsed.back());
             firstGood = firstGood.value_or(parsed.size() - 1);

@@ -3,6 +3,7 @@
 #include "battle/LevelConfig.h"
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ class OneLevelMode {
 public:
     /// Resource path of the level file (assets/Levels/levels.txt).
     static constexpr std::string_view LEVEL_FILE = "Levels/levels";
+    /// The most computer fighters a level may field; later ones in a line are dropped (logged),
+    /// so a content error cannot slow a battle to a crawl. Our levels field at most 5.
+    static constexpr std::size_t MAX_ENEMIES = 8;
+    /// Upper bounds for a fighter's numbers in the level file; our levels stay far below them.
+    static constexpr float MAX_BODY_SCALE = 10;
+    static constexpr float MAX_HP = 1e6f;
+    static constexpr float MAX_DAMAGE_RATE = 1e3f;
+    static constexpr float MAX_POSITION = 1e4f; ///< world units, each coordinate
 
     /// Where the player starts, whatever the file says (world units).
     static constexpr Vec3 playerPos{-7, 0, 0};

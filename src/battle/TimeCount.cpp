@@ -32,10 +32,24 @@ void TimeCount::awake()
 
 void TimeCount::start()
 {
-    Timer1* t = Timer1::createTimer(TIMER_NAME);
-    timer = t;
     time = gameObject().getComponent<Text>();
     setTime(0);
+    startTimer();
+}
+
+void TimeCount::resume()
+{
+    if (timer) {
+        return;
+    }
+    resumedFrom_ = value;
+    startTimer();
+}
+
+void TimeCount::startTimer()
+{
+    Timer1* t = Timer1::createTimer(TIMER_NAME);
+    timer = t;
     // The callbacks hold the clock weakly: the timer's object is a scene object of its own.
     const Ref<TimeCount> self(this);
     t->startTiming(
@@ -58,7 +72,7 @@ void TimeCount::onProgress(float p)
     // The progress is a float fraction of ten hours, off by up to a few parts in 10^8: an exact
     // 12.5 s could come back as 12.4999993 and round down. Snapping to 0.1 ms takes that out.
     const double reading = static_cast<double>(seconds) * static_cast<double>(p);
-    value = static_cast<float>(std::round(reading * 1e4) / 1e4);
+    value = resumedFrom_ + static_cast<float>(std::round(reading * 1e4) / 1e4);
     setTime(value);
 }
 

@@ -35,6 +35,9 @@ public:
     void finish();
     /// The timer's completion; nothing to do.
     void complete();
+    /// Starts the clock again after `finish`, counting on from its last reading (an endless run
+    /// goes on after a revival); nothing while it runs.
+    void resume();
 
 protected:
     void awake() override;
@@ -44,5 +47,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    void startTimer();
+
     EventSubscription finishSubscription;
+    float resumedFrom_ = 0; ///< the reading when the current timer started, game seconds
 };

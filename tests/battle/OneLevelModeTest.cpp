@@ -236,6 +236,19 @@ TEST_F(OneLevelModeTest, ABrokenLineIsLoggedWithItsNumberAndPlaysAsTheLevelBefor
         {"no player", R"({"aiConfig":[{"hp":30,"bs":1}]})", "playerConfig: \"hp\""},
         {"negative damage rate",
          R"({"aiConfig":[{"hp":30,"bs":1}],"playerConfig":{"hp":100,"bs":1,"dr":-1}})", "\"dr\""},
+        // Numbers a float or an integer cannot hold, or that would reach Box2D's asserts.
+        {"a giant of scale 1e20", R"({"aiConfig":[{"hp":30,"bs":1e20}],"playerConfig":{"hp":100,"bs":1}})",
+         "aiConfig[0]: \"bs\""},
+        {"hit points beyond a float", R"({"aiConfig":[{"hp":1e39,"bs":1}],"playerConfig":{"hp":100,"bs":1}})",
+         "\"hp\": [json.exception.out_of_range"},
+        {"character id of 1e30",
+         R"({"aiConfig":[{"hp":30,"bs":1,"mi":1e30}],"playerConfig":{"hp":100,"bs":1}})",
+         "\"aiConfig\": \"mi\""},
+        {"mission time of 1e30", levelLine(1).substr(0, levelLine(1).size() - 1) + R"(,"mission_time":1e30})",
+         "\"mission_time\""},
+        {"far position",
+         R"({"aiConfig":[{"hp":30,"bs":1},{"hp":30,"bs":1},{"hp":30,"bs":1},{"hp":30,"bs":1,"pos":[1e30,0]}],"playerConfig":{"hp":100,"bs":1}})",
+         "aiConfig[3]: \"pos\""},
     };
     for (const Case& k : cases) {
         errors.clear();
@@ -368,3 +381,17 @@ TEST_F(OneLevelModeTest, ProgressGoesToTheStoreAsGiven)
 }
 
 } // namespace
+
+TEST_F(OneLevelModeTest, ALevelAskingForTooManyEnemiesFieldsTheFirstOnesAndSaysSo)
+{
+    const std::size_t many = OneLevelMode::MAX_ENEMIES * 12;
+    const auto table = OneLevelMode::parseLevels(
+        levelLine(1, 101) + "\n" + levelLine(static_cast<int>(many), 102), "Levels/test");
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].playerConfig.hp, 102) << "the level itself is kept";
+    ASSERT_EQ(table[1].aiConfig.size(), OneLevelMode::MAX_ENEMIES);
+    EXPECT_EQ(table[1].aiConfig.back().hp, 10.0f * OneLevelMode::MAX_ENEMIES) << "in their order";
+    EXPECT_TRUE(loggedError({"Levels/test line 2 (level 1)", std::to_string(many) + " enemies",
+                             "the first " + std::to_string(OneLevelMode::MAX_ENEMIES)}));
+    EXPECT_EQ(table[0].aiConfig.size(), 1u);
+}

@@ -227,6 +227,20 @@ protected:
     }
     /// Advances game time by `seconds` (a multiple of 0.02) in single steps.
     void advanceGame(double seconds) { step(static_cast<int>(seconds / Engine::FIXED_STEP + 0.5)); }
+    /// Runs `count` frames of 1/60 s, as a headless run does.
+    void runFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine.frame(1.0 / 60);
+        }
+    }
+    /// Runs frames of 1/60 s until the real clock reads `seconds` since start (a frame multiple).
+    void runFramesTo(double seconds)
+    {
+        while (engine.realTime() < seconds - 1e-6) {
+            engine.frame(1.0 / 60);
+        }
+    }
     /// Runs frames until the real clock reads `seconds` since start; at most 0.02 s each.
     void advanceRealTo(double seconds)
     {

@@ -22,7 +22,7 @@ std::optional<Json> parseJson(std::string_view text, std::string& error, bool al
         if (!tooDeep) {
             return json;
         }
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number beyond a double (1e400)
         if (!tooDeep) {
             error = e.what();
             return std::nullopt;
@@ -68,6 +68,17 @@ void readValue(const Json& j, std::string& out)
         throw Json::type_error::create(302, "expected a text, not " + std::string(j.type_name()), &j);
     }
     out = j.get<std::string>();
+}
+
+std::string memberError(std::string_view member, const Json::exception& e)
+{
+    // Drop the label of an enclosing member's error, so nested members read "a": "b": why.
+    std::string_view why = e.what();
+    constexpr std::string_view OURS = "[json.exception.other_error.501] ";
+    if (why.starts_with(OURS)) {
+        why.remove_prefix(OURS.size());
+    }
+    return "\"" + std::string(member) + "\": " + std::string(why);
 }
 
 long long readInteger(const Json& j, long long min, long long max)

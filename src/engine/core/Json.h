@@ -26,6 +26,8 @@ void readValue(const Json& j, float& out);
 void readValue(const Json& j, double& out);
 void readValue(const Json& j, bool& out);
 void readValue(const Json& j, std::string& out);
+/// The reason `e` gives, led by the record member it was found in.
+std::string memberError(std::string_view member, const Json::exception& e);
 /// A whole number within [min, max]; whole-valued floats (3.0) are accepted.
 long long readInteger(const Json& j, long long min, long long max);
 template <class T>

@@ -13,7 +13,11 @@ template <class T> void readMember(const Json& j, const char* name, T& out)
         throw Json::type_error::create(302, "expected an object for a record", &j);
     }
     if (const auto it = j.find(name); it != j.end()) {
-        readValue(*it, out);
+        try {
+            readValue(*it, out);
+        } catch (const Json::exception& e) {
+            throw Json::other_error::create(501, memberError(name, e), &j);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 Collider::Shape BoxCollider::shape() const
 {
@@ -15,6 +16,6 @@ Collider::Shape BoxCollider::shape() const
 void BoxCollider::readFields(const Fields& fields)
 {
     Collider::readFields(fields);
-    fields.read("size", size);
-    fields.read("angle", angle);
+    fields.read("size", size, PhysicsLimits::EXTENT);
+    fields.read("angle", angle, PhysicsLimits::ANGLE);
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ Collider::Shape CapsuleCollider::shape() const
 void CapsuleCollider::readFields(const Fields& fields)
 {
     Collider::readFields(fields);
-    fields.read("size", size);
+    fields.read("size", size, PhysicsLimits::EXTENT);
     if (fields.has("direction")) {
         std::string text = "vertical";
         fields.read("direction", text);

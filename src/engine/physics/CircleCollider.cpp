@@ -1,6 +1,7 @@
 #include "engine/physics/CircleCollider.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 Collider::Shape CircleCollider::shape() const
 {
@@ -14,5 +15,5 @@ Collider::Shape CircleCollider::shape() const
 void CircleCollider::readFields(const Fields& fields)
 {
     Collider::readFields(fields);
-    fields.read("radius", radius);
+    fields.read("radius", radius, PhysicsLimits::EXTENT);
 }

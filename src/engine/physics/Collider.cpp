@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -33,10 +34,10 @@ Collider::~Collider()
 
 void Collider::readFields(const Fields& fields)
 {
-    fields.read("offset", offset);
-    fields.read("density", density);
-    fields.read("friction", friction);
-    fields.read("restitution", restitution);
+    fields.read("offset", offset, PhysicsLimits::POSITION);
+    fields.read("density", density, PhysicsLimits::DENSITY);
+    fields.read("friction", friction, PhysicsLimits::COEFFICIENT);
+    fields.read("restitution", restitution, PhysicsLimits::COEFFICIENT);
     fields.read("isTrigger", isTrigger);
     fields.read("categoryBits", categoryBits);
     fields.read("maskBits", maskBits);

@@ -1,6 +1,7 @@
 #include "engine/physics/FixedJoint.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include <box2d/box2d.h>
 
@@ -16,6 +17,6 @@ b2Joint* FixedJoint::create(b2World& world, const Frame& frame)
 void FixedJoint::readFields(const Fields& fields)
 {
     Joint::readFields(fields);
-    fields.read("stiffness", stiffness);
-    fields.read("damping", damping);
+    fields.read("stiffness", stiffness, PhysicsLimits::SPRING);
+    fields.read("damping", damping, PhysicsLimits::SPRING);
 }

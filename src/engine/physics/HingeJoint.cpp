@@ -1,6 +1,7 @@
 #include "engine/physics/HingeJoint.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include <box2d/box2d.h>
 
@@ -21,9 +22,17 @@ void HingeJoint::readFields(const Fields& fields)
 {
     Joint::readFields(fields);
     fields.read("useLimits", useLimits);
-    fields.read("lowerAngle", lowerAngle);
-    fields.read("upperAngle", upperAngle);
+    const float lower = lowerAngle;
+    const float upper = upperAngle;
+    fields.read("lowerAngle", lowerAngle, PhysicsLimits::ANGLE);
+    fields.read("upperAngle", upperAngle, PhysicsLimits::ANGLE);
+    if (lowerAngle > upperAngle) {
+        // Box2D asserts on crossed limits.
+        fields.fail("upperAngle", "is below lowerAngle; both keep their defaults");
+        lowerAngle = lower;
+        upperAngle = upper;
+    }
     fields.read("useMotor", useMotor);
-    fields.read("motorSpeed", motorSpeed);
-    fields.read("maxMotorTorque", maxMotorTorque);
+    fields.read("motorSpeed", motorSpeed, PhysicsLimits::MOTOR_SPEED);
+    fields.read("maxMotorTorque", maxMotorTorque, PhysicsLimits::TORQUE);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -16,8 +17,8 @@ Joint::~Joint()
 void Joint::readFields(const Fields& fields)
 {
     fields.read("connectedBody", connectedBody);
-    fields.read("anchor", anchor);
-    fields.read("connectedAnchor", connectedAnchor);
+    fields.read("anchor", anchor, PhysicsLimits::POSITION);
+    fields.read("connectedAnchor", connectedAnchor, PhysicsLimits::POSITION);
     fields.read("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);
     fields.read("enableCollision", enableCollision);
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/PolygonCollider.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 
 Collider::Shape PolygonCollider::shape() const
 {
@@ -14,5 +15,5 @@ Collider::Shape PolygonCollider::shape() const
 void PolygonCollider::readFields(const Fields& fields)
 {
     Collider::readFields(fields);
-    fields.read("points", points);
+    fields.read("points", points, PhysicsLimits::POSITION);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
@@ -43,11 +44,11 @@ void Rigidbody::readFields(const Fields& fields)
         fields.read("bodyType", type);
         bodyType = bodyTypeFrom(type, fields);
     }
-    fields.read("mass", mass);
+    fields.read("mass", mass, PhysicsLimits::MASS);
     fields.read("useAutoMass", useAutoMass);
-    fields.read("gravityScale", gravityScale);
-    fields.read("linearDrag", linearDrag);
-    fields.read("angularDrag", angularDrag);
+    fields.read("gravityScale", gravityScale, PhysicsLimits::GRAVITY_SCALE);
+    fields.read("linearDrag", linearDrag, PhysicsLimits::DAMPING);
+    fields.read("angularDrag", angularDrag, PhysicsLimits::DAMPING);
     fields.read("fixedRotation", fixedRotation);
     fields.read("bullet", bullet);
 }

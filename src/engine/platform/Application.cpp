@@ -30,6 +30,13 @@ int saveScreenshot(const Renderer& renderer, const std::string& file)
     return 0;
 }
 
+/// The machine's own chores between frames, none of which waits.
+void afterFrame()
+{
+    Preferences::retryCurrentPending(); // writes that found the store busy
+    UrlOpener::reapExited();
+}
+
 /// The real seconds of the coming frame: the replay's, else `measured`; the recording notes
 /// them with the frame's input.
 double frameSeconds(Engine& engine, const Application::Options& options, double measured)
@@ -52,13 +59,6 @@ double frameSeconds(Engine& engine, const Application::Options& options, double 
 bool running(const Engine& engine, const Application::Options& options)
 {
     return !quitRequested && (!options.frames || engine.frameCount() < *options.frames);
-}
-
-/// The machine's own chores between frames, none of which waits.
-void afterFrame()
-{
-    Preferences::retryCurrentPending(); // writes that found the store busy
-    UrlOpener::reapExited();
 }
 
 int runHeadless(Engine& engine, const Application::Options& options)

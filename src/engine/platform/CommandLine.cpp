@@ -18,10 +18,8 @@ void CommandLine::flag(std::string name, std::string help, bool& target)
                         }});
 }
 
-namespace {
-// The whole text as a decimal integer in [min, max]; otherwise nothing, with `why` set.
-std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min, std::int64_t max,
-                                        std::string& why)
+std::optional<std::int64_t> CommandLine::parseNumber(std::string_view text, std::int64_t min,
+                                                     std::int64_t max, std::string& why)
 {
     std::int64_t n = 0;
     const char* end = text.data() + text.size();
@@ -37,7 +35,6 @@ std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min,
     }
     return n;
 }
-} // namespace
 
 void CommandLine::integer(std::string name, std::string valueName, std::string help,
                           std::optional<std::int64_t>& target, std::int64_t min, std::int64_t max)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
 
     /// `--name` alone sets `target` to true.
     void flag(std::string name, std::string help, bool& target);
+    /// The whole text as a decimal integer in [min, max]; otherwise nothing, with `why` set.
+    [[nodiscard]] static std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min,
+                                                                 std::int64_t max, std::string& why);
     /// `--name N` with a decimal integer in [min, max].
     void integer(std::string name, std::string valueName, std::string help,
                  std::optional<std::int64_t>& target, std::int64_t min, std::int64_t max);

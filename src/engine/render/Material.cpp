@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <cstdint>
@@ -9,16 +10,10 @@
 #include <sstream>
 
 namespace {
-std::map<std::string, std::shared_ptr<Material>, std::less<>>& cache()
+ResourceCache<Material>& cache()
 {
-    static std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+    static ResourceCache<Material> materials;
     return materials;
-}
-
-/// Keyed by asset root too, so a changed root (tests) loads its own materials.
-std::string cacheKey(std::string_view path)
-{
-    return Resources::root().string() + '|' + std::string(path);
 }
 
 /// Bumped by clearCache, so the remembered default is looked up again.
@@ -71,22 +66,19 @@ Material::Material(Shader shader, std::string name) : shader_(shader), name_(std
 
 std::shared_ptr<Material> Material::load(std::string_view path)
 {
-    auto& materials = cache();
-    const std::string key = cacheKey(path);
-    if (const auto it = materials.find(key); it != materials.end()) {
-        return it->second;
-    }
-    const auto file = Resources::locate(path, {".json"});
-    if (!file) {
-        Log::error("material \"" + std::string(path) + "\" not found under " + Resources::root().string());
-        return nullptr;
-    }
-    std::shared_ptr<Material> material = parse(path, *file);
-    if (material) {
-        material->shared_ = true;
-        materials.emplace(key, material);
-    }
-    return material;
+    return cache().get(path, [path]() -> std::shared_ptr<Material> {
+        const auto file = Resources::locate(path, {".json"});
+        if (!file) {
+            Log::error("material \"" + std::string(path) + "\" not found under " +
+                       Resources::root().string());
+            return nullptr;
+        }
+        std::shared_ptr<Material> material = parse(path, *file);
+        if (material) {
+            material->shared_ = true;
+        }
+        return material;
+    });
 }
 
 const std::shared_ptr<Material>& Material::defaultSprite()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ namespace {
 class Probe final : public Component {
 public:
     float speed = 1.5f;
+    int order = 3; ///< like a sorting order
     std::string label = "none";
     Vec2 aim{0, 1};
     Ref<GameObject> target;
@@ -43,6 +46,7 @@ protected:
     void readFields(const Fields& fields) override
     {
         fields.read("speed", speed);
+        fields.read("order", order);
         fields.read("label", label);
         fields.read("aim", aim);
         fields.read("target", target);
@@ -119,6 +123,7 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
     struct Case {
         Json fields;
         float speed = 1.5f;
+        int order = 3;
         std::string label = "none";
         Vec2 aim{0, 1};
         const char* target = nullptr; ///< path of the expected target; nullptr: none
@@ -132,6 +137,12 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
         {.fields = {{"speed", "fast"}}, .error = "speed"},
         {.fields = {{"speed", 2}, {"label", 7}}, .speed = 2, .error = "label"},
         {.fields = {{"aim", "up"}}, .error = "aim"},
+        // Numbers the member cannot hold: converting them would be undefined behaviour.
+        {.fields = {{"order", 7.0}}, .order = 7},
+        {.fields = {{"order", 1e30}}, .error = "order"},
+        {.fields = {{"order", 2.5}}, .error = "order"},
+        {.fields = {{"speed", 1e39}}, .error = "speed"},
+        {.fields = {{"aim", {1, 1e39}}}, .error = "aim"},
         {.fields = {{"target", "torso"}}, .target = "torso"},
         {.fields = {{"target", "torso/leg"}}, .error = "target"},
         {.fields = {{"target", 5}}, .error = "target"},
@@ -150,6 +161,7 @@ TEST_F(TemplateTest, AbsentFieldsKeepDefaultsAndWrongOnesAreLogged)
         const Probe* probe = root->getComponent<Probe>();
         ASSERT_NE(probe, nullptr);
         EXPECT_EQ(probe->speed, c.speed);
+        EXPECT_EQ(probe->order, c.order);
         EXPECT_EQ(probe->label, c.label);
         EXPECT_EQ(probe->aim, c.aim);
         EXPECT_EQ(probe->target.get(), c.target ? root->find(c.target) : nullptr);
@@ -375,6 +387,87 @@ TEST_F(TemplateTest, RefToADestroyedObjectStaysEmptyWhenAnotherTakesItsPlace)
     const Ref<GameObject> unset;
     EXPECT_TRUE(unset == nullptr);
     EXPECT_TRUE(gone.front() == unset) << "every empty reference reads alike";
+}
+
+} // namespace
+
+namespace {
+
+std::string nested(int depth, const std::string& open, const std::string& close)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += "0";
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(JsonTest, NestingDeeperThanTheBoundOrNumbersBeyondADoubleAreRefusedWithAClearError)
+{
+    const std::string tooDeep = "nest deeper than " + std::to_string(MAX_JSON_DEPTH);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string why; ///< part of the error; empty: the text parses
+    };
+    const Case cases[] = {
+        {"arrays at the bound", nested(MAX_JSON_DEPTH, "[", "]"), ""},
+        {"arrays past the bound", nested(MAX_JSON_DEPTH + 1, "[", "]"), tooDeep},
+        {"objects past the bound", nested(MAX_JSON_DEPTH + 1, R"({"a":)", "}"), tooDeep},
+        {"half a million levels", nested(500000, R"({"children":[)", "]}"), tooDeep},
+        {"a number beyond a double", R"({"scale": 1e400})", "overflow"},
+        {"not JSON", R"({"scale": )", "parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const std::optional<Json> json = parseJson(c.text, error);
+        EXPECT_EQ(json.has_value(), c.why.empty()) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST(JsonTest, NumbersAreConvertedOnlyWhenTheTargetHoldsThem)
+{
+    const auto asInt = [](const Json& j) {
+        int v = -7;
+        readValue(j, v);
+        return v;
+    };
+    const auto asBits = [](const Json& j) {
+        std::uint16_t v = 7;
+        readValue(j, v);
+        return v;
+    };
+    const auto asFloat = [](const Json& j) {
+        float v = -7;
+        readValue(j, v);
+        return v;
+    };
+    EXPECT_EQ(asInt(3), 3);
+    EXPECT_EQ(asInt(3.0), 3);
+    EXPECT_EQ(asInt(-2147483648LL), -2147483647 - 1);
+    EXPECT_EQ(asBits(65535), 65535);
+    EXPECT_EQ(asFloat(1e38), 1e38f);
+    for (const Json& bad :
+         {Json(1e30), Json(-1e30), Json(3.5), Json(2147483648LL), Json(18446744073709551615ULL),
+          Json(std::numeric_limits<double>::infinity()), Json("3")}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asInt(bad), Json::exception);
+    }
+    for (const Json& bad : {Json(-1), Json(65536), Json(1e30)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asBits(bad), Json::exception);
+    }
+    for (const Json& bad :
+         {Json(1e39), Json(-1e39), Json(std::numeric_limits<double>::quiet_NaN()), Json(true)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(asFloat(bad), Json::exception);
+    }
 }
 
 } // namespace

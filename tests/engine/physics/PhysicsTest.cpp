@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -451,3 +452,75 @@ TEST_F(PhysicsTest, MovingOrTurningARootCarriesTheBodiesBeneathIt)
 }
 
 } // namespace
+
+// --- numbers from content ----------------------------------------------------------------------
+
+// Each of these reached one of Box2D's asserts (or made its solver produce NaN) before the
+// numbers were checked; now each is logged with the template and the field and the game plays on.
+TEST_F(PhysicsTest, PhysicsNumbersOutOfRangeAreLoggedAndKeepTheirDefaults)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Json component;
+        const char* field; ///< named in the error
+    };
+    const Case cases[] = {
+        {"negative damping", {{"type", "Rigidbody"}, {"linearDrag", -1}}, "linearDrag"},
+        {"infinite damping", {{"type", "Rigidbody"}, {"angularDrag", inf}}, "angularDrag"},
+        {"damping beyond a float", {{"type", "Rigidbody"}, {"angularDrag", 1e39}}, "angularDrag"},
+        {"huge mass", {{"type", "Rigidbody"}, {"mass", 1e30}}, "mass"},
+        {"negative density", {{"type", "CircleCollider"}, {"density", -5}}, "density"},
+        {"negative friction", {{"type", "CircleCollider"}, {"friction", -1}}, "friction"},
+        {"infinite radius", {{"type", "CircleCollider"}, {"radius", inf}}, "radius"},
+        {"far offset", {{"type", "BoxCollider"}, {"offset", {1e20, 0}}}, "offset"},
+        {"polygon point of 1e39",
+         {{"type", "PolygonCollider"}, {"points", {{0, 0}, {1, 0}, {1e39, 1}}}},
+         "points"},
+        {"negative weld damping", {{"type", "FixedJoint"}, {"damping", -1}}, "damping"},
+        {"crossed hinge limits",
+         {{"type", "HingeJoint"}, {"useLimits", true}, {"lowerAngle", 30}, {"upperAngle", -30}},
+         "upperAngle"},
+        {"motor torque of 1e30", {{"type", "HingeJoint"}, {"maxMotorTorque", -1e30}}, "maxMotorTorque"},
+        {"collision group beyond 16 bits", {{"type", "CircleCollider"}, {"groupIndex", 1e30}}, "groupIndex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        const Json tree = {
+            {"name", "crate"},
+            {"components",
+             {{{"type", "Rigidbody"}}, {{"type", "CircleCollider"}, {"radius", 0.5}}, c.component}}};
+        GameObject* o = engine.instantiate(*parse(tree));
+        run(10);
+        ASSERT_FALSE(errors().empty()); // the first names the field; a shape left empty may add one
+        EXPECT_NE(errors()[0].find(std::string("test:") + ":" + c.component["type"].get<std::string>() + "." +
+                                   c.field),
+                  std::string::npos)
+            << errors()[0];
+        const b2Body* body = o->body()->box2dBody();
+        EXPECT_EQ(body->GetLinearDamping(), 0.0f);
+        EXPECT_EQ(body->GetAngularDamping(), 0.05f);
+        EXPECT_TRUE(std::isfinite(body->GetPosition().x) && std::isfinite(body->GetAngle()));
+        engine.destroy(o);
+        run(1);
+    }
+}
+
+TEST_F(PhysicsTest, PlacementOutOfRangeIsLoggedAndKeepsItsDefault)
+{
+    const Json tree = {{"name", "crate"},
+                       {"position", {1e39, 2}},
+                       {"rotation", 1e30},
+                       {"children", {{{"name", "lid"}, {"scale", 1e20}}}},
+                       {"components", {{{"type", "Rigidbody"}}, {{"type", "CircleCollider"}}}}};
+    GameObject* o = engine.instantiate(*parse(tree));
+    run(10);
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].find("test/crate: \"position\""), 0u) << lines[0];
+    EXPECT_EQ(lines[1].find("test/crate: \"rotation\""), 0u) << lines[1];
+    EXPECT_EQ(lines[2].find("test/crate/lid: \"scale\""), 0u) << lines[2];
+    EXPECT_EQ(o->children()[0]->localScale(), (Vec3{1, 1, 1}));
+    EXPECT_TRUE(std::isfinite(o->position().x));
+}
