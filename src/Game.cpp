@@ -26,6 +26,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 #include "engine/ui/EventSystem.h"
+#include "fight/Constants.h"
 #include "fight/FightComponents.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"

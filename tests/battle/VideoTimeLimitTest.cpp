@@ -1,8 +1,9 @@
-#include "../LogCapture.h"
 #include "EndlessBattleFixture.h"
+#include "LogCapture.h"
 
 #include "engine/core/Template.h"
 #include "monetization/AdsControl.h"
+#include "widgets/CircleImage.h"
 
 namespace {
 
