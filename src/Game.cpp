@@ -120,21 +120,21 @@ int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
     std::optional<std::string> scene;
-    std::optional<long> frames;
-    std::optional<long> seed;
+    std::optional<long long> frames;
+    std::optional<long long> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
     bool autoplay = false;
-    std::optional<long> level;
+    std::optional<long long> level;
     std::optional<std::string> balance;
-    std::optional<long> runs;
+    std::optional<long long> runs;
 
     CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
     cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
     cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
-    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295L);
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295LL);
     cli.text("--data-dir", "DIR", "keep progress in DIR (default: " + Files::defaultDataDir().string() + ")",
              dataDir);
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);

@@ -316,20 +316,23 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    GameObject* before = engine.find("LevelHud");
+    // A new HUD may take the old one's address: the old one must be gone, a new one there.
+    Ref<GameObject> before(engine.find("LevelHud"));
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before);
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
 
     runReal(4.2);
     kill(*enemies()[0]);
     runGame(2.1);
-    before = engine.find("LevelHud");
+    before = Ref<GameObject>(engine.find("LevelHud"));
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("LevelHud"), before);
+    EXPECT_FALSE(before);
+    EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
 }

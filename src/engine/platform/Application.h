@@ -19,7 +19,7 @@ class Application {
 public:
     struct Options {
         bool headless = false;
-        std::optional<long> frames; ///< quit after this many frames
+        std::optional<long long> frames; ///< quit after this many frames
         std::string title = "Stick Fight";
         /// When set, a PNG file to write the last frame to (in a window or headless).
         std::string screenshot;

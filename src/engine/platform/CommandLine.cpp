@@ -18,13 +18,13 @@ void CommandLine::flag(std::string name, std::string help, bool& target)
 }
 
 void CommandLine::integer(std::string name, std::string valueName, std::string help,
-                          std::optional<long>& target, long min, long max)
+                          std::optional<long long>& target, long long min, long long max)
 {
     options_.push_back({std::move(name), std::move(valueName), std::move(help),
                         [&target, min, max](const std::string& value, std::string& why) {
                             errno = 0;
                             char* end = nullptr;
-                            const long n = std::strtol(value.c_str(), &end, 10);
+                            const long long n = std::strtoll(value.c_str(), &end, 10);
                             if (value.empty() || *end != '\0' || errno == ERANGE) {
                                 why = "expected a whole number, got \"" + value + "\"";
                                 return false;

@@ -15,9 +15,9 @@ public:
 
     /// `--name` alone sets `target` to true.
     void flag(std::string name, std::string help, bool& target);
-    /// `--name N` with an integer in [min, max].
-    void integer(std::string name, std::string valueName, std::string help, std::optional<long>& target,
-                 long min, long max);
+    /// `--name N` with an integer in [min, max]; 64 bits wide wherever `long` is only 32.
+    void integer(std::string name, std::string valueName, std::string help, std::optional<long long>& target,
+                 long long min, long long max);
     /// `--name TEXT` with a non-empty text.
     void text(std::string name, std::string valueName, std::string help, std::optional<std::string>& target);
 
