@@ -168,8 +168,10 @@ int Game::main(int argc, const char* const* argv)
     if (dataDir) {
         Files::setDataDir(*dataDir);
     }
-    Preferences preferences(Files::dataDir() / "preferences.db");
-    Preferences::setCurrent(&preferences);
+    // The store and the engine live on the heap: in a browser the page's loop outlives this
+    // function, whose stack frame is then reused.
+    const auto preferences = std::make_unique<Preferences>(Files::dataDir() / "preferences.db");
+    Preferences::setCurrent(preferences.get());
     if (seed) {
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
@@ -178,7 +180,8 @@ int Game::main(int argc, const char* const* argv)
     if (!headless) {
         AudioDevice::open();
     }
-    Engine engine;
+    const auto ownedEngine = std::make_unique<Engine>();
+    Engine& engine = *ownedEngine;
     registerComponents();
     registerScenes(engine);
     Autopilot::requested = autoplay;

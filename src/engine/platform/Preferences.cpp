@@ -1,6 +1,7 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Browser.h"
 
 #include <sqlite3.h>
 
@@ -228,7 +229,9 @@ struct Preferences::Database {
         }
         if (!bound || sqlite3_step(put) != SQLITE_DONE) {
             Log::error("Preferences: cannot write \"" + key + "\" to " + name + ": " + message());
+            return;
         }
+        Browser::persist();
     }
 
     void remove(const std::string& key)
@@ -239,7 +242,9 @@ struct Preferences::Database {
         Reset reset(erase);
         if (!bindKey(erase, key) || sqlite3_step(erase) != SQLITE_DONE) {
             Log::error("Preferences: cannot delete \"" + key + "\" from " + name + ": " + message());
+            return;
         }
+        Browser::persist();
     }
 
     void openInMemory()

@@ -251,6 +251,9 @@ bool readReport(int fd, int& n)
 
 TEST_F(PreferencesTest, KilledWriterLosesNoReturnedWrite)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
+#endif
     const fs::path file = dir / "prefs.db";
     // Later rounds reopen a file left by a killed writer, so they also exercise its recovery.
     constexpr int rounds = 3;
