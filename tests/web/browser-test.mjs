@@ -55,7 +55,7 @@ function check(name, ok, detail) {
 
 async function openGame() {
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args, viewport: { width: 1280, height: 720 },
+    executablePath, headless: true, args, viewport: { width: 1280, height: 720 }, hasTouch: true,
   });
   const page = context.pages()[0] || (await context.newPage());
   page.on('console', (message) => {
@@ -114,10 +114,14 @@ try {
 
   // The guide of a fresh profile waits for a tap; then a 3-2-1 countdown starts the fight.
   check('a fresh profile shows the guide', (await preference(page, 'user_guide_finish')) !== 1, 'already finished');
+  // A finger taps it away; the mouse steers below, so both reach the game.
   await page.waitForTimeout(1500);
-  await page.mouse.click(640, 400);
+  await page.touchscreen.tap(640, 400);
   await page.waitForTimeout(500);
   check('a tap takes the guide away', (await preference(page, 'user_guide_finish')) === 1, 'not finished');
+  // Headless Chromium lets sound start before any gesture, so only the state after it is checked.
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check('the sound is on after the first tap', audio === 'running', `the audio context is ${audio}`);
   await page.waitForTimeout(3500);
 
   // Drag the fighter about for a few seconds, as a player would.
@@ -139,6 +143,12 @@ try {
   const pixels = await figurePixels(page);
   check('the canvas shows the fighters', pixels.other > pixels.total * 0.002 && pixels.other < pixels.total * 0.6,
     `${pixels.other} of ${pixels.total} pixels differ from the background`);
+
+  // The game draws at the window's size, whatever it becomes.
+  await page.setViewportSize({ width: 900, height: 600 });
+  await page.waitForTimeout(1000);
+  const drawn = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check('the game follows the window\'s size', drawn[0] === 900 && drawn[1] === 600, `draws at ${drawn.join('x')}`);
 
   // Everything stored must be in IndexedDB before the browser goes.
   await page.waitForFunction(() => Module.dataSaved(), null, { timeout: 10000 });
