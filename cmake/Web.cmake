@@ -8,7 +8,7 @@ set(STICKFIGHT_WEB_DATA_DIR /data)
 # Without -fexceptions at both steps no catch block catches. libc++ 13 keeps coroutines in
 # std::experimental (engine/core/Coroutine.h), which clang then calls deprecated.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
 # emscripten's optimiser, run at link time, finds acorn and terser among Debian's node modules.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 

@@ -7,27 +7,41 @@
 #include "battle/CountDown.h"
 #include "battle/DragSteering.h"
 #include "battle/DuelManager.h"
+#include "battle/EndlessBalance.h"
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
+#include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "battle/TimeCount.h"
 #include "battle/Timer1.h"
+#include "battle/VideoTimeLimit.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DesktopAdService.h"
+#include "engine/platform/DesktopReviewService.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplay.h"
+#include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/ui/EventSystem.h"
 #include "fight/Body.h"
 #include "fight/BodyAttack.h"
 #include "fight/BodyKick.h"
 #include "fight/CoinAdd.h"
+#include "fight/Constants.h"
 #include "fight/FightCollider.h"
 #include "fight/Head.h"
 #include "fight/HeadKick.h"
@@ -36,18 +50,81 @@
 #include "fight/Recolor.h"
 #include "fight/WeaponAttack.h"
 #include "fight/WeaponBody.h"
+#include "monetization/AdsControl.h"
+#include "monetization/AdsQuilloBest.h"
+#include "monetization/HouseAds.h"
 #include "screens/Gallery.h"
+#include "screens/Level.h"
+#include "screens/LevelPage.h"
+#include "screens/MenuScenes.h"
+#include "screens/PropertyValue.h"
 #include "screens/Sandbox.h"
 #include "screens/SandboxBrawler.h"
 #include "screens/SandboxPart.h"
 #include "widgets/BaseImage.h"
 #include "widgets/CircleImage.h"
 #include "widgets/ScrollCircle.h"
+#include "widgets/Toggle.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
 
 #include <unistd.h>
+
+namespace {
+/// Seeds are 32-bit on every target.
+constexpr std::int64_t MAX_SEED = 4'294'967'295;
+
+/// Fills the start options the command line left open from a tape's: scene, level, seed,
+/// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
+bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
+                  std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed, bool& autoplay,
+                  std::optional<std::int64_t>& frames, std::string& error)
+{
+    const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
+                            std::int64_t high) {
+        const auto text = tape.option(name);
+        if (!text || out) {
+            return true;
+        }
+        std::string why;
+        out = CommandLine::parseNumber(*text, low, high, why);
+        if (!out) {
+            error = std::string("option ") + name + ": " + why;
+        }
+        return out.has_value();
+    };
+    if (!scene) {
+        scene = tape.option("scene");
+    }
+    if (!number("level", level, 0, OneLevelMode::getLevelCount() - 1) || !number("seed", seed, 0, MAX_SEED)) {
+        return false;
+    }
+    autoplay = autoplay || tape.option("autoplay") == "1";
+    if (!frames) {
+        frames = tape.frames();
+    }
+    if (const auto date = tape.option("date")) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        char rest = 0;
+        if (std::sscanf(date->c_str(), "%d-%d-%d%c", &year, &month, &day, &rest) != 3 || year < 1 ||
+            year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
+            error = "option date \"" + *date + "\" is not YEAR-MONTH-DAY";
+            return false;
+        }
+        LocalDate::setToday(LocalDate{year, month, day});
+    }
+    return true;
+}
+} // namespace
 
 void Game::registerComponents()
 {
@@ -57,6 +134,10 @@ void Game::registerComponents()
     registry.add<BaseImage>("BaseImage");
     registry.add<CircleImage>("CircleImage");
     registry.add<ScrollCircle>("ScrollCircle");
+    registry.add<Toggle>("Toggle");
+    registry.add<Level>("Level");
+    registry.add<LevelPage>("LevelPage");
+    registry.add<PropertyValue>("PropertyValue");
 
     registry.add<ManPlayer>("ManPlayer");
     registry.add<ManAI>("ManAI");
@@ -78,28 +159,124 @@ void Game::registerComponents()
     registry.add<Autopilot>("Autopilot");
     registry.add<GaintManGenManager>("GaintManGenManager");
     registry.add<GaintGameManager>("GaintGameManager");
+    registry.add<OneEndlessManGenManager>("OneEndlessManGenManager");
+    registry.add<OneEndlessGameManager>("OneEndlessGameManager");
+    registry.add<VideoTimeLimit>("VideoTimeLimit");
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
 }
 
-void Game::registerScenes(Engine& engine)
+void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
 {
-    engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
-    engine.scenes().registerScene(Gallery::SCENE_NAME, Gallery::build);
-    engine.scenes().registerScene(DuelManager::SCENE_NAME, DuelManager::build);
-    engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
+    std::vector<std::pair<std::string, SceneManager::Builder>> all = {
+        {Sandbox::SCENE_NAME, Sandbox::build},
+        {Gallery::SCENE_NAME, Gallery::build},
+        {DuelManager::SCENE_NAME, DuelManager::build},
+        {OneLevelMode::getSceneName(), OneLevelScene::build},
+        {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
+    };
+    for (auto& scene : MenuScenes::all()) {
+        all.push_back(std::move(scene));
+    }
+    for (auto& [name, build] : all) {
+        if (history) {
+            // The scene notes its name as it builds, so the run report can list the way taken.
+            build = [history, sceneName = name, buildScene = build](Engine& e) {
+                history->push_back(sceneName);
+                buildScene(e);
+            };
+        }
+        engine.scenes().registerScene(name, std::move(build));
+    }
 }
 
-int Game::playBalance(const std::string& range, int runs)
+DesktopAdService* Game::makeOutsideServices(Engine& engine)
 {
-    int first = 0;
-    int last = 0;
-    char rest = 0;
-    if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &rest) != 2 || first < 1 || last < first) {
-        std::fprintf(stderr,
-                     "stickfight: --balance: expected FIRST-LAST with 1 <= FIRST <= LAST, got \"%s\"\n",
-                     range.c_str());
+    GameObject* root = engine.createObject(OUTSIDE_SERVICES);
+    engine.keepAcrossScenes(root);
+    // Lets the player close an ad in scenes that have no event system of their own; a scene's own
+    // one takes over while it lives.
+    root->addComponent<EventSystem>();
+    auto* service = root->addComponent<DesktopAdService>();
+    service->houseAd = HouseAds::pick;
+    root->addComponent<DesktopShareSheet>();
+    root->addComponent<DesktopReviewService>();
+    root->addComponent<AdsControl>();
+    auto* ads = root->addComponent<AdsQuilloBest>();
+    ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
+    ads->Subject = "Stick Fight";
+    return service;
+}
+
+void Game::storeAdsUrl(const std::string& url)
+{
+    const std::string key(AdsQuilloBest::URL_SETTING);
+    if (url == ADS_URL_NONE) {
+        Preferences::current().deleteKey(key);
+    } else {
+        Preferences::current().setString(key, url);
+    }
+}
+
+void Game::reportAds(const DesktopAdService& service)
+{
+    const AdService::Figures& f = service.figures();
+    Report::set(
+        "ads",
+        Json{{"appKey", f.appKey},
+             {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
+             {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
+             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
+}
+
+namespace {
+constexpr const char* PROGRAM = "stickfight";
+constexpr const char* BALANCE_CSV = "balance.csv";
+constexpr const char* BALANCE_CHART = "balance.png";
+
+/// The exit code of a run refused before it changed anything.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, why.c_str());
+    return 2;
+}
+
+/// Why `file` cannot be written by the run, as a refusal message for `option`; nothing when it can.
+std::optional<std::string> unwritable(const char* option, const std::filesystem::path& file)
+{
+    if (auto why = Files::cannotWrite(file)) {
+        return std::string(option) + ": cannot write " + file.string() + ": " + *why;
+    }
+    return std::nullopt;
+}
+/// A fresh scratch folder for a balance tool's runs, or nothing after saying why there is none.
+std::optional<std::filesystem::path> scratchFolder(const char* option, const std::string& prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        refuse(std::string(option) + ": no folder for scratch files (" + ec.message() + "; check TMPDIR)");
+        return std::nullopt;
+    }
+    const std::filesystem::path work = temp / (prefix + std::to_string(getpid()));
+    if (std::filesystem::create_directories(work, ec); ec) {
+        refuse(std::string(option) + ": cannot make " + work.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    return work;
+}
+} // namespace
+
+int Game::playBalance(int first, int last, int runs)
+{
+    for (const char* file : {BALANCE_CSV, BALANCE_CHART}) {
+        if (auto why = unwritable("--balance", file)) {
+            return refuse(*why);
+        }
+    }
+    const auto work = scratchFolder("--balance", "stickfight-balance-");
+    if (!work) {
         return 2;
     }
     registerComponents();
@@ -109,10 +286,37 @@ int Game::playBalance(const std::string& range, int runs)
             registerScenes(engine);
             Autopilot::requested = true;
         },
-        std::filesystem::temp_directory_path() / ("stickfight-balance-" + std::to_string(getpid())));
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
     const bool written =
-        BalanceReport::writeCsv(results, "balance.csv") && BalanceReport::writeChart(results, "balance.png");
-    std::printf("%s balance.csv and balance.png\n", written ? "wrote" : "could not write");
+        BalanceReport::writeCsv(results, BALANCE_CSV) && BalanceReport::writeChart(results, BALANCE_CHART);
+    std::printf("%s %s and %s\n", written ? "wrote" : "could not write", BALANCE_CSV, BALANCE_CHART);
+    return written ? 0 : 1;
+}
+
+int Game::playEndlessBalance(int runs)
+{
+    if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV)) {
+        return refuse(*why);
+    }
+    const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
+    if (!work) {
+        return 2;
+    }
+    registerComponents();
+    const auto results = EndlessBalance::play(
+        runs,
+        [](Engine& engine) {
+            registerScenes(engine);
+            Autopilot::requested = true;
+        },
+        *work);
+    std::error_code ec;
+    std::filesystem::remove_all(*work, ec);
+    std::printf("%s\n", EndlessBalance::summary(results).c_str());
+    const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
+    std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
     return written ? 0 : 1;
 }
 
@@ -120,22 +324,29 @@ int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
     std::optional<std::string> scene;
-    std::optional<long long> frames;
-    std::optional<long long> seed;
+    std::optional<std::int64_t> frames;
+    std::optional<std::int64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
     bool autoplay = false;
-    std::optional<long long> level;
-    std::optional<std::string> balance;
-    std::optional<long long> runs;
+    std::optional<std::int64_t> level;
+    std::optional<std::pair<std::int64_t, std::int64_t>> balance;
+    std::optional<std::int64_t> runs;
+    std::optional<std::string> adsUrl;
+    bool endlessBalance = false;
 
-    CommandLine cli("stickfight", "A ragdoll stick-figure fighting game.");
+    const std::filesystem::path defaultDataDir = Files::defaultDataDir();
+    const int levelCount = OneLevelMode::getLevelCount();
+
+    CommandLine cli(PROGRAM, "A ragdoll stick-figure fighting game.");
     cli.flag("--headless", "run without a window or sound, on a virtual clock of 1/60 s per frame", headless);
     cli.text("--scene", "NAME", std::string("start in scene NAME (default: ") + DEFAULT_SCENE + ")", scene);
     cli.integer("--frames", "N", "quit after N frames", frames, 1, 1'000'000'000);
-    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, 4'294'967'295LL);
-    cli.text("--data-dir", "DIR", "keep progress in DIR (default: " + Files::defaultDataDir().string() + ")",
+    cli.integer("--seed", "N", "seed every random draw with N", seed, 0, MAX_SEED);
+    cli.text("--data-dir", "DIR",
+             "keep progress in DIR (default: " +
+                 (defaultDataDir.empty() ? std::string("none found") : defaultDataDir.string()) + ")",
              dataDir);
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
     cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
@@ -143,13 +354,30 @@ int Game::main(int argc, const char* const* argv)
 
     cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
     cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads",
-                level, 0, 1'000'000);
+                level, 0, levelCount - 1);
 
-    cli.text("--balance", "FIRST-LAST",
-             "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
-             balance);
-    cli.integer("--runs", "K", "with --balance: battles per level (default 10)", runs, 1, 10'000);
+    cli.range("--balance", "FIRST-LAST",
+              "play levels FIRST..LAST (from 1) under the autopilot; write balance.csv and balance.png",
+              balance, 1, levelCount);
+    cli.flag("--endless-balance",
+             std::string("play endless runs under the autopilot; print the kills and run lengths, write ") +
+                 ENDLESS_BALANCE_CSV,
+             endlessBalance);
+    cli.integer("--runs", "K", "with --balance: battles per level; with --endless-balance: runs (default 10)",
+                runs, 1, 10'000);
+    cli.text("--ads-url", "URL",
+             std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
+                 ADS_URL_NONE + "\": none)",
+             adsUrl);
+    std::optional<std::string> recordFile;
+    std::optional<std::string> replayFile;
+    cli.text("--record", "FILE", "write the run's input, frame times and start options to FILE at exit",
+             recordFile);
+    cli.text("--replay", "FILE",
+             "play FILE (from --record, or written by hand) in place of the device and the clock",
+             replayFile);
 
+    // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
     switch (cli.parse(argc, argv, message)) {
     case CommandLine::Result::Help:
@@ -161,44 +389,116 @@ int Game::main(int argc, const char* const* argv)
     case CommandLine::Result::Run:
         break;
     }
-
+    if (runs && !balance && !endlessBalance) {
+        return refuse("--runs: only with --balance or --endless-balance");
+    }
     if (balance) {
-        return playBalance(*balance, static_cast<int>(runs.value_or(10)));
+        return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
+                           static_cast<int>(runs.value_or(10)));
     }
-    if (dataDir) {
-        Files::setDataDir(*dataDir);
+    if (endlessBalance) {
+        return playEndlessBalance(static_cast<int>(runs.value_or(10)));
     }
-    // The store and the engine live on the heap: in a browser the page's loop outlives this
-    // function, whose stack frame is then reused.
-    const auto preferences = std::make_unique<Preferences>(Files::dataDir() / "preferences.db");
-    Preferences::setCurrent(preferences.get());
+    std::optional<InputReplay> tape;
+    if (replayFile) {
+        tape = InputReplay::load(*replayFile, message);
+        // The tape's start options, where the command line gives none.
+        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, frames, message)) {
+            std::fprintf(stderr, "stickfight: --replay: %s\n", message.c_str());
+            return 2;
+        }
+    }
+    std::optional<InputRecorder> recorder;
+    if (recordFile) {
+        // A recording repeats only with a known seed: draw one when none was given.
+        if (!seed) {
+            seed = static_cast<std::int64_t>(std::random_device{}() & 0x7fffffff);
+        }
+        recorder.emplace(*recordFile);
+        recorder->option("scene", scene.value_or(DEFAULT_SCENE));
+        recorder->option("seed", std::to_string(*seed));
+        if (level) {
+            recorder->option("level", std::to_string(*level));
+        }
+        if (autoplay) {
+            recorder->option("autoplay", "1");
+        }
+        const LocalDate today = LocalDate::today();
+        recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                                     std::to_string(today.day));
+    }
+    if (recordFile) {
+        if (auto why = unwritable("--record", *recordFile)) {
+            return refuse(*why);
+        }
+    }
+    if (reportFile) {
+        if (auto why = unwritable("--report", *reportFile)) {
+            return refuse(*why);
+        }
+    }
+    if (screenshot) {
+        if (auto why = unwritable("--screenshot", *screenshot)) {
+            return refuse(*why);
+        }
+    }
+    if (adsUrl && *adsUrl != ADS_URL_NONE && !adsUrl->starts_with("http://") &&
+        !adsUrl->starts_with("https://")) {
+        return refuse(std::string("--ads-url: expected an http:// or https:// address or \"") + ADS_URL_NONE +
+                      "\"");
+    }
+    const std::filesystem::path data = dataDir ? std::filesystem::path(*dataDir) : defaultDataDir;
+    if (data.empty()) {
+        return refuse("no folder for progress: XDG_DATA_HOME and HOME are not set and the working directory "
+                      "is gone; give one with --data-dir");
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(data, ec) && !std::filesystem::is_directory(data, ec)) {
+        return refuse("--data-dir: " + data.string() + " is not a folder");
+    }
+
+    Engine engine;
+    registerComponents();
+    std::vector<std::string> sceneHistory;
+    registerScenes(engine, &sceneHistory);
+    const std::string first = scene.value_or(DEFAULT_SCENE);
+    if (!engine.scenes().hasScene(first)) {
+        return refuse("--scene: there is no scene named \"" + first + "\"");
+    }
+    if (std::filesystem::create_directories(data, ec); ec) {
+        return refuse(std::string(dataDir ? "--data-dir: " : "") + "cannot make the progress folder " +
+                      data.string() + ": " + ec.message());
+    }
+
+    Files::setDataDir(data);
+    Preferences preferences(data / "preferences.db");
+    Preferences::setCurrent(&preferences);
+    if (adsUrl) {
+        storeAdsUrl(*adsUrl);
+    }
     if (seed) {
         Random::seed(static_cast<std::uint64_t>(*seed));
+    }
+    const Ref<DesktopAdService> ads = makeOutsideServices(engine);
+    Autopilot::requested = autoplay;
+    if (level) {
+        OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }
 
     // Sound for windowed runs only; opened before the first scene so its clips load into the mixer.
     if (!headless) {
         AudioDevice::open();
     }
-    const auto ownedEngine = std::make_unique<Engine>();
-    Engine& engine = *ownedEngine;
-    registerComponents();
-    registerScenes(engine);
-    Autopilot::requested = autoplay;
-    if (level) {
-        OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
-    }
-
-    const std::string first = scene.value_or(DEFAULT_SCENE);
-    if (!engine.scenes().hasScene(first)) {
-        std::fprintf(stderr, "stickfight: --scene: there is no scene named \"%s\"\n", first.c_str());
-        AudioDevice::close();
-        return 2;
-    }
     engine.scenes().loadSceneNow(first);
 
-    const int status = Application::run(
-        engine, {.headless = headless, .frames = frames, .screenshot = screenshot.value_or("")});
+    const int status = Application::run(engine, {.headless = headless,
+                                                 .frames = frames,
+                                                 .screenshot = screenshot.value_or(""),
+                                                 .record = recorder ? &*recorder : nullptr,
+                                                 .replay = tape ? &*tape : nullptr});
+    if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
+        return 1;
+    }
     AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());
@@ -206,6 +506,10 @@ int Game::main(int argc, const char* const* argv)
     Report::set("physicsSteps", engine.physicsStepCount());
     Report::set("gameTime", engine.gameTime());
     Report::set("realTime", engine.realTime());
+    if (ads) {
+        reportAds(*ads);
+    }
+    Report::set("sceneHistory", sceneHistory);
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+class DesktopAdService;
 class Engine;
 
 /// The composition root: reads the command line, sets up the services, registers the
@@ -9,16 +11,32 @@ class Engine;
 class Game {
 public:
     /// The scene a plain start opens.
-    static constexpr const char* DEFAULT_SCENE = "Sandbox";
+    static constexpr const char* DEFAULT_SCENE = "Welcome";
+    /// The object kept across scenes that carries the ad manager and the platform services.
+    static constexpr const char* OUTSIDE_SERVICES = "Outside services";
+    /// The `--ads-url` value that forgets a stored address.
+    static constexpr const char* ADS_URL_NONE = "none";
+    /// Where the endless balance line writes its CSV, in the current directory.
+    static constexpr const char* ENDLESS_BALANCE_CSV = "endless_balance.csv";
 
     static int main(int argc, const char* const* argv);
 
     /// Makes every component type known to templates; once per process.
     static void registerComponents();
-    /// Registers every scene on `engine`.
-    static void registerScenes(Engine& engine);
+    /// Registers every scene on `engine`; with `history`, each scene's name is added to it as the
+    /// scene loads.
+    static void registerScenes(Engine& engine, std::vector<std::string>* history = nullptr);
+
+    /// The ad manager, the ad facade and the desktop services on an object kept across scenes.
+    static DesktopAdService* makeOutsideServices(Engine& engine);
 
 private:
-    /// The level balance report: plays the levels of `range` ("FIRST-LAST") `runs` times each.
-    static int playBalance(const std::string& range, int runs);
+    /// Stores the remote document's address (checked before the run), or forgets it for "none".
+    static void storeAdsUrl(const std::string& url);
+    /// The run report's `ads` figures.
+    static void reportAds(const DesktopAdService& service);
+    /// The level balance report: plays levels first..last (from 1) `runs` times each.
+    static int playBalance(int first, int last, int runs);
+    /// The endless balance line: plays `runs` endless runs.
+    static int playEndlessBalance(int runs);
 };

@@ -247,6 +247,70 @@ def ui_pause():
     return s, s, lambda x, y: union(rounded_rect(x, y, 20, 32, 7, 24, 4), rounded_rect(x, y, 44, 32, 7, 24, 4))
 
 
+def lock():
+    """A padlock: shackle and body with a keyhole (UI: a locked level)."""
+    w, h = 96, 112
+
+    def d(x, y):
+        arch = subtract(capsule(x, y, 48, 44, 48, 30, 28), capsule(x, y, 48, 44, 48, 30, 16))
+        arch = max(arch, y - 54)  # only the upper part: the body covers the rest
+        body = rounded_rect(x, y, 48, 78, 40, 32, 10)
+        keyhole = union(circle(x, y, 48, 72, 9), rounded_rect(x, y, 48, 86, 4, 12, 3))
+        return union(arch, subtract(body, keyhole))
+
+    return w, h, d
+
+
+def level_open():
+    """A rounded tile (UI: an unlocked level button)."""
+    s = 220
+    return s, s, lambda x, y: rounded_rect(x, y, s / 2, s / 2, s / 2 - 1, s / 2 - 1, 36)
+
+
+def level_locked():
+    """The same tile with a hollow inner frame (UI: a locked level button)."""
+    s = 220
+    outer = lambda x, y: rounded_rect(x, y, s / 2, s / 2, s / 2 - 1, s / 2 - 1, 36)
+    frame = lambda x, y: subtract(rounded_rect(x, y, s / 2, s / 2, s / 2 - 14, s / 2 - 14, 26),
+                                  rounded_rect(x, y, s / 2, s / 2, s / 2 - 20, s / 2 - 20, 22))
+    return s, s, lambda x, y: subtract(outer(x, y), frame(x, y))
+
+
+def toggle_on():
+    """A filled switch track with its knob cut out at the right end (UI: a switch that is on)."""
+    w, h = 200, 100
+    track = lambda x, y: rounded_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1)
+    gap = lambda x, y: subtract(circle(x, y, w - h / 2, h / 2, 40), circle(x, y, w - h / 2, h / 2, 34))
+    return w, h, lambda x, y: subtract(track(x, y), gap(x, y))
+
+
+def toggle_off():
+    """An outlined switch track with its knob at the left end (UI: a switch that is off)."""
+    w, h = 200, 100
+    outline = lambda x, y: subtract(rounded_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1),
+                                    rounded_rect(x, y, w / 2, h / 2, w / 2 - 9, h / 2 - 9, h / 2 - 9))
+    return w, h, lambda x, y: union(outline(x, y), circle(x, y, h / 2, h / 2, 32))
+
+
+def arrow_right():
+    """A chevron pointing right (UI: next page, next character)."""
+    s = 96
+    return s, s, lambda x, y: union(capsule(x, y, 34, 18, 66, 48, 9), capsule(x, y, 66, 48, 34, 78, 9))
+
+
+def arrow_left():
+    """A chevron pointing left (UI: previous page, back)."""
+    s = 96
+    return s, s, lambda x, y: union(capsule(x, y, 62, 18, 30, 48, 9), capsule(x, y, 30, 48, 62, 78, 9))
+
+
+
+def plus():
+    """A plus sign (UI: the coin button)."""
+    s = 96
+    return s, s, lambda x, y: union(capsule(x, y, 48, 16, 48, 80, 10), capsule(x, y, 16, 48, 80, 48, 10))
+
+
 # name -> (shape, has a rim)
 PICTURES = {
     "limb": (limb, True),
@@ -270,6 +334,14 @@ PICTURES = {
     "ui_window": (ui_window, False),
     "ui_bar": (ui_bar, False),
     "ui_pause": (ui_pause, False),
+    "lock": (lock, False),
+    "level_open": (level_open, False),
+    "level_locked": (level_locked, False),
+    "toggle_on": (toggle_on, False),
+    "toggle_off": (toggle_off, False),
+    "arrow_right": (arrow_right, False),
+    "arrow_left": (arrow_left, False),
+    "plus": (plus, False),
 }
 
 

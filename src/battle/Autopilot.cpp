@@ -1,6 +1,8 @@
 #include "battle/Autopilot.h"
 
 #include "battle/GaintGameManager.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -34,20 +36,67 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 
 void Autopilot::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &Autopilot::onGameFinish);
-}
-
-void Autopilot::onDestroy()
-{
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &Autopilot::onGameFinish);
+    endless_ = engine().findObjectOfType<OneEndlessGameManager>();
+    finishSubscription_ = EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(
+        this, &Autopilot::onGameFinish);
 }
 
 void Autopilot::onGameFinish()
 {
-    if (Application::isHeadless()) {
+    // An endless run goes on behind its relive offer; it is over when the buttons show.
+    if (!endless_) {
+        quitSoon();
+    }
+}
+
+void Autopilot::quitSoon()
+{
+    if (Application::isHeadless() && !isInvoking("quit")) {
         invoke(
             "quit", quitDelay, [] { Application::quit(); }, TimeBase::Real);
     }
+}
+
+void Autopilot::tap(const GameObject& target)
+{
+    EventSystem* events = EventSystem::current();
+    const auto* rect = target.getComponent<RectTransform>();
+    if (!events || !rect) {
+        return;
+    }
+    const Vec2 at = rect->localPointToScreenPoint(rect->rect().center());
+    events->process({{PointerEvent::Kind::Down, at, 0}, {PointerEvent::Kind::Up, at, 0}});
+}
+
+void Autopilot::answerOffer()
+{
+    const OneEndlessGameManager* flow = endless_.get();
+    if (!flow) {
+        return;
+    }
+    if (flow->runOver()) {
+        quitSoon();
+        return;
+    }
+    GameObject* offer = flow->relive.get();
+    if (!offer || !offer->activeInHierarchy()) {
+        offerSeen_.reset();
+        return;
+    }
+    const double now = Time::realtimeSinceStartup();
+    if (!offerSeen_) {
+        offerSeen_ = now;
+        answered_ = false;
+    }
+    // Once per showing: a video asked for holds the offer until the ad service reports.
+    if (answered_ || now - *offerSeen_ < offerTapDelay) {
+        return;
+    }
+    if (GameObject* button = offer->find(watched_ ? "decline" : "watch")) {
+        tap(*button);
+    }
+    watched_ = true;
+    answered_ = true;
 }
 
 void Autopilot::tapGuide()
@@ -62,21 +111,20 @@ void Autopilot::tapGuide()
     if (!guideSeen_) {
         guideSeen_ = now;
     }
-    EventSystem* events = EventSystem::current();
-    const auto* rect = guide->getComponent<RectTransform>();
-    if (now - *guideSeen_ < guideTapDelay || !events || !rect) {
+    if (now - *guideSeen_ < guideTapDelay) {
         return;
     }
-    // Through the event system, as a finger would: down and up in the middle of the overlay.
-    const Vec2 at = rect->localPointToScreenPoint(rect->rect().center());
-    events->process({{PointerEvent::Kind::Down, at, 0}, {PointerEvent::Kind::Up, at, 0}});
+    tap(*guide);
     guideSeen_.reset();
 }
 
 void Autopilot::update()
 {
     tapGuide();
-    ManPlayer* player = engine().findObjectOfType<ManPlayer>();
+    answerOffer();
+    const OneEndlessManGenManager* gen =
+        endless_ ? endless_->gameObject().getComponent<OneEndlessManGenManager>() : nullptr;
+    ManPlayer* player = gen ? gen->manPlayer.get() : engine().findObjectOfType<ManPlayer>();
     if (!player || player->isDie) {
         return;
     }

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "services/EventSubscription.h"
+
+#include "engine/core/Object.h"
 
 #include <optional>
+#include <string_view>
 
+class GameObject;
 class ManAI;
 class ManPlayer;
+class OneEndlessGameManager;
 
 /// Steers the player's fighter for demos and long runs: drags towards the nearest living enemy,
 /// sweeping across the line to it so the weapon swings. In a level battle it also taps the
-/// first-battle guide away, as a player would, and in a headless run it quits soon after the
-/// battle is decided, so batch runs stay short.
+/// first-battle guide away, as a player would. In an endless run it watches the relive video the
+/// first time the offer shows and declines any later one. In a headless run it quits soon after the
+/// battle is decided (an endless run: once the result buttons show), so batch runs stay short.
 class Autopilot final : public Component {
 public:
     /// Whether battle scenes put a pilot on the player's fighter; set from the command line.
@@ -20,6 +27,8 @@ public:
     float guideTapDelay = 1;
     /// Real seconds between GAME_FINISH and the end of a headless run.
     float quitDelay = 1;
+    /// Real seconds the relive offer shows before the pilot answers it.
+    float offerTapDelay = 1;
 
     /// Degrees the drag sweeps to either side of the line to the enemy.
     float sweep = 90;
@@ -29,13 +38,22 @@ public:
 protected:
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void onGameFinish();
     /// Taps the guide overlay of a level battle once it has shown for `guideTapDelay`.
     void tapGuide();
+    /// Answers the relive offer of an endless run, and quits a headless one when it is over.
+    void answerOffer();
+    /// Taps the middle of `target` through the event system, as a finger would.
+    static void tap(const GameObject& target);
+    void quitSoon();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
 
+    EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
+    Ref<OneEndlessGameManager> endless_;
+    std::optional<double> offerSeen_; ///< real seconds since start when the offer was first seen
+    bool answered_ = false;           ///< the pilot has answered the offer on show
+    bool watched_ = false;            ///< the pilot has asked for the relive video once
 };

@@ -3,6 +3,7 @@
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Files.h"

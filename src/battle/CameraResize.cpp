@@ -26,19 +26,11 @@ Vec3 toward(Vec3 from, Vec3 to, float t)
 void CameraResize::awake()
 {
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &CameraResize::onManEntityDie);
-    bus.GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &CameraResize::onGameFinish);
-    bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &CameraResize::onGameRelive);
-    bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Subscribe(this, &CameraResize::onCountdownFinish);
-}
-
-void CameraResize::onDestroy()
-{
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &CameraResize::onManEntityDie);
-    bus.GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &CameraResize::onGameFinish);
-    bus.GetEvent<MessageImp::GAME_RELIVE>().Unsubscribe(this, &CameraResize::onGameRelive);
-    bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Unsubscribe(this, &CameraResize::onCountdownFinish);
+    dieSubscription = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &CameraResize::onManEntityDie);
+    finishSubscription = bus.GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &CameraResize::onGameFinish);
+    reliveSubscription = bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &CameraResize::onGameRelive);
+    countdownSubscription =
+        bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Subscribe(this, &CameraResize::onCountdownFinish);
 }
 
 void CameraResize::start()

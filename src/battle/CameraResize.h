@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <vector>
 
@@ -34,9 +35,13 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     Routine move();
     [[nodiscard]] Camera* camera() const;
+
+    EventSubscription dieSubscription;
+    EventSubscription finishSubscription;
+    EventSubscription reliveSubscription;
+    EventSubscription countdownSubscription;
 };

@@ -24,8 +24,8 @@ void CountDown::readFields(const Fields& fields)
 void CountDown::awake()
 {
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::PAUSE>().Subscribe(this, &CountDown::onPause);
-    bus.GetEvent<MessageImp::UNPAUSE>().Subscribe(this, &CountDown::onResume);
+    pauseSubscription = bus.GetEvent<MessageImp::PAUSE>().Subscribe(this, &CountDown::onPause);
+    unpauseSubscription = bus.GetEvent<MessageImp::UNPAUSE>().Subscribe(this, &CountDown::onResume);
 }
 
 void CountDown::start()
@@ -75,9 +75,6 @@ Routine CountDown::countDown()
 
 void CountDown::onDestroy()
 {
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::PAUSE>().Unsubscribe(this, &CountDown::onPause);
-    bus.GetEvent<MessageImp::UNPAUSE>().Unsubscribe(this, &CountDown::onResume);
     // Nothing to stop without a sound manager; asking for one would make it, also while the engine
     // shuts down.
     if (SoundManager::exists()) {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "services/EventSubscription.h"
 
 #include <string>
 
@@ -40,4 +41,7 @@ private:
     /// The countdown; every wait is in real time, as the time scale is 0 meanwhile.
     Routine countDown();
     void show(const std::string& text);
+
+    EventSubscription pauseSubscription;
+    EventSubscription unpauseSubscription;
 };

@@ -5,6 +5,7 @@
 #include "battle/DragSteering.h"
 #include "battle/FighterSpawn.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -54,7 +55,8 @@ void DuelManager::build(Engine& engine)
 
 void DuelManager::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &DuelManager::onManEntityDie);
+    dieSubscription_ = EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(
+        this, &DuelManager::onManEntityDie);
     coinsAtStart_ = Data::getCoins();
     startTime_ = Time::time();
     Time::setTimeScale(1);
@@ -95,11 +97,6 @@ void DuelManager::start()
     invoke("clearMessage", 1, [this] { say(""); });
 }
 
-void DuelManager::onDestroy()
-{
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &DuelManager::onManEntityDie);
-}
-
 GameObject* DuelManager::spawn(const Character& character, bool isPlayer, Vec2 at)
 {
     using Role = FighterSpawn::Role;
@@ -137,9 +134,8 @@ void DuelManager::countBlow(int side, Man& /*target*/, float damage)
 
 void DuelManager::onManEntityDie(Man& man)
 {
-    deaths_.push_back({{"tag", man.gameObject().tag()},
-                       {"character", man.character ? man.character->id : -1},
-                       {"gameTime", Time::time() - startTime_}});
+    deaths_.push_back(
+        {man.gameObject().tag(), man.character ? man.character->id : -1, Time::time() - startTime_});
     publishFigures();
     if (!decided_) {
         decided_ = true;
@@ -175,6 +171,10 @@ void DuelManager::publishFigures() const
     Report::set("enemyCharacter", enemyCharacter_ ? enemyCharacter_->id : -1);
     Report::set("blows", {{"player", blows_[0]}, {"enemy", blows_[1]}});
     Report::set("damage", {{"player", damage_[0]}, {"enemy", damage_[1]}});
-    Report::set("deaths", deaths_);
+    Json deaths = Json::array();
+    for (const Death& d : deaths_) {
+        deaths.push_back({{"tag", d.tag}, {"character", d.character}, {"gameTime", d.gameTime}});
+    }
+    Report::set("deaths", std::move(deaths));
     Report::set("coins", Data::getCoins() - coinsAtStart_);
 }

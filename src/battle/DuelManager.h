@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
+
+#include <string>
+#include <vector>
 
 class Engine;
 class Image;
@@ -30,7 +33,6 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     GameObject* spawn(const Character& character, bool isPlayer, Vec2 at);
@@ -40,6 +42,7 @@ private:
     void publishFigures() const;
     void say(const std::string& text);
 
+    EventSubscription dieSubscription_;
     Ref<ManPlayer> player_;
     Ref<ManAI> enemy_;
     Ref<GameObject> hud_;
@@ -47,7 +50,12 @@ private:
     const Character* enemyCharacter_ = nullptr;
     int blows_[2] = {0, 0}; ///< by the player, by the enemy
     float damage_[2] = {0, 0};
-    Json deaths_ = Json::array();
+    struct Death {
+        std::string tag;
+        int character;
+        double gameTime; ///< game seconds since the duel began
+    };
+    std::vector<Death> deaths_;
     int coinsAtStart_ = 0;
     double startTime_ = 0; ///< game seconds when the duel began
     bool decided_ = false;

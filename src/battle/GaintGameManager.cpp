@@ -6,6 +6,7 @@
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
@@ -72,12 +73,15 @@ void GaintGameManager::readFields(const Fields& fields)
 void GaintGameManager::awake()
 {
     SoundManager::instance().playBgMusic(true);
-    level = OneLevelMode::getLevelCurrent();
+    // Clamped as the level table clamps it, so a stored level past the table (up to INT_MAX) plays and
+    // keeps its results as the last level, and level + 1 cannot overflow.
+    level = std::clamp(OneLevelMode::getLevelCurrent(), 0, OneLevelScene::levelCount() - 1);
     levelConfig = OneLevelScene::levelConfig(level);
     enemyCount = static_cast<int>(levelConfig.aiConfig.size());
     EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
+    dieSubscription_ = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
     if (!Data::isUserGuideFinish()) {
         show(userGuide, true);
         show(countDown, false);
@@ -102,9 +106,6 @@ void GaintGameManager::lateUpdate()
 void GaintGameManager::onDestroy()
 {
     cancelInvoke();
-    EventService& bus = EventService::Instance();
-    bus.GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &GaintGameManager::onManEntityDie);
-    bus.GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &GaintGameManager::onCoinUpdate);
 }
 
 void GaintGameManager::onCoinUpdate()

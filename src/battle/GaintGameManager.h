@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ public:
     float lastScaleTime = 1; ///< time scale in force when the pause screen opened
     int enemyCount = 0;      ///< enemies of the level
     int killCount = 0;       ///< enemies fallen so far
-    int level = 0;           ///< the stored current level, not clamped
+    int level = 0;           ///< the stored current level, clamped into the table
     LevelConfig levelConfig; ///< the level's record (clamped)
 
     /// Coin text := the stored coin total.
@@ -117,6 +118,8 @@ private:
     void leaveTo(std::string_view scene);
     void publishFigures();
 
+    EventSubscription dieSubscription_;
+    EventSubscription coinSubscription_;
     Result result_ = Result::None;
     bool decided_ = false; ///< a deciding death has scheduled the result
     int stars_ = 0;

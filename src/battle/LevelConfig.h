@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/ManConfig.h"
-#include "engine/core/Json.h"
+#include "engine/core/Record.h"
 
 #include <vector>
 
@@ -19,5 +19,3 @@ struct LevelConfig {
     /// An empty level: no enemies, a default player record, missions 0.
     LevelConfig();
 };
-
-JSON_RECORD(LevelConfig, aiConfig, playerConfig, mission_hp, mission_time)

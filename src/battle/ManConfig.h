@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 
 /// One fighter of a level, as the level file gives it. A newly made record fights with the
@@ -31,5 +30,3 @@ struct ManConfig {
     /// Sets the three chances `ac`, `wa` and `adc` (percent).
     void setAttackProperty(float attackChance, float weaponAttackChance, float weaponDefendChance);
 };
-
-JSON_RECORD(ManConfig, dr, hp, bs, mi, ac, wa, adc, pos)

@@ -15,6 +15,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "widgets/BackKey.h"
 
 #include <algorithm>
 #include <functional>
@@ -44,6 +45,7 @@ void OneLevelScene::build(Engine& engine)
     camera->addComponent<Camera>()->orthographicSize = START_CAMERA_SIZE;
     camera->addComponent<CameraResize>();
     engine.createObject("EventSystem")->addComponent<EventSystem>();
+    auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
 
     // The spawner in the HUD looks for the camera while it wakes, so the HUD comes after it.
     const auto hud = Resources::loadTemplate(HUD_TEMPLATE);
@@ -52,6 +54,17 @@ void OneLevelScene::build(Engine& engine)
     }
     GameObject* root = engine.instantiate(*hud);
     bind(*root);
+    // The back key pauses a running battle and, on the pause screen, continues it.
+    const Ref<GaintGameManager> flow(root->getComponentInChildren<GaintGameManager>());
+    backKey->onBack = [flow] {
+        GaintGameManager* m = flow.get();
+        const GameObject* paused = m ? m->pausePanel.get() : nullptr;
+        if (paused && paused->activeSelf()) {
+            m->resume();
+        } else if (m && m->result() == GaintGameManager::Result::None) {
+            m->pause();
+        }
+    };
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
     if (GameObject* caption = root->find("clock/level")) {
         if (auto* text = caption->getComponent<Text>()) {

@@ -26,15 +26,30 @@ void TimeCount::readFields(const Fields& fields)
 
 void TimeCount::awake()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &TimeCount::finish);
+    finishSubscription =
+        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(this, &TimeCount::finish);
 }
 
 void TimeCount::start()
 {
-    Timer1* t = Timer1::createTimer(TIMER_NAME);
-    timer = t;
     time = gameObject().getComponent<Text>();
     setTime(0);
+    startTimer();
+}
+
+void TimeCount::resume()
+{
+    if (timer) {
+        return;
+    }
+    resumedFrom_ = value;
+    startTimer();
+}
+
+void TimeCount::startTimer()
+{
+    Timer1* t = Timer1::createTimer(TIMER_NAME);
+    timer = t;
     // The callbacks hold the clock weakly: the timer's object is a scene object of its own.
     const Ref<TimeCount> self(this);
     t->startTiming(
@@ -57,7 +72,7 @@ void TimeCount::onProgress(float p)
     // The progress is a float fraction of ten hours, off by up to a few parts in 10^8: an exact
     // 12.5 s could come back as 12.4999993 and round down. Snapping to 0.1 ms takes that out.
     const double reading = static_cast<double>(seconds) * static_cast<double>(p);
-    value = static_cast<float>(std::round(reading * 1e4) / 1e4);
+    value = resumedFrom_ + static_cast<float>(std::round(reading * 1e4) / 1e4);
     setTime(value);
 }
 
@@ -87,7 +102,6 @@ void TimeCount::complete() {}
 
 void TimeCount::onDestroy()
 {
-    EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(this, &TimeCount::finish);
     // Only the timer component goes here, not its object: the engine frees an object destroyed from
     // inside an onDestroy before telling its components.
     if (Timer1* t = timer.get()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/EventSubscription.h"
 
 class Text;
 class Timer1;
@@ -34,6 +35,9 @@ public:
     void finish();
     /// The timer's completion; nothing to do.
     void complete();
+    /// Starts the clock again after `finish`, counting on from its last reading (an endless run
+    /// goes on after a revival); nothing while it runs.
+    void resume();
 
 protected:
     void awake() override;
@@ -41,4 +45,10 @@ protected:
     /// Also stops and removes the timer, so no timer outlives its clock.
     void onDestroy() override;
     void readFields(const Fields& fields) override;
+
+private:
+    void startTimer();
+
+    EventSubscription finishSubscription;
+    float resumedFrom_ = 0; ///< the reading when the current timer started, game seconds
 };

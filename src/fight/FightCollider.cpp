@@ -138,7 +138,7 @@ bool FightCollider::checkCollissionValid(Man& collission)
     if (lastCollisionMan.get() != &collission) {
         return true;
     }
-    if (now - lastCollissionTime >= VALID_INTERVAL) {
+    if (Time::reached(now, lastCollissionTime + VALID_INTERVAL)) {
         lastCollissionTime = now;
         return true;
     }

@@ -66,7 +66,7 @@ void Man::onAttack(Man& target, FightCollider& targetCollision, FightCollider& o
 {
     // The combo window runs on the real clock: slow motion and pauses do not stretch it.
     const double now = Time::realtimeSinceStartup();
-    if (now - lastAttackTime >= COMBO_TIME_INTERVAL) {
+    if (Time::reached(now, lastAttackTime + COMBO_TIME_INTERVAL)) {
         lastAttackTime = now;
         combo = 0;
     }

@@ -38,13 +38,13 @@ void ManAI::readFields(const Fields& fields)
 void ManAI::awake()
 {
     Man::awake();
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &ManAI::onManEntityDie);
+    dieSubscription =
+        EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &ManAI::onManEntityDie);
 }
 
 void ManAI::onDestroy()
 {
     cancelInvoke();
-    EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &ManAI::onManEntityDie);
 }
 
 void ManAI::start()

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "fight/Man.h"
 #include "fight/WeaponProp.h"
+#include "services/EventSubscription.h"
 
 #include <optional>
 #include <vector>
@@ -66,4 +67,5 @@ private:
     [[nodiscard]] Vec2 anchorPoint() const;
 
     Ref<Rigidbody> manRb;
+    EventSubscription dieSubscription;
 };

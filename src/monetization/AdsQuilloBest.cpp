@@ -1,41 +1,240 @@
 #include "monetization/AdsQuilloBest.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebRequest.h"
+#include "monetization/AdsControl.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+std::string key(std::string_view name)
+{
+    return std::string(name);
+}
+
+/// The component of type T on `object`, else the first one in the running scenes.
+template <class T> T* nearest(GameObject& object, Engine& engine)
+{
+    T* own = object.getComponent<T>();
+    return own ? own : engine.findObjectOfType<T>();
+}
+
+} // namespace
 
 void AdsQuilloBest::awake()
 {
-    if (instence && instence != this) {
+    if (instence && instence.get() != this) {
         Log::error("AdsQuilloBest: an ad manager is registered already; this one stays unregistered");
         return;
     }
     instence = this;
-}
-
-void AdsQuilloBest::onDestroy()
-{
-    if (instence == this) {
-        instence = nullptr;
+    service_ = nearest<AdService>(gameObject(), engine());
+    shareSheet_ = nearest<ShareSheet>(gameObject(), engine());
+    if (!service_) {
+        Log::warning("AdsQuilloBest: no ad service; ad requests are only logged");
     }
 }
 
-// No ad mediation service is attached yet: each request is only logged.
+void AdsQuilloBest::start()
+{
+    if (instence.get() != this) {
+        return; // refused at creation
+    }
+    startRoutine("geting", geting());
+    Log::info("AdsQuilloBest: rated us = " + std::to_string(Preferences::current().getInt(key(RATED_US), 0)));
+}
+
+void AdsQuilloBest::onApplicationPause(bool paused)
+{
+    if (service_) {
+        service_->setPaused(paused);
+    }
+}
+
+Routine AdsQuilloBest::geting()
+{
+    {
+        const WebRequest request(url, fetchLimits);
+        while (!request.isDone()) {
+            co_await WaitForNextFrame{};
+        }
+        if (url.empty()) {
+            Log::info(
+                "AdsQuilloBest: no start-up document address is set (--ads-url); every value falls back");
+        } else if (request.failed()) {
+            Log::warning("AdsQuilloBest: the start-up document could not be fetched (" + request.error() +
+                         "); values missing from what arrived fall back");
+        }
+        data = request.text();
+    }
+    applyDocument();
+    if (!service_) {
+        co_return;
+    }
+    service_->init(AppKey);
+    service_->loadInterstitial();
+    subscribeToService();
+    service_->shouldTrackNetworkState(true);
+    LoadBanner();
+}
+
+void AdsQuilloBest::applyDocument()
+{
+    AppKey = getBetween(data, APP_KEY_MARKERS.start, APP_KEY_MARKERS.end);
+    UrlMoreGame = getBetween(data, MORE_GAME_MARKERS.start, MORE_GAME_MARKERS.end);
+    Body = getBetween(data, SHARE_TEXT_MARKERS.start, SHARE_TEXT_MARKERS.end);
+    UrlRateUs = getBetween(data, RATE_US_MARKERS.start, RATE_US_MARKERS.end);
+    Isfreed = getBetween(data, FEEDBACK_MARKERS.start, FEEDBACK_MARKERS.end);
+    IsIsuspend = getBetween(data, SUSPEND_MARKERS.start, SUSPEND_MARKERS.end);
+    Preferences::current().setString(key(SUSPEND_STATE), IsIsuspend);
+    if (Panelfeedpack) {
+        const bool rated = Preferences::current().getInt(key(RATED_US), 0) == 1;
+        Panelfeedpack->setActive(Isfreed == REMOTE_SWITCH_ON && !rated);
+    }
+}
+
+void AdsQuilloBest::subscribeToService()
+{
+    interstitialClosed_ = service_->interstitialClosed.subscribe([this] { InterstitialAdClosedEvent(); });
+    availabilityChanged_ = service_->rewardedVideoAvailabilityChanged.subscribe(
+        [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
+    rewardedClosed_ = service_->rewardedVideoClosed.subscribe([this] { RewardedVideoAdClosedEvent(); });
+    rewardedEnded_ = service_->rewardedVideoEnded.subscribe([this] { RewardedVideoAdEndedEvent(); });
+}
+
+void AdsQuilloBest::InterstitialAdClosedEvent()
+{
+    service_->loadInterstitial();
+    if (AdsControl* facade = AdsControl::Instance()) {
+        facade->onInterstitialClosed.raise();
+    }
+}
+
+void AdsQuilloBest::RewardedVideoAvailabilityChangedEvent(bool available)
+{
+    AdsControl* facade = AdsControl::Instance();
+    if (available && facade) {
+        facade->onRewardVideoLoaded.raise();
+    }
+}
+
+void AdsQuilloBest::RewardedVideoAdClosedEvent()
+{
+    service_->initRewardedVideo(AppKey);
+    service_->shouldTrackNetworkState(true);
+    const std::string requester = requesters_.empty() ? std::string() : requesters_.front();
+    if (!requesters_.empty()) {
+        requesters_.pop_front();
+    }
+    if (AdsControl* facade = AdsControl::Instance()) {
+        facade->onRewardVideoClose.raise(requester);
+    }
+}
+
+void AdsQuilloBest::RewardedVideoAdEndedEvent()
+{
+    Preferences& store = Preferences::current();
+    const int count = store.getInt(key(VIDEO_ENDED_COUNT), INT_MIN);
+    if (count == INT_MIN && store.hasKey(key(VIDEO_ENDED_COUNT))) {
+        Log::error("AdsQuilloBest: the stored video count cannot be read; it is left as it is");
+    } else if (count > INT_MAX - 2) {
+        Log::warning("AdsQuilloBest: the stored video count is at its largest; it stays");
+    } else {
+        store.setInt(key(VIDEO_ENDED_COUNT), (count == INT_MIN ? 0 : count) + 2);
+    }
+    if (AdsControl* facade = AdsControl::Instance()) {
+        facade->onRewardVideoComplete.raise(requesters_.empty() ? std::string() : requesters_.front());
+    }
+}
 
 void AdsQuilloBest::LoadBanner()
 {
     Log::info("AdsQuilloBest: banner requested");
+    if (service_) {
+        service_->loadBanner(AdService::BannerSize::Standard, AdService::BannerPosition::Top);
+    }
 }
 
 void AdsQuilloBest::hideBanner()
 {
-    Log::info("AdsQuilloBest: banner hidden");
+    if (service_) {
+        service_->hideBanner();
+    }
 }
 
 void AdsQuilloBest::Showinterstitialplay()
 {
     Log::info("AdsQuilloBest: interstitial requested");
+    if (service_) {
+        service_->showInterstitial();
+    }
 }
 
 void AdsQuilloBest::Showrewarded()
 {
-    Log::info("AdsQuilloBest: rewarded video requested");
+    Showrewarded(std::string());
+}
+
+void AdsQuilloBest::Showrewarded(std::string requester)
+{
+    Log::info("AdsQuilloBest: rewarded video requested" +
+              (requester.empty() ? std::string() : " for \"" + requester + "\""));
+    if (service_) {
+        requesters_.push_back(std::move(requester));
+        service_->showRewardedVideo();
+    }
+}
+
+void AdsQuilloBest::RateUsButton()
+{
+    UrlOpener::open(UrlRateUs);
+    Preferences::current().setInt(key(RATED_US), 1);
+}
+
+void AdsQuilloBest::MoreGameButton()
+{
+    UrlOpener::open(UrlMoreGame);
+}
+
+void AdsQuilloBest::ExitButton()
+{
+    Application::quit();
+}
+
+void AdsQuilloBest::ShareClick()
+{
+    startRoutine("StartShare", StartShare());
+}
+
+Routine AdsQuilloBest::StartShare()
+{
+    co_await WaitForEndOfFrame{};
+    if (shareSheet_) {
+        shareSheet_->share(Subject, Body);
+    } else {
+        Log::warning("AdsQuilloBest: no share sheet; nothing is shared");
+    }
+}
+
+std::string AdsQuilloBest::getBetween(std::string_view strSource, std::string_view strStart,
+                                      std::string_view strEnd)
+{
+    const std::size_t startMarker = strSource.find(strStart);
+    if (startMarker == std::string_view::npos) {
+        return std::string(FALLBACK);
+    }
+    const std::size_t start = startMarker + strStart.size();
+    const std::size_t end = strSource.find(strEnd, start);
+    if (end == std::string_view::npos) {
+        return std::string(FALLBACK);
+    }
+    return std::string(strSource.substr(start, end - start));
 }

@@ -1,30 +1,137 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/platform/WebRequest.h"
 
-/// The ad manager the screens ask for ads on the way between scenes. For now only its shell: no
-/// scene carries one, so `Instence` stays null and every caller, which tests it before use, asks
-/// for nothing.
+#include <deque>
+#include <string>
+#include <string_view>
+
+class AdService;
+class ShareSheet;
+
+/// The ad manager: fetches the remote start-up document from `url`, cuts its six values out of it,
+/// starts the ad mediation service with the app key, preloads an interstitial and loads the banner.
+/// The screens reach it through `Instence` to ask for ads between scenes; buttons in the scenes call
+/// its rate-us, more-games, share and exit operations. Whether a requested ad is shown is the ad
+/// service's decision; nothing here returns a result.
+///
+/// It drives the `AdService` and opens the `ShareSheet` found on its own object (else anywhere in the
+/// running scenes); without a service, requests are only logged. One ad manager at a time: a second
+/// one made while the first lives is refused and stays unregistered.
 class AdsQuilloBest final : public Component {
 public:
-    /// The registered ad manager; null while none exists.
-    [[nodiscard]] static AdsQuilloBest* Instence() { return instence; }
+    /// The start and end marker around one value of the remote document.
+    struct Markers {
+        std::string_view start;
+        std::string_view end;
+    };
+    static constexpr Markers APP_KEY_MARKERS{"<appkey>", "</appkey>"};
+    static constexpr Markers MORE_GAME_MARKERS{"<moregames>", "</moregames>"};
+    static constexpr Markers SHARE_TEXT_MARKERS{"<sharetext>", "</sharetext>"};
+    static constexpr Markers RATE_US_MARKERS{"<rateus>", "</rateus>"};
+    static constexpr Markers FEEDBACK_MARKERS{"<feedback>", "</feedback>"};
+    static constexpr Markers SUSPEND_MARKERS{"<suspend>", "</suspend>"};
 
-    /// Asks the ad service to load and show a banner at the top of the screen.
+    /// The one value that turns a remote switch on (exact, case-sensitive).
+    static constexpr std::string_view REMOTE_SWITCH_ON = "on";
+    /// Stands for a value missing from the remote document; never equal to `REMOTE_SWITCH_ON`.
+    static constexpr std::string_view FALLBACK = "none";
+
+    // Preference keys.
+    /// Integer, 1 once the player used the rate-us button.
+    static constexpr std::string_view RATED_US = "ads_rated_us";
+    /// Text, the suspend switch of the last start-up's remote document.
+    static constexpr std::string_view SUSPEND_STATE = "ads_suspend_state";
+    /// Integer, raised by 2 each time a rewarded video is watched to its end.
+    static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
+    /// Text, the address of the remote document (`--ads-url`); absent: none.
+    static constexpr std::string_view URL_SETTING = "ads_url";
+
+    /// Address of the remote document.
+    std::string url;
+    /// App key the ad mediation service is started with (remote value 1).
+    std::string AppKey;
+    /// Link of the more-games button (remote value 2).
+    std::string UrlMoreGame;
+    /// Link of the rate-us button (remote value 4).
+    std::string UrlRateUs;
+    /// Feedback-panel switch (remote value 5).
+    std::string Isfreed;
+    /// Suspend switch (remote value 6).
+    std::string IsIsuspend;
+    /// Subject line of the share sheet.
+    std::string Subject;
+    /// Text of the share sheet (remote value 3).
+    std::string Body;
+    /// The panel that asks the player to rate the game; optional.
+    Ref<GameObject> Panelfeedpack;
+    /// Time-outs and size cap of the document's fetch.
+    WebRequest::Limits fetchLimits;
+
+    /// The registered ad manager; null while none exists.
+    [[nodiscard]] static AdsQuilloBest* Instence() { return instence.get(); }
+
+    /// Asks the ad service to load and show a banner of the standard size at the top of the screen.
     void LoadBanner();
     /// Asks the ad service to hide the banner.
     void hideBanner();
     /// Asks the ad service to show an interstitial.
     void Showinterstitialplay();
-    /// Asks the ad service to show a rewarded video; the caller grants no reward.
+    /// Asks the ad service to show a rewarded video on nobody's behalf (the requester text is empty).
     void Showrewarded();
+    /// Asks the ad service to show a rewarded video for `requester`: when it ends, the facade
+    /// (`AdsControl`) raises `onRewardVideoComplete` if it was watched to the end, then
+    /// `onRewardVideoClose`, both with `requester`.
+    void Showrewarded(std::string requester);
+    /// Opens `UrlRateUs`, then remembers that the player rated the game.
+    void RateUsButton();
+    /// Opens `UrlMoreGame`.
+    void MoreGameButton();
+    /// Quits the game.
+    void ExitButton();
+    /// Opens the share sheet with `Subject` and `Body` at the end of this frame.
+    void ShareClick();
+
+    /// The text between the first `strStart` and the first `strEnd` after it; `FALLBACK` when either
+    /// marker is missing, or when `strEnd` occurs only before the first `strStart`.
+    [[nodiscard]] static std::string getBetween(std::string_view strSource, std::string_view strStart,
+                                                std::string_view strEnd);
 
 protected:
-    /// Registers this manager, unless a live one is registered already.
+    /// Registers this manager, unless a live one is registered already, and finds its services.
     void awake() override;
-    /// Unregisters this manager.
-    void onDestroy() override;
+    /// Starts the fetch routine and logs whether the player rated the game.
+    void start() override;
+    /// Passes the pause state on to the ad service.
+    void onApplicationPause(bool paused) override;
 
 private:
-    static inline AdsQuilloBest* instence = nullptr;
+    /// Fetches the remote document, cuts its values and starts the ad service.
+    Routine geting();
+    /// Opens the share sheet once this frame has been drawn.
+    Routine StartShare();
+    /// Takes the six values out of `data` and acts on the two switches.
+    void applyDocument();
+    void subscribeToService();
+
+    void InterstitialAdClosedEvent();
+    void RewardedVideoAvailabilityChangedEvent(bool available);
+    void RewardedVideoAdClosedEvent();
+    void RewardedVideoAdEndedEvent();
+
+    std::string data;
+    Ref<AdService> service_;
+    Ref<ShareSheet> shareSheet_;
+    /// Who asked for each rewarded video not yet closed, oldest first.
+    std::deque<std::string> requesters_;
+    CallbackList<>::Connection interstitialClosed_;
+    CallbackList<bool>::Connection availabilityChanged_;
+    CallbackList<>::Connection rewardedClosed_;
+    CallbackList<>::Connection rewardedEnded_;
+
+    static inline Ref<AdsQuilloBest> instence;
 };

@@ -1,6 +1,7 @@
 #include "screens/SandboxPart.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/physics/Collision.h"
 #include "engine/platform/Report.h"
 

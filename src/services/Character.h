@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Json.h"
+#include "engine/core/Record.h"
 
 #include <string>
 
@@ -26,4 +26,3 @@ struct Character {
     /// Overall rating; a full bar is 9.
     float complexValue = 0;
 };
-JSON_RECORD(Character, id, name, image, head, prefab, cost, attackValue, defendValue, complexValue)

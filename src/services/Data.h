@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-/// The player's lasting progress and settings, read and written straight through to
-/// Preferences::current(): nothing is cached. Flags are stored as integers, 1 for true and 0 for
-/// false. Main thread only; the read-modify-write operations (updateCoins, unlockCharacter) must not
-/// interleave with another writer.
+/// The player's lasting progress and settings. Data keeps nothing of its own: every call goes to
+/// Preferences::current(), which answers from the values it read at start and writes through. Flags are
+/// stored as integers, 1 for true and 0 for false. Main thread only; the read-modify-write operations
+/// (updateCoins, unlockCharacter) must not interleave with another writer.
 class Data {
 public:
     /// Integer: the coin total; 50 when absent.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "services/EventSubscription.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -121,9 +124,68 @@ private:
     std::size_t _version = 0;
 };
 
+/// A list of handlers that is absent until the first Subscribe and is shared with the subscriptions
+/// made from it, which watch it without keeping it alive.
+template <class... Args> class EventHandlers {
+public:
+    using Handler = EventHandler<Args...>;
+
+    [[nodiscard]] EventSubscription add(const Handler& handler)
+    {
+        if (!_list) {
+            _list = std::make_shared<EventHandlerList<Args...>>();
+        }
+        _list->add(handler);
+        return EventSubscription(std::make_unique<Link>(_list, handler));
+    }
+
+    void remove(const Handler& handler)
+    {
+        if (_list) {
+            _list->remove(handler);
+        }
+    }
+
+    void clear()
+    {
+        if (_list) {
+            _list->clear();
+        }
+    }
+
+    void deliver(Args&... args)
+    {
+        if (_list) {
+            _list->deliver(args...);
+        }
+    }
+
+private:
+    class Link final : public EventSubscription::Link {
+    public:
+        Link(const std::shared_ptr<EventHandlerList<Args...>>& list, const Handler& handler)
+            : _list(list), _handler(handler)
+        {
+        }
+        ~Link() override
+        {
+            if (const auto list = _list.lock()) {
+                list->remove(_handler);
+            }
+        }
+
+    private:
+        std::weak_ptr<EventHandlerList<Args...>> _list;
+        Handler _handler;
+    };
+
+    std::shared_ptr<EventHandlerList<Args...>> _list;
+};
+
 /// Base of every event: an ordered list of argument-less handlers, each a (receiver, member
 /// operation) pair, delivered synchronously in subscription order. EventService keeps one object per
-/// event type; subscribers unsubscribe the same pair when they are destroyed.
+/// event type. Subscribers keep the EventSubscription that Subscribe returns as a member, which
+/// unsubscribes the same pair when they are destroyed.
 /// @warning A handler must not subscribe to, unsubscribe from or clear the event delivering to it.
 class EventBase {
 public:
@@ -131,10 +193,12 @@ public:
     EventBase& operator=(const EventBase&) = delete;
     virtual ~EventBase() = 0;
 
-    /// Appends receiver->op; does nothing if that pair is subscribed already.
-    template <class R> void Subscribe(std::type_identity_t<R>* receiver, void (R::*op)())
+    /// Appends receiver->op; does nothing if that pair is subscribed already. The returned
+    /// subscription unsubscribes the pair when it dies.
+    template <class R>
+    [[nodiscard]] EventSubscription Subscribe(std::type_identity_t<R>* receiver, void (R::*op)())
     {
-        _actions.add({receiver, op});
+        return _actions.add({receiver, op});
     }
 
     /// Removes receiver->op if subscribed; the other handlers keep their order.
@@ -169,6 +233,6 @@ protected:
     };
 
 private:
-    EventHandlerList<> _actions;
+    EventHandlers<> _actions;
     int _deliveries = 0;
 };

@@ -10,10 +10,12 @@ public:
     using EventBase::Subscribe;
     using EventBase::Unsubscribe;
 
-    /// Appends receiver->op; does nothing if that pair is subscribed already.
-    template <class R> void Subscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
+    /// Appends receiver->op; does nothing if that pair is subscribed already. The returned
+    /// subscription unsubscribes the pair when it dies.
+    template <class R>
+    [[nodiscard]] EventSubscription Subscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
     {
-        _actions.add({receiver, op});
+        return _actions.add({receiver, op});
     }
 
     /// Removes receiver->op if subscribed; the other handlers keep their order.
@@ -41,5 +43,5 @@ protected:
     EventBaseArg() = default;
 
 private:
-    EventHandlerList<T> _actions;
+    EventHandlers<T> _actions;
 };

@@ -29,16 +29,11 @@ struct FinishWatch {
     std::vector<double> at;
     std::vector<float> scales;
 
-    FinishWatch()
-    {
+    EventSubscription subscription =
         EventService::Instance().GetEvent<MessageImp::COUNT_DOWN_FINISH>().Subscribe(this,
                                                                                      &FinishWatch::onFinish);
-    }
-    ~FinishWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::COUNT_DOWN_FINISH>().Unsubscribe(
-            this, &FinishWatch::onFinish);
-    }
+
+    FinishWatch() = default;
     FinishWatch(const FinishWatch&) = delete;
     FinishWatch& operator=(const FinishWatch&) = delete;
 

@@ -5,6 +5,10 @@
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
+#include <sqlite3.h>
+
+#include <climits>
+
 namespace {
 
 /// What PAUSE and UNPAUSE saw: the time scale and whether the pause screen showed yet.
@@ -13,16 +17,12 @@ struct PauseWatch {
     std::vector<bool> panelShown;
     const GaintGameManager* flow = nullptr;
 
-    explicit PauseWatch(const GaintGameManager& f) : flow(&f)
-    {
+    EventSubscription pause =
         EventService::Instance().GetEvent<MessageImp::PAUSE>().Subscribe(this, &PauseWatch::onEvent);
+    EventSubscription unpause =
         EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Subscribe(this, &PauseWatch::onEvent);
-    }
-    ~PauseWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::PAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
-        EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Unsubscribe(this, &PauseWatch::onEvent);
-    }
+
+    explicit PauseWatch(const GaintGameManager& f) : flow(&f) {}
     PauseWatch(const PauseWatch&) = delete;
     PauseWatch& operator=(const PauseWatch&) = delete;
 
@@ -71,7 +71,9 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             int* n;
             void onFinish() { ++*n; }
         } counter{&finishes};
-        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(&counter, &Counter::onFinish);
+        EventSubscription subscription =
+            EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(&counter,
+                                                                                   &Counter::onFinish);
         ManAI& enemy = *enemies()[0];
         if (playerFirst) {
             kill(player());
@@ -83,8 +85,7 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             kill(player());
         }
         runGame(3);
-        EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Unsubscribe(&counter,
-                                                                                 &Counter::onFinish);
+        subscription.reset();
         EXPECT_EQ(finishes, 1);
         EXPECT_EQ(flow().result(),
                   playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);
@@ -316,11 +317,11 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     startFight(1);
     kill(*enemies()[0]);
     runGame(2.1);
-    // A new HUD may take the old one's address: the old one must be gone, a new one there.
-    Ref<GameObject> before(engine.find("LevelHud"));
+    // A reference, not an address: the new HUD may well reuse the old one's memory.
+    Ref<GameObject> before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/retry");
     engine.frame(FRAME);
-    EXPECT_FALSE(before);
+    EXPECT_FALSE(before) << "the old battle is gone";
     EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new battle's countdown holds it
@@ -328,7 +329,7 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     runReal(4.2);
     kill(*enemies()[0]);
     runGame(2.1);
-    before = Ref<GameObject>(engine.find("LevelHud"));
+    before = engine.find("LevelHud");
     tap("resultPanel/window/successBtns/next");
     engine.frame(FRAME);
     EXPECT_FALSE(before);
@@ -343,6 +344,84 @@ TEST_F(GaintGameManagerTest, CoinTextFollowsTheStoredTotal)
     EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
     Data::updateCoins(25);
     EXPECT_EQ(flow().coins->text(), std::to_string(Data::getCoins()));
+}
+
+// Every component of the battle that listens to the bus lets go of it with the scene: once the
+// scene is gone no event reaches one (the sanitizer build catches a call into a freed component).
+TEST_F(GaintGameManagerTest, LeavingTheBattleLetsGoOfTheBus)
+{
+    Autopilot::requested = true;
+    startBattle(2);
+    runReal(1); // the countdown still runs, so every listener is on the stage
+    ASSERT_NE(engine.findObjectOfType<CountDown>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<TimeCount>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<CameraResize>(), nullptr);
+    ASSERT_NE(engine.findObjectOfType<Autopilot>(), nullptr);
+    ASSERT_EQ(enemies().size(), 3u);
+
+    engine.scenes().registerScene("Empty",
+                                  [](Engine& e) { e.createObject("fallen")->addComponent<ManPlayer>(); });
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Empty"));
+    ASSERT_EQ(engine.findObjectOfType<GaintGameManager>(), nullptr);
+    ManPlayer& fallen = *engine.findObjectOfType<ManPlayer>();
+
+    EventService& bus = EventService::Instance();
+    bus.GetEvent<MessageImp::DIE_MAN>().Publish(fallen);
+    bus.GetEvent<MessageImp::GAME_FINISH>().Publish();
+    bus.GetEvent<MessageImp::GAME_RELIVE>().Publish();
+    bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Publish();
+    bus.GetEvent<MessageImp::COIN_UPDATED>().Publish();
+    bus.GetEvent<MessageImp::PAUSE>().Publish();
+    bus.GetEvent<MessageImp::UNPAUSE>().Publish();
+    runReal(5);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Another program holds the store through a whole battle: nothing read or written goes wrong, and
+// everything lands once it lets go.
+TEST_F(GaintGameManagerTest, StoreHeldByAnotherProgramKeepsCoinsAndLevels)
+{
+    Data::updateCoins(1234 - 50);
+    OneLevelMode::unlockLevel(3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storeFile().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    startFight(3);
+    Data::updateCoins(10); // as a combo would pay
+    kill(*enemies()[0]);
+    runGame(2.1);
+    EXPECT_EQ(Data::getCoins(), 1244);
+    EXPECT_EQ(OneLevelMode::getUnlockedLevel(), 4);
+    EXPECT_GT(OneLevelMode::getLevelStar(3), 0);
+    EXPECT_GT(Preferences::current().pendingWrites(), 0u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    Preferences::retryCurrentPending();
+    EXPECT_EQ(Preferences::current().pendingWrites(), 0u);
+    Preferences reopened(storeFile());
+    EXPECT_EQ(reopened.getInt(std::string(Data::COINS), 0), 1244);
+    EXPECT_EQ(reopened.getInt(std::string(Data::LEVEL_UNLOCKED), 0), 4);
+    EXPECT_EQ(reopened.getInt(std::string(Data::LEVEL_CURRENT), 0), 3);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A stored level past the table, up to INT_MAX, plays the last level and keeps its results there.
+TEST_F(GaintGameManagerTest, StoredLevelPastTheTablePlaysTheLastLevel)
+{
+    const int last = OneLevelScene::levelCount() - 1;
+    for (const int stored : {last + 1, 99, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        startFight(stored);
+        EXPECT_EQ(flow().level, last);
+        kill(*enemies()[0]);
+        runGame(2.1);
+        EXPECT_GT(OneLevelMode::getLevelStar(last), 0);
+        EXPECT_EQ(OneLevelMode::getLevelStar(stored), 0);
+        EXPECT_EQ(OneLevelMode::getUnlockedLevel(), last + 1);
+        Preferences::current().deleteKey(std::string(Data::STAR_NORMAL) + std::to_string(last));
+    }
 }
 
 } // namespace

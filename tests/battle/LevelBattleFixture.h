@@ -79,7 +79,7 @@ protected:
         if (mkdtemp(pattern.data())) {
             dir_ = pattern;
         }
-        store_ = std::make_unique<Preferences>(dir_ / "preferences.db");
+        store_ = std::make_unique<Preferences>(storeFile());
         Preferences::setCurrent(store_.get());
         Random::seed(7);
         registerComponents();
@@ -208,6 +208,9 @@ protected:
         engine.frame(FRAME);
     }
     void tap(std::string_view path) { tapAt(centreOf(path)); }
+
+    /// The progress store's file.
+    [[nodiscard]] std::filesystem::path storeFile() const { return dir_ / "preferences.db"; }
 
     Engine engine;
     std::vector<std::string> errors;

@@ -63,6 +63,7 @@ public:
     std::function<void()> duringUpdate;
     std::function<void()> duringLateUpdate;
     std::function<void()> duringDestroy;
+    std::function<void()> duringCollision;
     std::vector<Collision> collisions;
 
     [[nodiscard]] const std::string& label() const { return label_; }
@@ -97,6 +98,9 @@ protected:
     {
         note("onCollisionEnter");
         collisions.push_back(collision);
+        if (duringCollision) {
+            duringCollision();
+        }
     }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override

@@ -98,7 +98,7 @@ protected:
     {
         for (const auto& c : node.components) {
             if (c.type == type) {
-                return &c.fields;
+                return c.fields;
             }
         }
         return nullptr;
@@ -220,7 +220,7 @@ TEST_F(ContentTest, EveryPartIsADirectChildWithItsOwnBodyJointTagKindAndSprite)
             for (const auto& component : node->components) {
                 if (FIGHT_KINDS.contains(component.type)) {
                     kinds.push_back(component.type);
-                    EXPECT_EQ(component.fields.value("ownerGameObject", std::string("?")), "")
+                    EXPECT_EQ(component.fields->value("ownerGameObject", std::string("?")), "")
                         << "owner is the root";
                 }
             }

@@ -373,6 +373,26 @@ TEST_F(ContactTest, CheckCollissionValidRecordsTheFirstFighterOnly)
     }
 }
 
+// At 60 fps the clock reads sums of 1/60 s. A window opened at one of these readings is over 30
+// frames later, though the difference of the two readings falls short of 0.5 s in floating point
+// (0.7 - 0.2 is 0.49999999999999994).
+TEST_F(ContactTest, ValidityWindowLasts30FramesFromAnyFrame)
+{
+    ManPlayer* player = makePlayer("player", {-5, 0});
+    auto* blade = addPart<WeaponAttack>(*player, "blade", Tag::TAG_WEAPON_ATTACK, {.at = {-4, 0}});
+    ManAI* enemy = makeAI("enemy", {5, 0});
+    startAll();
+    for (const double openedAt : {0.2, 1.55, 3.6, 7.7, 15.65}) { // the first records the enemy
+        SCOPED_TRACE(testing::Message() << "window opened at " << openedAt << " s");
+        runFramesTo(openedAt);
+        ASSERT_TRUE(blade->checkCollissionValid(*enemy));
+        runFrames(29);
+        EXPECT_FALSE(blade->checkCollissionValid(*enemy)) << "one frame before the end";
+        runFrames(1);
+        EXPECT_TRUE(blade->checkCollissionValid(*enemy)) << "30 frames later";
+    }
+}
+
 TEST_F(ContactTest, RemovedRecordedFighterGivesWayToTheNextOne)
 {
     ManPlayer* player = makePlayer("player", {-5, 0});

@@ -83,15 +83,10 @@ public:
 /// The fighters announced by DIE_MAN while it lives.
 struct DeathWatch {
     std::vector<Man*> dead;
-
-    DeathWatch()
-    {
+    EventSubscription subscription =
         EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &DeathWatch::onDie);
-    }
-    ~DeathWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Unsubscribe(this, &DeathWatch::onDie);
-    }
+
+    DeathWatch() = default;
     DeathWatch(const DeathWatch&) = delete;
     DeathWatch& operator=(const DeathWatch&) = delete;
 
@@ -103,14 +98,7 @@ struct CoinWatch {
     std::vector<int> totals;
     std::vector<int> credits;
 
-    CoinWatch() : last(Data::getCoins())
-    {
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinWatch::onCoins);
-    }
-    ~CoinWatch()
-    {
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(this, &CoinWatch::onCoins);
-    }
+    CoinWatch() : last(Data::getCoins()) {}
     CoinWatch(const CoinWatch&) = delete;
     CoinWatch& operator=(const CoinWatch&) = delete;
 
@@ -123,6 +111,8 @@ struct CoinWatch {
     }
 
     int last;
+    EventSubscription subscription =
+        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CoinWatch::onCoins);
 };
 
 /// Two or more fighters built in code in an empty arena (no gravity), a progress store of their
@@ -237,6 +227,20 @@ protected:
     }
     /// Advances game time by `seconds` (a multiple of 0.02) in single steps.
     void advanceGame(double seconds) { step(static_cast<int>(seconds / Engine::FIXED_STEP + 0.5)); }
+    /// Runs `count` frames of 1/60 s, as a headless run does.
+    void runFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine.frame(1.0 / 60);
+        }
+    }
+    /// Runs frames of 1/60 s until the real clock reads `seconds` since start (a frame multiple).
+    void runFramesTo(double seconds)
+    {
+        while (engine.realTime() < seconds - 1e-6) {
+            engine.frame(1.0 / 60);
+        }
+    }
     /// Runs frames until the real clock reads `seconds` since start; at most 0.02 s each.
     void advanceRealTo(double seconds)
     {

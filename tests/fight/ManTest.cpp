@@ -74,6 +74,25 @@ TEST_F(ManTest, ComboWindowRunsOnTheRealClock)
     EXPECT_EQ(player->comboPositions.back(), Vec3(1, 2, 0));
 }
 
+// At 60 fps the clock reads sums of 1/60 s. A window opened at one of these readings is over 300
+// frames later, though the difference of the two readings falls short of 5 s in floating point.
+TEST_F(ManTest, ComboWindowLasts300FramesFromAnyFrame)
+{
+    // The first window opened when the app started, at 0.
+    for (const double openedAt : {5.2, 15.4, 27.05}) {
+        SCOPED_TRACE(testing::Message() << "window opened at " << openedAt << " s");
+        runFramesTo(openedAt);
+        hitA();
+        ASSERT_EQ(player->getCombo(), 1);
+        runFrames(299);
+        hitA();
+        EXPECT_EQ(player->getCombo(), 2) << "one frame before the end";
+        runFrames(1);
+        hitA();
+        EXPECT_EQ(player->getCombo(), 1) << "300 frames later";
+    }
+}
+
 TEST_F(ManTest, ComboWindowIgnoresSlowMotionAndPause)
 {
     hitA();

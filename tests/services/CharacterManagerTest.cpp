@@ -117,7 +117,7 @@ TEST(CharacterManagerTest, RandomDrawsEveryCharacterAboutEquallyOften)
 TEST(CharacterManagerTest, RecordSerializesAsAWhole)
 {
     const Character& seven = CharacterManager::findCharacterById(7);
-    const Json json = seven;
+    const Json json = Json::parse(dumpRecord(seven));
     EXPECT_EQ(json.at("id"), 7);
     EXPECT_EQ(json.at("prefab"), seven.prefab);
     const auto back = parseRecord<Character>(json.dump());

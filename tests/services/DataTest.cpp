@@ -44,14 +44,13 @@ protected:
             }
         });
         reopen();
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(&watcher,
-                                                                                &CoinWatcher::onCoinUpdated);
+        coinSubscription = EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Subscribe(
+            &watcher, &CoinWatcher::onCoinUpdated);
     }
 
     void TearDown() override
     {
-        EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Unsubscribe(
-            &watcher, &CoinWatcher::onCoinUpdated);
+        coinSubscription.reset();
         Preferences::setCurrent(nullptr);
         store.reset();
         Log::setSink(std::move(previousSink));
@@ -76,6 +75,7 @@ protected:
     std::vector<std::string> warnings;
     Log::Sink previousSink;
     CoinWatcher watcher;
+    EventSubscription coinSubscription;
 };
 
 TEST_F(DataTest, FreshStoreReadsEveryDefault)

@@ -81,16 +81,32 @@ template <class T> T& event()
     return EventService::Instance().GetEvent<T>();
 }
 
+/// The subscriptions of the cases about bare Subscribe and Unsubscribe, kept until the case ends.
+std::vector<EventSubscription>& kept()
+{
+    static std::vector<EventSubscription> subscriptions;
+    return subscriptions;
+}
+
+void keep(EventSubscription subscription)
+{
+    kept().push_back(std::move(subscription));
+}
+
 /// Starts and ends every case with an empty registry, so no receiver outlives its test.
 class EventBusTest : public testing::Test {
 protected:
     void SetUp() override { EventService::Instance().ClearAll(); }
-    void TearDown() override { EventService::Instance().ClearAll(); }
+    void TearDown() override
+    {
+        kept().clear();
+        EventService::Instance().ClearAll();
+    }
 
     void subscribeAll(std::initializer_list<Recorder*> receivers)
     {
         for (Recorder* receiver : receivers) {
-            event<PING>().Subscribe(receiver, &Recorder::onPing);
+            keep(event<PING>().Subscribe(receiver, &Recorder::onPing));
         }
     }
 
@@ -116,9 +132,9 @@ TEST_F(EventServiceTest, KeepsOneEventObjectPerType)
 TEST_F(EventServiceTest, ClearAllLeavesFreshEventsWithoutSubscribers)
 {
     Fighter fighter{"F", calls};
-    event<PING>().Subscribe(&a, &Recorder::onPing);
-    event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
-    event<FIGHTER_DOWN>().Subscribe(&b, &Recorder::onPing);
+    keep(event<PING>().Subscribe(&a, &Recorder::onPing));
+    keep(event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie));
+    keep(event<FIGHTER_DOWN>().Subscribe(&b, &Recorder::onPing));
 
     EventService::Instance().ClearAll();
     event<PING>().Publish();
@@ -133,8 +149,8 @@ TEST_F(EventServiceTest, ClearAllIsRefusedDuringDelivery)
     // Destroying the delivering event would pull it out from under its own Publish.
     const auto publishPing = [] { event<PING>().Publish(); };
     const auto publishClick = [] { event<Messages::PROMOTION_CLICK>().Publish("sale"); };
-    event<PING>().Subscribe(&a, &Recorder::onPing);
-    event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText);
+    keep(event<PING>().Subscribe(&a, &Recorder::onPing));
+    keep(event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText));
     a.then = [] { EventService::Instance().ClearAll(); };
 
     EXPECT_THROW(publishPing(), InvalidOperationError);
@@ -182,7 +198,7 @@ TEST_F(EventBaseTest, HandlersDifferByReceiverAndByOperation)
 {
     // Two receivers of one class with one operation, like two AI fighters; and a second operation of A.
     subscribeAll({&b, &a});
-    event<PING>().Subscribe(&a, &Recorder::onOther);
+    keep(event<PING>().Subscribe(&a, &Recorder::onOther));
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"B", "A", "A.other"}));
 
@@ -196,7 +212,7 @@ TEST_F(EventBaseTest, SubscribingAgainMovesToTheEnd)
 {
     subscribeAll({&a, &b, &c});
     event<PING>().Unsubscribe(&a, &Recorder::onPing);
-    event<PING>().Subscribe(&a, &Recorder::onPing);
+    keep(event<PING>().Subscribe(&a, &Recorder::onPing));
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"B", "C", "A"}));
 }
@@ -224,8 +240,8 @@ TEST_F(EventBaseTest, HandlerErrorEndsThisDeliveryOnly)
 TEST_F(EventBaseTest, NestedPublicationRunsToTheEndFirst)
 {
     subscribeAll({&a, &d});
-    event<PONG>().Subscribe(&b, &Recorder::onPing);
-    event<PONG>().Subscribe(&c, &Recorder::onPing);
+    keep(event<PONG>().Subscribe(&b, &Recorder::onPing));
+    keep(event<PONG>().Subscribe(&c, &Recorder::onPing));
     a.then = [] { event<PONG>().Publish(); };
 
     event<PING>().Publish();
@@ -291,7 +307,7 @@ void unsubscribeSelf(Recorder& self, Recorder&)
 }
 void subscribeStranger(Recorder&, Recorder& stranger)
 {
-    event<PING>().Subscribe(&stranger, &Recorder::onPing);
+    keep(event<PING>().Subscribe(&stranger, &Recorder::onPing));
 }
 void clearEvent(Recorder&, Recorder&)
 {
@@ -299,7 +315,7 @@ void clearEvent(Recorder&, Recorder&)
 }
 void subscribeSelfAgain(Recorder& self, Recorder&)
 {
-    event<PING>().Subscribe(&self, &Recorder::onPing);
+    keep(event<PING>().Subscribe(&self, &Recorder::onPing));
 }
 void unsubscribeStranger(Recorder&, Recorder& stranger)
 {
@@ -329,9 +345,9 @@ TEST_F(EventBaseArgTest, DeliversThePayloadToOneArgumentHandlersOnly)
 {
     Fighter player{"P", calls};
     Fighter enemy{"E", calls};
-    event<FIGHTER_DOWN>().Subscribe(&enemy, &Fighter::onManEntityDie);
-    event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing);
-    event<FIGHTER_DOWN>().Subscribe(&player, &Fighter::onManEntityDie);
+    keep(event<FIGHTER_DOWN>().Subscribe(&enemy, &Fighter::onManEntityDie));
+    keep(event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing));
+    keep(event<FIGHTER_DOWN>().Subscribe(&player, &Fighter::onManEntityDie));
 
     // The dying fighter hears of its own death too.
     event<FIGHTER_DOWN>().Publish(enemy);
@@ -344,8 +360,8 @@ TEST_F(EventBaseArgTest, DeliversThePayloadToOneArgumentHandlersOnly)
 
 TEST_F(EventBaseArgTest, EveryHandlerGetsTheSameValue)
 {
-    event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText);
-    event<Messages::PROMOTION_CLICK>().Subscribe(&b, &Recorder::onText);
+    keep(event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText));
+    keep(event<Messages::PROMOTION_CLICK>().Subscribe(&b, &Recorder::onText));
     event<Messages::PROMOTION_CLICK>().Publish("sale");
     EXPECT_EQ(calls, (Calls{"A:sale", "B:sale"}));
 }
@@ -353,8 +369,8 @@ TEST_F(EventBaseArgTest, EveryHandlerGetsTheSameValue)
 TEST_F(EventBaseArgTest, ClearEmptiesBothLists)
 {
     Fighter fighter{"F", calls};
-    event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
-    event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing);
+    keep(event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie));
+    keep(event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing));
 
     event<FIGHTER_DOWN>().Clear();
     event<FIGHTER_DOWN>().Publish(fighter);
@@ -385,7 +401,7 @@ TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
          true},
         {"clear", [](Changer&, Recorder&) { event<FIGHTER_DOWN>().Clear(); }, true},
         {"subscribe to the argument-less list",
-         [](Changer&, Recorder& other) { event<FIGHTER_DOWN>().Subscribe(&other, &Recorder::onPing); },
+         [](Changer&, Recorder& other) { keep(event<FIGHTER_DOWN>().Subscribe(&other, &Recorder::onPing)); },
          false},
     };
 
@@ -394,7 +410,7 @@ TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
         EventService::Instance().ClearAll();
         calls.clear();
         Changer fighter{{"F", calls}, test.change, a};
-        event<FIGHTER_DOWN>().Subscribe(&fighter, &Changer::onManEntityDie);
+        keep(event<FIGHTER_DOWN>().Subscribe(&fighter, &Changer::onManEntityDie));
 
         if (test.isChange) {
             EXPECT_THROW(event<FIGHTER_DOWN>().Publish(fighter), InvalidOperationError);
@@ -403,6 +419,95 @@ TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
         }
         EXPECT_EQ(calls, (Calls{"F saw F die"}));
     }
+}
+
+// ---- Subscriptions that end with their owner ----
+
+using EventSubscriptionTest = EventBusTest;
+
+/// A receiver that holds its subscription as a member, as the game's components do.
+struct Member {
+    Recorder recorder;
+    EventSubscription subscription = event<PING>().Subscribe(&recorder, &Recorder::onPing);
+};
+
+TEST_F(EventSubscriptionTest, DyingUnsubscribesItsPairOnly)
+{
+    subscribeAll({&a});
+    {
+        Member member{{"M", calls}};
+        subscribeAll({&c});
+        event<PING>().Publish();
+        EXPECT_EQ(calls, (Calls{"A", "M", "C"}));
+    }
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A", "C"}));
+}
+
+TEST_F(EventSubscriptionTest, MovingHandsOverOneSubscription)
+{
+    EventSubscription first = event<PING>().Subscribe(&a, &Recorder::onPing);
+    EventSubscription second = std::move(first);
+    EXPECT_FALSE(first.active()); // moved from is empty
+    EXPECT_TRUE(second.active());
+    first = EventSubscription(); // the emptied one dies without touching A
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A"}));
+
+    // Assigning over a live subscription ends the old pair and keeps the new one.
+    second = event<PING>().Subscribe(&b, &Recorder::onPing);
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"B"}));
+
+    second.reset();
+    EXPECT_FALSE(second.active());
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventSubscriptionTest, EndsTheOneArgumentPairOnly)
+{
+    // The same receiver is on both lists of a one-argument event; each subscription ends its own.
+    Fighter fighter{"F", calls};
+    EventSubscription onDeath = event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
+    keep(event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing));
+    onDeath.reset();
+
+    event<FIGHTER_DOWN>().Publish(fighter);
+    event<FIGHTER_DOWN>().Publish();
+    EXPECT_EQ(calls, (Calls{"A"}));
+}
+
+TEST_F(EventSubscriptionTest, OutlivesItsEvent)
+{
+    // After ClearAll the old event is gone: the subscription must neither touch it nor take the same
+    // pair off the fresh event.
+    EventSubscription old = event<PING>().Subscribe(&a, &Recorder::onPing);
+    EventService::Instance().ClearAll();
+    keep(event<PING>().Subscribe(&a, &Recorder::onPing));
+    old.reset();
+
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A"}));
+}
+
+TEST_F(EventSubscriptionTest, DyingDuringDeliveryIsAChange)
+{
+    // Subscriptions end with their owners, which are never destroyed inside a delivery; if one is,
+    // it is reported like any other change to the delivering list.
+    EventSubscription ofB = event<PING>().Subscribe(&b, &Recorder::onPing);
+    subscribeAll({&a, &c});
+    b.then = [&ofB] { ofB.reset(); };
+
+    EXPECT_THROW(event<PING>().Publish(), InvalidOperationError);
+    EXPECT_EQ(calls, (Calls{"B"}));
+    b.then = nullptr;
+    calls.clear();
+    event<PING>().Publish();
+    EXPECT_EQ(calls, (Calls{"A", "C"}));
 }
 
 } // namespace

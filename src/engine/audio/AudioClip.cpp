@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <SDL.h>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -23,10 +23,15 @@ struct Decoded {
     int channels = 0;
 };
 
-// Keyed by file, so a changed asset root loads its own clips.
-std::map<std::filesystem::path, std::shared_ptr<const AudioClip>>& cache()
+/// By resource path, and by the file it names, so "Sounds/click" and "Sounds/click.wav" share a clip.
+ResourceCache<const AudioClip>& cache()
 {
-    static std::map<std::filesystem::path, std::shared_ptr<const AudioClip>> clips;
+    static ResourceCache<const AudioClip> clips;
+    return clips;
+}
+ResourceCache<const AudioClip>& byFile()
+{
+    static ResourceCache<const AudioClip> clips;
     return clips;
 }
 
@@ -149,39 +154,41 @@ AudioClip::~AudioClip()
 
 std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path)
 {
-    const auto file = Resources::locate(path, {".wav", ".ogg"});
-    if (!file) {
-        Log::error("audio clip \"" + std::string(path) + "\" not found under " + Resources::root().string());
-        return nullptr;
-    }
-    auto& clips = cache();
-    if (const auto it = clips.find(*file); it != clips.end()) {
-        return it->second;
-    }
-    std::string error;
-    const auto decoded = decode(*file, error);
-    if (!decoded) {
-        Log::error("audio clip \"" + std::string(path) + "\" (" + file->string() + ") is broken: " + error);
-        return nullptr;
-    }
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->path_ = std::string(path);
-    const std::size_t slash = clip->path_.find_last_of('/');
-    clip->name_ = slash == std::string::npos ? clip->path_ : clip->path_.substr(slash + 1);
-    clip->file_ = *file;
-    clip->length_ = decoded->length;
-    clip->frequency_ = decoded->frequency;
-    clip->channels_ = decoded->channels;
-    live().insert(clip.get());
-    // With the device open, decode for the mixer now rather than on the first play.
-    (void)clip->chunk();
-    clips.emplace(*file, clip);
-    return clip;
+    return cache().get(path, [path]() -> std::shared_ptr<const AudioClip> {
+        const auto file = Resources::locate(path, {".wav", ".ogg"});
+        if (!file) {
+            Log::error("audio clip \"" + std::string(path) + "\" not found under " +
+                       Resources::root().string());
+            return nullptr;
+        }
+        return byFile().get(file->string(), [&]() -> std::shared_ptr<const AudioClip> {
+            std::string error;
+            const auto decoded = decode(*file, error);
+            if (!decoded) {
+                Log::error("audio clip \"" + std::string(path) + "\" (" + file->string() +
+                           ") is broken: " + error);
+                return nullptr;
+            }
+            std::shared_ptr<AudioClip> clip(new AudioClip());
+            clip->path_ = std::string(path);
+            const std::size_t slash = clip->path_.find_last_of('/');
+            clip->name_ = slash == std::string::npos ? clip->path_ : clip->path_.substr(slash + 1);
+            clip->file_ = *file;
+            clip->length_ = decoded->length;
+            clip->frequency_ = decoded->frequency;
+            clip->channels_ = decoded->channels;
+            live().insert(clip.get());
+            // With the device open, decode for the mixer now rather than on the first play.
+            (void)clip->chunk();
+            return clip;
+        });
+    });
 }
 
 void AudioClip::clearCache()
 {
     cache().clear();
+    byFile().clear();
 }
 
 Mix_Chunk* AudioClip::chunk() const

@@ -2,8 +2,28 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
 
 Component::~Component() = default;
+
+std::string Component::typeName() const
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*this).name();
+    std::free(name);
+    return text;
+}
+
+void Component::logError(const char* what, const char* error) const
+{
+    Log::error(typeName() + " on \"" + gameObject_->name() + "\", " + what + ": " + error);
+}
 
 Engine& Component::engine() const
 {
@@ -33,41 +53,41 @@ bool Component::isActiveAndEnabled() const
 
 void Component::invoke(std::string_view purpose, float seconds, std::function<void()> fn, TimeBase base)
 {
-    engine().schedule(this, purpose, seconds, std::move(fn), base, true);
+    engine().scheduler_.schedule(this, purpose, seconds, std::move(fn), base, true);
 }
 
 void Component::invokeAnother(std::string_view purpose, float seconds, std::function<void()> fn,
                               TimeBase base)
 {
-    engine().schedule(this, purpose, seconds, std::move(fn), base, false);
+    engine().scheduler_.schedule(this, purpose, seconds, std::move(fn), base, false);
 }
 
 void Component::cancelInvoke(std::string_view purpose)
 {
-    engine().cancel(this, purpose, false);
+    engine().scheduler_.cancel(this, purpose, false);
 }
 
 void Component::cancelInvoke()
 {
-    engine().cancel(this, {}, true);
+    engine().scheduler_.cancel(this, {}, true);
 }
 
 bool Component::isInvoking(std::string_view purpose) const
 {
-    return engine().hasPending(this, purpose);
+    return engine().scheduler_.hasPending(this, purpose);
 }
 
 void Component::startRoutine(std::string_view name, Routine routine)
 {
-    engine().startRoutine(this, name, std::move(routine));
+    engine().scheduler_.startRoutine(this, name, std::move(routine));
 }
 
 void Component::stopRoutine(std::string_view name)
 {
-    engine().stopRoutines(this, name, false);
+    engine().scheduler_.stopRoutines(this, name, false);
 }
 
 void Component::stopAllRoutines()
 {
-    engine().stopRoutines(this, {}, true);
+    engine().scheduler_.stopRoutines(this, {}, true);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,20 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Scheduler;
+
+    /// Runs `fn` as this component's `what`; an error it throws is logged and ends `fn` only.
+    template <class F> void guard(const char* what, F&& fn) const
+    {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logError(what, e.what());
+        }
+    }
+    void logError(const char* what, const char* error) const;
+    /// The class name, for messages.
+    [[nodiscard]] std::string typeName() const;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

@@ -10,12 +10,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 namespace {
 Engine* currentEngine = nullptr;
@@ -27,32 +24,9 @@ double snap(double seconds)
     return std::round(seconds * 1e9) / 1e9;
 }
 constexpr double EPSILON = 1e-9;
-/// Delays and waits come in float seconds, which miss their decimal value by a few parts in 1e8
-/// (0.2f is 0.2 s + 3 ns). A call or wait is due once its clock is this close to its time, so that a
-/// 0.2 s call runs on the frame that reaches 0.2 s rather than on the next one.
-constexpr double DUE_TOLERANCE = 1e-6;
 /// Rounds of destruction when the stage empties; each round takes the objects the last one's
 /// onDestroy hooks made.
 constexpr int TEARDOWN_ROUNDS = 8;
-
-std::string typeName(const Component& c)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(c).name();
-    std::free(name);
-    return text;
-}
-
-/// Runs one hook; an error in it is logged and ends that hook only.
-template <class F> void guarded(const Component& c, const char* what, F&& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::error(typeName(c) + " on \"" + c.gameObject().name() + "\", " + what + ": " + e.what());
-    }
-}
 
 void forEachInTree(GameObject& o, const auto& fn)
 {
@@ -102,15 +76,12 @@ Engine::~Engine()
             o->parent_ = nullptr;
             o->children_.clear();
         }
-        for (const auto& routine : routines_) {
-            routine->stopped = true;
-        }
-        cleanupRoutines();
+        scheduler_.clear();
         components_.clear();
         pendingStarts_.clear();
         objects_.clear();
     }
-    calls_.clear();
+    scheduler_.clear();
     currentEngine = previous_;
 }
 
@@ -200,8 +171,8 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
     root->localRotation_ = rotation;
     for (const Pending& p : pending) {
         p.component->enabled_ = p.entry->enabled;
-        guarded(*p.component, "reading fields",
-                [&] { p.component->readFields(Fields(p.entry->fields, *root, p.where)); });
+        p.component->guard("reading fields",
+                           [&] { p.component->readFields(Fields(*p.entry->fields, *root, p.where)); });
     }
     batch_ = outer;
 
@@ -221,7 +192,7 @@ void Engine::destroy(GameObject* object, float delaySeconds)
         return;
     }
     if (delaySeconds > 0) {
-        schedule(
+        scheduler_.schedule(
             nullptr, "destroy", delaySeconds,
             [this, target = Ref<GameObject>(object)] { destroy(target.get()); }, TimeBase::Game, false);
         return;
@@ -300,7 +271,7 @@ void Engine::wakeComponent(Component& c)
         return;
     }
     c.awoken_ = true;
-    guarded(c, "awake", [&] { c.awake(); });
+    c.guard("awake", [&] { c.awake(); });
     if (c.isActiveAndEnabled()) {
         enableHook(c);
     }
@@ -312,7 +283,7 @@ void Engine::enableHook(Component& c)
         return;
     }
     c.enabledHooked_ = true;
-    guarded(c, "onEnable", [&] { c.onEnable(); });
+    c.guard("onEnable", [&] { c.onEnable(); });
 }
 
 void Engine::disableHook(Component& c)
@@ -321,7 +292,7 @@ void Engine::disableHook(Component& c)
         return;
     }
     c.enabledHooked_ = false;
-    guarded(c, "onDisable", [&] { c.onDisable(); });
+    c.guard("onDisable", [&] { c.onDisable(); });
 }
 
 void Engine::hierarchyActivated(GameObject& object)
@@ -355,7 +326,7 @@ void Engine::hierarchyDeactivated(GameObject& object)
     for (GameObject* o : hidden) {
         for (const auto& c : o->components_) {
             disableHook(*c);
-            stopRoutines(c.get(), {}, true);
+            scheduler_.stopRoutines(c.get(), {}, true);
         }
     }
 }
@@ -369,7 +340,7 @@ void Engine::runPendingStarts()
         }
         c->started_ = true;
         pendingStarts_[i] = nullptr;
-        guarded(*c, "start", [&] { c->start(); });
+        c->guard("start", [&] { c->start(); });
     }
     std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->started_; });
 }
@@ -396,15 +367,14 @@ void Engine::flushDestroyed()
         for (Component* c : doomed) {
             disableHook(*c);
             if (c->awoken_) {
-                guarded(*c, "onDestroy", [&] { c->onDestroy(); });
+                c->guard("onDestroy", [&] { c->onDestroy(); });
             }
         }
         for (Component* c : doomed) {
-            cancel(c, {}, true);
-            stopRoutines(c, {}, true);
+            scheduler_.forget(c);
             c->finalized_ = true;
         }
-        cleanupRoutines();
+        scheduler_.cleanupRoutines();
         std::erase_if(components_, [](const Component* c) { return c->finalized_; });
         std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->finalized_; });
 
@@ -469,16 +439,16 @@ void Engine::frame(double realSeconds)
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) {
-            guarded(*c, "update", [&] { c->update(); });
+            c->guard("update", [&] { c->update(); });
         }
     }
-    runDueCalls();
-    resumeRoutines(RoutineWait::Kind::NextFrame);
+    scheduler_.runDueCalls();
+    scheduler_.resumeRoutines(RoutineWait::Kind::NextFrame);
     const std::size_t m = components_.size();
     for (std::size_t i = 0; i < m; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) {
-            guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
+            c->guard("lateUpdate", [&] { c->lateUpdate(); });
         }
     }
     flushDestroyed();
@@ -486,7 +456,7 @@ void Engine::frame(double realSeconds)
     if (frameRenderer_) {
         frameRenderer_();
     }
-    resumeRoutines(RoutineWait::Kind::EndOfFrame);
+    scheduler_.resumeRoutines(RoutineWait::Kind::EndOfFrame);
     flushDestroyed();
     scenes_.applyPendingLoad();
     Input::endFrame();
@@ -501,7 +471,7 @@ void Engine::physicsStep()
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) {
-            guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+            c->guard("fixedUpdate", [&] { c->fixedUpdate(); });
         }
     }
     physics_->step(static_cast<float>(FIXED_STEP));
@@ -528,7 +498,7 @@ void Engine::deliverContacts()
             for (std::size_t i = 0; i < count; ++i) {
                 Component* c = receiver.components_[i].get();
                 if (c->started_ && c->isActiveAndEnabled()) {
-                    guarded(*c, "onCollisionEnter", [&] { c->onCollisionEnter(collision); });
+                    c->guard("onCollisionEnter", [&] { c->onCollisionEnter(collision); });
                 }
             }
         };
@@ -556,150 +526,7 @@ void Engine::setAppPaused(bool paused)
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->awoken_ && !c->destroyed_ && c->gameObject().activeInHierarchy()) {
-            guarded(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+            c->guard("onApplicationPause", [&] { c->onApplicationPause(paused); });
         }
     }
-}
-
-// --- delayed calls ---------------------------------------------------------------------------
-
-void Engine::schedule(Component* owner, std::string_view purpose, float seconds, std::function<void()> fn,
-                      TimeBase base, bool replace)
-{
-    if (replace) {
-        cancel(owner, purpose, false);
-    }
-    const double now = base == TimeBase::Game ? gameTime() : realTime();
-    calls_.push_back(
-        {owner, std::string(purpose), now + std::max(0.0f, seconds), base, std::move(fn), nextCallOrder_++});
-}
-
-void Engine::cancel(const Component* owner, std::string_view purpose, bool allPurposes)
-{
-    for (DelayedCall& call : calls_) {
-        if (call.owner == owner && (allPurposes || call.purpose == purpose)) {
-            call.cancelled = true;
-        }
-    }
-}
-
-bool Engine::hasPending(const Component* owner, std::string_view purpose) const
-{
-    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& call) {
-        return !call.cancelled && call.owner == owner && call.purpose == purpose;
-    });
-}
-
-void Engine::runDueCalls()
-{
-    // Calls made while these run wait for a later frame, even with no delay.
-    const std::uint64_t limit = nextCallOrder_;
-    for (;;) {
-        std::size_t best = calls_.size();
-        for (std::size_t i = 0; i < calls_.size(); ++i) {
-            const DelayedCall& call = calls_[i];
-            const double now = call.base == TimeBase::Game ? gameTime() : realTime();
-            if (call.cancelled || call.order >= limit || call.due > now + DUE_TOLERANCE) {
-                continue;
-            }
-            if (best == calls_.size() || call.due < calls_[best].due ||
-                (call.due == calls_[best].due && call.order < calls_[best].order)) {
-                best = i;
-            }
-        }
-        if (best == calls_.size()) {
-            break;
-        }
-        DelayedCall& call = calls_[best];
-        call.cancelled = true;
-        const std::function<void()> fn = std::move(call.fn);
-        const std::string purpose = call.purpose;
-        if (Component* owner = call.owner) {
-            guarded(*owner, purpose.c_str(), fn);
-        } else {
-            fn();
-        }
-    }
-    std::erase_if(calls_, [](const DelayedCall& call) { return call.cancelled; });
-}
-
-// --- routines --------------------------------------------------------------------------------
-
-void Engine::startRoutine(Component* owner, std::string_view name, Routine routine)
-{
-    Routine::Handle handle = routine.release();
-    if (!handle) {
-        return;
-    }
-    if (owner->destroyed_ || !owner->gameObject().activeInHierarchy()) {
-        Log::warning("routine \"" + std::string(name) + "\" not started: \"" + owner->gameObject().name() +
-                     "\" is hidden or destroyed");
-        handle.destroy();
-        return;
-    }
-    routines_.push_back(std::make_unique<RunningRoutine>(RunningRoutine{owner, std::string(name), handle}));
-    resume(*routines_.back());
-}
-
-void Engine::resume(RunningRoutine& routine)
-{
-    routine.running = true;
-    routine.handle.resume();
-    routine.running = false;
-    if (routine.handle.done()) {
-        routine.stopped = true;
-        if (const std::exception_ptr error = routine.handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::error(typeName(*routine.owner) + " routine \"" + routine.name + "\": " + e.what());
-            }
-        }
-    }
-}
-
-void Engine::resumeRoutines(RoutineWait::Kind phase)
-{
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RunningRoutine& routine = *routines_[i];
-        if (routine.stopped || routine.running) {
-            continue;
-        }
-        const RoutineWait& wait = routine.handle.promise().wait;
-        bool ready = false;
-        if (phase == RoutineWait::Kind::EndOfFrame) {
-            ready = wait.kind == RoutineWait::Kind::EndOfFrame;
-        } else if (wait.kind == RoutineWait::Kind::GameSeconds) {
-            ready = gameTime() + DUE_TOLERANCE >= wait.until;
-        } else if (wait.kind == RoutineWait::Kind::RealSeconds) {
-            ready = realTime() + DUE_TOLERANCE >= wait.until;
-        } else if (wait.kind == RoutineWait::Kind::NextFrame) {
-            ready = frameCount_ > wait.frame;
-        }
-        if (ready) {
-            resume(routine);
-        }
-    }
-    cleanupRoutines();
-}
-
-void Engine::stopRoutines(const Component* owner, std::string_view name, bool allNames)
-{
-    for (const auto& routine : routines_) {
-        if (routine->owner == owner && (allNames || routine->name == name)) {
-            routine->stopped = true;
-        }
-    }
-}
-
-void Engine::cleanupRoutines()
-{
-    std::erase_if(routines_, [](const auto& routine) {
-        if (!routine->stopped || routine->running) {
-            return false;
-        }
-        routine->handle.destroy();
-        return true;
-    });
 }

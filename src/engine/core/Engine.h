@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,23 +113,6 @@ private:
     friend class GameObject;
     friend class SceneManager;
 
-    struct DelayedCall {
-        Component* owner; ///< nullptr: the engine's own (delayed destruction)
-        std::string purpose;
-        double due;
-        TimeBase base;
-        std::function<void()> fn;
-        std::uint64_t order;
-        bool cancelled = false;
-    };
-    struct RunningRoutine {
-        Component* owner;
-        std::string name;
-        Routine::Handle handle;
-        bool stopped = false;
-        bool running = false;
-    };
-
     // Lifecycle.
     void registerComponent(Component* component);
     void wake(GameObject& object);
@@ -144,27 +128,13 @@ private:
     // Phases.
     void physicsStep();
     void deliverContacts();
-    void runDueCalls();
-    void resumeRoutines(RoutineWait::Kind kind);
-    void resume(RunningRoutine& routine);
-    void cleanupRoutines();
-
-    // Delayed calls and routines for `Component`.
-    void schedule(Component* owner, std::string_view purpose, float seconds, std::function<void()> fn,
-                  TimeBase base, bool replace);
-    void cancel(const Component* owner, std::string_view purpose, bool allPurposes);
-    [[nodiscard]] bool hasPending(const Component* owner, std::string_view purpose) const;
-    void startRoutine(Component* owner, std::string_view name, Routine routine);
-    void stopRoutines(const Component* owner, std::string_view name, bool allNames);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order; hook order
     std::vector<Component*> pendingStarts_;
     std::vector<Component*>* batch_ = nullptr; ///< components made by an instantiate in progress
     bool destroyPending_ = false;
-    std::vector<DelayedCall> calls_;
-    std::uint64_t nextCallOrder_ = 0;
-    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    Scheduler scheduler_{*this}; ///< delayed calls and routines
 
     std::unique_ptr<PhysicsWorld> physics_;
     SceneManager scenes_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Math.h"
 
 #include <nlohmann/json.hpp>
@@ -7,27 +8,61 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
-using Json = nlohmann::json;
+/// The deepest nesting of arrays and objects content may use. Our deepest template nests 14;
+/// the bound keeps a broken or hostile file from costing stack or memory without end.
+constexpr int MAX_JSON_DEPTH = 64;
 
-/// Maps a plain record from and to a JSON object by field name; members absent from the
-/// object keep the record's defaults:
-///     struct ManConfig { int id = 0; float hp = 100; };
-///     JSON_RECORD(ManConfig, id, hp)
-#define JSON_RECORD(Type, ...) NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Type, __VA_ARGS__)
+/// Parses JSON content (comments allowed when asked). On malformed text or nesting deeper than
+/// MAX_JSON_DEPTH, returns nothing and says why in `error`.
+std::optional<Json> parseJson(std::string_view text, std::string& error, bool allowComments = false);
 
-/// Reads one record of a type declared with JSON_RECORD from `text`. On malformed text or a
-/// member of the wrong type, returns nothing and, when given, says why in `error`.
-template <class T> std::optional<T> parseRecord(std::string_view text, std::string* error = nullptr)
+// Checked reading of one value; throws Json::exception (type_error or out_of_range) on a value
+// of the wrong type or a number that is not finite or does not fit the target. nlohmann's own
+// conversions cast out-of-range floats to integers, which is undefined behaviour.
+void readValue(const Json& j, float& out);
+void readValue(const Json& j, double& out);
+void readValue(const Json& j, bool& out);
+void readValue(const Json& j, std::string& out);
+/// A whole number within [min, max]; whole-valued floats (3.0) are accepted.
+long long readInteger(const Json& j, long long min, long long max);
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void readValue(const Json& j, T& out)
 {
-    try {
-        return Json::parse(text).get<T>();
-    } catch (const Json::exception& e) {
-        if (error) {
-            *error = e.what();
-        }
-        return std::nullopt;
+    using Limits = std::numeric_limits<T>;
+    constexpr long long min = std::is_signed_v<T> ? static_cast<long long>(Limits::min()) : 0;
+    constexpr long long max =
+        Limits::max() > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+            ? std::numeric_limits<long long>::max()
+            : static_cast<long long>(Limits::max());
+    out = static_cast<T>(readInteger(j, min, max));
+}
+template <class T>
+requires std::is_enum_v<T>
+void readValue(const Json& j, T& out)
+{
+    std::underlying_type_t<T> value{};
+    readValue(j, value);
+    out = static_cast<T>(value);
+}
+template <class T> void readValue(const Json& j, std::vector<T>& out)
+{
+    if (!j.is_array()) {
+        throw Json::type_error::create(302, "expected a list", &j);
     }
+    std::vector<T> items(j.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        readValue(j[i], items[i]);
+    }
+    out = std::move(items);
+}
+/// Anything else (vectors, colours, records) through its from_json.
+template <class T>
+requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>) void readValue(const Json& j, T& out)
+{
+    from_json(j, out);
 }
 
 // Vectors are [x, y(, z)] arrays or {"x":..,"y":..} objects; colours are [r, g, b(, a)] in 0..1

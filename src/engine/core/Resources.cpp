@@ -1,10 +1,11 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Template.h"
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace {
@@ -19,9 +20,9 @@ std::filesystem::path& assetRoot()
     return root;
 }
 
-std::map<std::string, std::shared_ptr<const Template>, std::less<>>& templateCache()
+ResourceCache<const Template>& templateCache()
 {
-    static std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
+    static ResourceCache<const Template> cache;
     return cache;
 }
 
@@ -95,29 +96,25 @@ std::optional<std::string> Resources::loadText(std::string_view path)
 
 std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
 {
-    auto& cache = templateCache();
-    if (const auto it = cache.find(path); it != cache.end()) {
-        return it->second;
-    }
-    const auto file = locate(path, {".json"});
-    const std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
-    if (!text) {
-        Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
-        return nullptr;
-    }
-    const Json json = Json::parse(*text, nullptr, false, true);
-    if (json.is_discarded()) {
-        Log::error("template \"" + std::string(path) + "\" is not valid JSON");
-        return nullptr;
-    }
-    std::string error;
-    auto tree = Template::parse(json, std::string(path), error);
-    if (!tree) {
-        Log::error("template \"" + std::string(path) + "\": " + error);
-        return nullptr;
-    }
-    cache.emplace(std::string(path), tree);
-    return tree;
+    return templateCache().get(path, [path]() -> std::shared_ptr<const Template> {
+        const auto file = locate(path, {".json"});
+        const std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
+        if (!text) {
+            Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
+            return nullptr;
+        }
+        std::string error;
+        std::optional<Json> json = parseJson(*text, error, true);
+        if (!json) {
+            Log::error("template \"" + std::string(path) + "\": " + error);
+            return nullptr;
+        }
+        auto tree = Template::parse(std::move(*json), std::string(path), error);
+        if (!tree) {
+            Log::error("template \"" + std::string(path) + "\": " + error);
+        }
+        return tree;
+    });
 }
 
 void Resources::clearCache()

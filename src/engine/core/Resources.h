@@ -10,6 +10,8 @@ class Template;
 
 /// Game content by resource path: "Prefabs/blood" names assets/Prefabs/blood.json.
 /// Paths are relative to the asset root, use '/' and may not climb out of it.
+/// Every kind of resource (templates, materials, pictures, sprites, fonts, clips) is kept in a
+/// `ResourceCache`: loaded once per root, and a file that fails is reported once, not read again.
 class Resources {
 public:
     /// The asset folder; defaults to the one the build was made from.

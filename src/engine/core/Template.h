@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Math.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ public:
     struct ComponentSpec {
         std::string type;
         bool enabled = true;
-        Json fields; ///< the whole JSON object of the component
+        const Json* fields = nullptr; ///< the whole JSON object of the component, in the template's document
     };
     struct Node {
         std::string name;
@@ -34,14 +34,16 @@ public:
         std::vector<Node> children;
     };
 
-    /// Parses a tree; on a malformed one returns null and says why in `error`.
-    static std::shared_ptr<const Template> parse(const Json& json, std::string source, std::string& error);
+    /// Parses a tree, keeping the document; on a malformed one returns null and says why in
+    /// `error`. Numbers out of range (a position of 1e39) are logged and left at their defaults.
+    static std::shared_ptr<const Template> parse(Json json, std::string source, std::string& error);
 
     [[nodiscard]] const Node& root() const { return root_; }
     /// Where the tree came from, for messages.
     [[nodiscard]] const std::string& source() const { return source_; }
 
 private:
+    std::shared_ptr<const Json> document_; ///< owns what the components' fields point into
     Node root_;
     std::string source_;
 };

@@ -24,4 +24,15 @@ public:
     /// The frame rate the window loop aims for; headless runs advance 1/60 s per frame.
     [[nodiscard]] static int targetFrameRate();
     static void setTargetFrameRate(int fps);
+
+    /// Clock readings are sums of frame times and miss decimal values by rounding (0.7 - 0.2 is
+    /// 0.49999999999999994), so a moment counts as reached once a reading is this close to it: the
+    /// tolerance of the engine's delayed calls and waits. Seconds.
+    static constexpr double DUE_TOLERANCE = 1e-6;
+    /// True once `now` has reached `moment`, both readings of one clock. Every game rule that asks
+    /// whether some seconds have passed since a reading asks this.
+    [[nodiscard]] static constexpr bool reached(double now, double moment)
+    {
+        return now + DUE_TOLERANCE >= moment;
+    }
 };

@@ -70,7 +70,7 @@ void Collider::rebuild()
 
 void Collider::createFixture()
 {
-    if (fixture_) {
+    if (fixture_ || !engine().physics().allowsChange("a collider made", gameObject())) {
         return;
     }
     GameObject& o = gameObject();
@@ -134,6 +134,10 @@ void Collider::createFixture()
 
 void Collider::destroyFixture()
 {
+    if ((fixture_ || ownStaticBody_) &&
+        !engine().physics().allowsChange("a collider removed", gameObject())) {
+        return;
+    }
     if (fixture_) {
         b2Body* body = fixture_->GetBody();
         fixture_->GetUserData().pointer = 0;

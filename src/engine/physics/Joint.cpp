@@ -87,6 +87,9 @@ void Joint::createJoint()
     frame.localAnchorB = {lb.x, lb.y};
     frame.referenceAngle = referenceAngle_;
     frame.collideConnected = enableCollision;
+    if (!physics.allowsChange("a joint made", own)) {
+        return;
+    }
     joint_ = create(physics.world(), frame);
     if (joint_) {
         joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
@@ -95,7 +98,7 @@ void Joint::createJoint()
 
 void Joint::destroyJoint()
 {
-    if (!joint_) {
+    if (!joint_ || !engine().physics().allowsChange("a joint removed", gameObject())) {
         return;
     }
     b2Joint* joint = joint_;

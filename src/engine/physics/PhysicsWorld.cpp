@@ -3,7 +3,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
 #include <box2d/box2d.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 Collider* colliderOf(b2Fixture* fixture)
@@ -101,6 +108,24 @@ b2Body* PhysicsWorld::ground()
 bool PhysicsWorld::isLocked() const
 {
     return world_->IsLocked();
+}
+
+bool PhysicsWorld::allowsChange(std::string_view change, const GameObject& object) const
+{
+    if (!isLocked()) {
+        return true;
+    }
+    const std::string message = std::string(change) + " for \"" + object.name() +
+                                "\" while the physics world steps; make and remove bodies, colliders and "
+                                "joints outside the step (in a "
+                                "hook such as fixedUpdate or onCollisionEnter, or in a delayed call)";
+#ifdef STICKFIGHT_CHECKED_PHYSICS
+    std::fprintf(stderr, "%s\n", message.c_str()); // the log may be captured; this must be seen
+    std::abort();
+#else
+    Log::error(message);
+    return false;
+#endif
 }
 
 void PhysicsWorld::step(float seconds)

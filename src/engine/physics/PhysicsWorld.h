@@ -5,11 +5,13 @@
 #include "engine/physics/Collision.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class b2Body;
 class b2World;
 class Collider;
+class GameObject;
 
 /// The 2D rigid-body world of a stage, on Box2D.
 ///
@@ -41,6 +43,10 @@ public:
     [[nodiscard]] const std::vector<Contact>& contacts() const { return contacts_; }
     /// True while the world steps; no body, shape or joint may change then.
     [[nodiscard]] bool isLocked() const;
+    /// Whether `change` ("a body made") may happen to `object`'s physics now. While the world steps
+    /// it may not: a checked build stops with what to do instead; a release build logs that and
+    /// the change does not happen.
+    [[nodiscard]] bool allowsChange(std::string_view change, const GameObject& object) const;
 
     /// Solver iterations per step.
     int velocityIterations = 8;

@@ -78,7 +78,7 @@ void Rigidbody::onDestroy()
 
 void Rigidbody::createBody()
 {
-    if (body_) {
+    if (body_ || !engine().physics().allowsChange("a body made", gameObject())) {
         return;
     }
     GameObject& o = gameObject();
@@ -102,7 +102,7 @@ void Rigidbody::createBody()
 
 void Rigidbody::destroyBody()
 {
-    if (!body_) {
+    if (!body_ || !engine().physics().allowsChange("a body removed", gameObject())) {
         return;
     }
     GameObject& o = gameObject();

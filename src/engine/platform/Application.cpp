@@ -3,6 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplay.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
@@ -32,11 +36,43 @@ int saveScreenshot(const Renderer& renderer, const std::string& file)
     return 0;
 }
 
+/// The machine's own chores between frames, none of which waits.
+void afterFrame()
+{
+    Preferences::retryCurrentPending(); // writes that found the store busy
+    UrlOpener::reapExited();
+}
+
+/// The real seconds of the coming frame: the replay's, else `measured`; the recording notes
+/// them with the frame's input.
+double frameSeconds(Engine& engine, const Application::Options& options, double measured)
+{
+    double seconds = measured;
+    if (options.replay) {
+        seconds = options.replay->feed(engine.frameCount(), [&](bool paused) {
+            if (options.record) {
+                options.record->appPaused(engine.frameCount(), paused);
+            }
+            engine.setAppPaused(paused);
+        });
+    }
+    if (options.record) {
+        options.record->frame(engine.frameCount(), seconds);
+    }
+    return seconds;
+}
+
+bool running(const Engine& engine, const Application::Options& options)
+{
+    return !quitRequested && (!options.frames || engine.frameCount() < *options.frames);
+}
+
 int runHeadless(Engine& engine, const Application::Options& options)
 {
     Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-    while (!quitRequested && (!options.frames || engine.frameCount() < *options.frames)) {
-        engine.frame(Application::HEADLESS_FRAME);
+    while (running(engine, options)) {
+        engine.frame(frameSeconds(engine, options, Application::HEADLESS_FRAME));
+        afterFrame();
     }
     if (options.screenshot.empty()) {
         return 0;
@@ -61,11 +97,22 @@ void updateScreenSize(SDL_Renderer* renderer)
 
 /// Window events that matter to the game: closing, resizing, going to or coming from the
 /// background, and the developer's F1 (physics outlines).
-void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused)
+void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused, const Application::Options& options)
 {
+    // A replay stands in for the device: its input and app pauses come from the tape.
+    const bool device = options.replay == nullptr;
+    const auto setPaused = [&](bool value) {
+        paused = value;
+        if (device) {
+            if (options.record) {
+                options.record->appPaused(engine.frameCount(), value);
+            }
+            engine.setAppPaused(value);
+        }
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (Input::handleSdlEvent(event)) {
+        if (device && Input::handleSdlEvent(event)) {
             continue;
         }
         if (event.type == SDL_QUIT) {
@@ -80,15 +127,12 @@ void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused)
             const bool foreground = event.window.event == SDL_WINDOWEVENT_RESTORED ||
                                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             if ((background && !paused) || (foreground && paused)) {
-                paused = background;
-                engine.setAppPaused(paused);
+                setPaused(background);
             }
         } else if (event.type == SDL_APP_WILLENTERBACKGROUND && !paused) {
-            paused = true;
-            engine.setAppPaused(true);
+            setPaused(true);
         } else if (event.type == SDL_APP_DIDENTERFOREGROUND && paused) {
-            paused = false;
-            engine.setAppPaused(false);
+            setPaused(false);
         }
     }
 }
@@ -134,14 +178,15 @@ public:
     /// Runs one frame; false once the loop should end instead.
     bool frame()
     {
-        if (quitRequested || (options_.frames && engine_.frameCount() >= *options_.frames)) {
+        if (!running(engine_, options_)) {
             return false;
         }
-        pollEvents(engine_, renderer_, paused_);
+        pollEvents(engine_, renderer_, paused_, options_);
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last_) / frequency_;
         last_ = now;
-        engine_.frame(elapsed);
+        engine_.frame(frameSeconds(engine_, options_, elapsed));
+        afterFrame();
         SDL_RenderPresent(renderer_);
         return true;
     }

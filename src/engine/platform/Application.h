@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 class Engine;
+class InputRecorder;
+class InputReplay;
 
 /// Runs the main loop of an engine, in a window or headless.
 ///
@@ -19,10 +22,14 @@ class Application {
 public:
     struct Options {
         bool headless = false;
-        std::optional<long long> frames; ///< quit after this many frames
+        std::optional<std::int64_t> frames; ///< quit after this many frames
         std::string title = "Stick Fight";
         /// When set, a PNG file to write the last frame to (in a window or headless).
         std::string screenshot;
+        /// When set, every frame's input and real seconds are noted here.
+        InputRecorder* record = nullptr;
+        /// When set, the input and frame times come from here instead of the device and the clock.
+        InputReplay* replay = nullptr;
     };
 
     /// Runs frames until `quit` or the frame limit; returns the process exit code.

@@ -1,6 +1,7 @@
 #include "engine/platform/Browser.h"
 
 #ifdef __EMSCRIPTEN__
+#include "engine/core/Json.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 

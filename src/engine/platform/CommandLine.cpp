@@ -1,8 +1,9 @@
 #include "engine/platform/CommandLine.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 CommandLine::CommandLine(std::string program, std::string summary)
     : program_(std::move(program)), summary_(std::move(summary))
@@ -17,24 +18,58 @@ void CommandLine::flag(std::string name, std::string help, bool& target)
                         }});
 }
 
+std::optional<std::int64_t> CommandLine::parseNumber(std::string_view text, std::int64_t min,
+                                                     std::int64_t max, std::string& why)
+{
+    std::int64_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, ec] = std::from_chars(text.data(), end, n);
+    if (text.empty() || last != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        why = "expected a whole number, got \"" + std::string(text) + "\"";
+        return std::nullopt;
+    }
+    if (ec == std::errc::result_out_of_range || n < min || n > max) {
+        why = "expected a number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+              std::string(text);
+        return std::nullopt;
+    }
+    return n;
+}
+
 void CommandLine::integer(std::string name, std::string valueName, std::string help,
-                          std::optional<long long>& target, long long min, long long max)
+                          std::optional<std::int64_t>& target, std::int64_t min, std::int64_t max)
 {
     options_.push_back({std::move(name), std::move(valueName), std::move(help),
                         [&target, min, max](const std::string& value, std::string& why) {
-                            errno = 0;
-                            char* end = nullptr;
-                            const long long n = std::strtoll(value.c_str(), &end, 10);
-                            if (value.empty() || *end != '\0' || errno == ERANGE) {
-                                why = "expected a whole number, got \"" + value + "\"";
+                            const auto n = parseNumber(value, min, max, why);
+                            if (n) {
+                                target = n;
+                            }
+                            return n.has_value();
+                        }});
+}
+
+void CommandLine::range(std::string name, std::string valueName, std::string help,
+                        std::optional<std::pair<std::int64_t, std::int64_t>>& target, std::int64_t min,
+                        std::int64_t max)
+{
+    options_.push_back({std::move(name), std::move(valueName), std::move(help),
+                        [&target, min, max](const std::string& value, std::string& why) {
+                            // From 1: a '-' at the very start is a sign, not the separator.
+                            const std::size_t dash = value.find('-', 1);
+                            if (dash == std::string::npos) {
+                                why = "expected FIRST-LAST, got \"" + value + "\"";
                                 return false;
                             }
-                            if (n < min || n > max) {
-                                why = "expected a number from " + std::to_string(min) + " to " +
-                                      std::to_string(max) + ", got " + value;
+                            const std::string_view text = value;
+                            const auto first = parseNumber(text.substr(0, dash), min, max, why);
+                            const auto last =
+                                first ? parseNumber(text.substr(dash + 1), *first, max, why) : std::nullopt;
+                            if (!last) {
+                                why = "in \"" + value + "\": " + why;
                                 return false;
                             }
-                            target = n;
+                            target = std::pair{*first, *last};
                             return true;
                         }});
 }

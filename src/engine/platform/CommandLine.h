@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 /// Parses `--name [VALUE]` options into variables. Options are declared once with their help
@@ -15,9 +18,16 @@ public:
 
     /// `--name` alone sets `target` to true.
     void flag(std::string name, std::string help, bool& target);
-    /// `--name N` with an integer in [min, max]; 64 bits wide wherever `long` is only 32.
-    void integer(std::string name, std::string valueName, std::string help, std::optional<long long>& target,
-                 long long min, long long max);
+    /// The whole text as a decimal integer in [min, max]; otherwise nothing, with `why` set.
+    [[nodiscard]] static std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min,
+                                                                 std::int64_t max, std::string& why);
+    /// `--name N` with a decimal integer in [min, max].
+    void integer(std::string name, std::string valueName, std::string help,
+                 std::optional<std::int64_t>& target, std::int64_t min, std::int64_t max);
+    /// `--name FIRST-LAST` with decimal integers, min <= FIRST <= LAST <= max.
+    void range(std::string name, std::string valueName, std::string help,
+               std::optional<std::pair<std::int64_t, std::int64_t>>& target, std::int64_t min,
+               std::int64_t max);
     /// `--name TEXT` with a non-empty text.
     void text(std::string name, std::string valueName, std::string help, std::optional<std::string>& target);
 

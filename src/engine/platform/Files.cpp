@@ -2,10 +2,15 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::filesystem::path& configured()
@@ -23,7 +28,9 @@ std::filesystem::path Files::defaultDataDir()
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "stickfight";
     }
-    return std::filesystem::current_path() / "stickfight-data";
+    std::error_code ec;
+    const std::filesystem::path working = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path() : working / "stickfight-data";
 }
 
 const std::filesystem::path& Files::dataDir()
@@ -72,21 +79,64 @@ bool Files::writeText(const std::filesystem::path& file, std::string_view text)
     }
     std::filesystem::path temporary = file;
     temporary += ".tmp";
+    bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
-        if (!out) {
-            Log::error("could not write " + temporary.string());
-            return false;
-        }
+        written = static_cast<bool>(out);
     }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
+    if (!written) {
+        Log::error("could not write " + temporary.string());
+    } else if (std::filesystem::rename(temporary, file, ec); ec) {
         Log::error("could not replace " + file.string() + ": " + ec.message());
-        return false;
+        written = false;
     }
-    return true;
+    if (!written) {
+        std::filesystem::remove(temporary, ec);
+    }
+    return written;
+}
+
+std::optional<std::string> Files::cannotWrite(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (file.empty() || !file.has_filename()) {
+        return "\"" + file.string() + "\" is not a file name";
+    }
+    if (fs::is_directory(file, ec)) {
+        return file.string() + " is a directory";
+    }
+    // The nearest folder that exists: writeText makes the missing ones below it.
+    fs::path folder = file.parent_path();
+    while (!folder.empty() && !fs::exists(folder, ec) && folder.parent_path() != folder) {
+        folder = folder.parent_path();
+    }
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!fs::is_directory(folder, ec)) {
+        return folder.string() + " is not a folder";
+    }
+    if (folder != file.parent_path() && !(file.parent_path().empty() && folder == ".")) {
+        // The effective ids decide, as for the write itself.
+        if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            return "cannot write in " + folder.string() + ": " + std::strerror(errno);
+        }
+        return std::nullopt;
+    }
+    // The folder is there: try the temporary file itself, which no permission bits can foretell (root,
+    // read-only mounts, /proc).
+    fs::path temporary = file;
+    temporary += ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return "cannot write in " + folder.string() + ": " + std::strerror(errno);
+    }
+    close(fd);
+    fs::remove(temporary, ec);
+    return std::nullopt;
 }
 
 bool Files::remove(const std::filesystem::path& file)

@@ -1,24 +1,36 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 /// The game's key-value preference store: integers and texts under text keys, kept in one SQLite file
 /// in the data directory. A key holds one value at a time; the last write decides whether it is an
 /// integer or a text, and reading it as the other kind gives the default.
 ///
-/// Every write is on disk when the call returns, so there is nothing to flush. A missing, corrupt or
-/// foreign file never stops the game: the bad file is moved aside as "<name>.corrupt-<unix time>", an
-/// error is logged and a fresh store starts with every key absent. If no file can be written at all the
-/// store logs an error and keeps its values in memory for this run.
+/// The file is the game's own: it is read once when the store opens, reads are answered from memory,
+/// and every write goes to memory and then straight to the file, on disk when the call returns. A value
+/// that could not be read is never replaced by a default and written back:
+/// - while another program holds the file, writes wait in a queue, newest value per key, and are retried
+///   without waiting (retryPending(), once a frame, and with every write);
+/// - a read-only file or folder, or a file that cannot be read at all, keeps what could be read in memory
+///   for this run, and one log line says that nothing will be saved;
+/// - a damaged file gives up every value that can still be read into a fresh store, and the damaged file
+///   is moved aside as "<name>.corrupt-<unix time>".
+/// Integers are stored in 64 bits; one beyond the int range reads as the nearest int.
 ///
 /// Main thread only.
 class Preferences {
 public:
     /// Opens the store in `file`, creating it and its directory if needed. Never throws.
     explicit Preferences(std::filesystem::path file);
-    /// Closes the file; stops being current() if it was.
+    /// Makes a last attempt at queued writes, waiting a moment for a busy file, and closes it; stops being
+    /// current() if it was.
     ~Preferences();
 
     Preferences(const Preferences&) = delete;
@@ -37,6 +49,15 @@ public:
     /// Removes `key` and its value; absent keys are fine.
     void deleteKey(const std::string& key);
 
+    /// Whether writes reach the file this run (false: in memory only, said once in the log).
+    [[nodiscard]] bool saving() const;
+    /// Changes that wait for a busy file.
+    [[nodiscard]] std::size_t pendingWrites() const;
+    /// Tries once, without waiting, to write the changes that wait for a busy file.
+    void retryPending();
+    /// retryPending() on the current store, if one is set; the frame loop calls it.
+    static void retryCurrentPending();
+
     /// The store the game's facades use. With none set, a store in memory is made on first use and a
     /// warning logged: the game runs, but nothing persists.
     [[nodiscard]] static Preferences& current();
@@ -44,9 +65,15 @@ public:
     static void setCurrent(Preferences* store);
 
 private:
+    using Value = std::variant<std::int64_t, std::string>;
+
     struct InMemory {};
     explicit Preferences(InMemory);
 
+    void change(const std::string& key, std::optional<Value> value);
+    [[nodiscard]] const Value* find(const std::string& key) const;
+
     struct Database;
-    std::unique_ptr<Database> db;
+    std::map<std::string, Value, std::less<>> values;
+    std::unique_ptr<Database> db; // null when nothing is saved
 };

@@ -1,5 +1,6 @@
 #include "engine/platform/Report.h"
 
+#include "engine/core/Json.h"
 #include "engine/platform/Files.h"
 
 Json& Report::figures()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 
 #include <filesystem>
 #include <string_view>

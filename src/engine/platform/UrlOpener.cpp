@@ -124,6 +124,15 @@ bool launch(const std::vector<std::string>& argv)
 }
 } // namespace
 
+void UrlOpener::reapExited()
+{
+#ifdef STICKFIGHT_URL_SPAWN
+    if (!children().empty()) {
+        reapChildren();
+    }
+#endif
+}
+
 bool UrlOpener::isAllowed(std::string_view url)
 {
     return refusal(url).empty();

@@ -21,6 +21,9 @@ public:
 
     /// Opens `url` if it is an allowed link; true when the handler was started.
     static bool open(std::string_view url);
+    /// Collects the handlers started for earlier links that have exited, without waiting, so none stays
+    /// a zombie; the frame loop calls it.
+    static void reapExited();
     /// Whether `open` would accept `url`.
     [[nodiscard]] static bool isAllowed(std::string_view url);
     /// Replaces what starts the handler, so a test sees what would run; empty: the system's own.

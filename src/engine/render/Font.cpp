@@ -1,6 +1,7 @@
 #include "engine/render/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <SDL_ttf.h>
@@ -21,9 +22,10 @@ bool ttfReady()
     return ready;
 }
 
-std::map<std::string, std::weak_ptr<Font>, std::less<>>& cache()
+/// Held weakly: a font's sizes close once no text uses it.
+ResourceCache<Font>& cache()
 {
-    static std::map<std::string, std::weak_ptr<Font>, std::less<>> fonts;
+    static ResourceCache<Font> fonts(ResourceCache<Font>::Hold::Weak);
     return fonts;
 }
 } // namespace
@@ -41,24 +43,19 @@ Font::~Font()
 
 std::shared_ptr<Font> Font::load(std::string_view path)
 {
-    auto& fonts = cache();
-    if (const auto it = fonts.find(path); it != fonts.end()) {
-        if (auto live = it->second.lock()) {
-            return live;
+    return cache().get(path, [path]() -> std::shared_ptr<Font> {
+        const auto file = Resources::locate(path, {".ttf"});
+        if (!file) {
+            Log::error("fonts: no font at \"" + std::string(path) + "\"");
+            return nullptr;
         }
-    }
-    const auto file = Resources::locate(path, {".ttf"});
-    if (!file) {
-        Log::error("fonts: no font at \"" + std::string(path) + "\"");
-        return nullptr;
-    }
-    std::shared_ptr<Font> font(new Font(std::string(path), *file));
-    if (!font->sized(16)) {
-        Log::error("fonts: \"" + std::string(path) + "\" is not a readable font");
-        return nullptr;
-    }
-    fonts[std::string(path)] = font;
-    return font;
+        std::shared_ptr<Font> font(new Font(std::string(path), *file));
+        if (!font->sized(16)) {
+            Log::error("fonts: \"" + std::string(path) + "\" is not a readable font");
+            return nullptr;
+        }
+        return font;
+    });
 }
 
 std::shared_ptr<Font> Font::defaultFont()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <cstdint>
@@ -9,16 +10,10 @@
 #include <sstream>
 
 namespace {
-std::map<std::string, std::shared_ptr<Material>, std::less<>>& cache()
+ResourceCache<Material>& cache()
 {
-    static std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+    static ResourceCache<Material> materials;
     return materials;
-}
-
-/// Keyed by asset root too, so a changed root (tests) loads its own materials.
-std::string cacheKey(std::string_view path)
-{
-    return Resources::root().string() + '|' + std::string(path);
 }
 
 /// Bumped by clearCache, so the remembered default is looked up again.
@@ -37,11 +32,13 @@ std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::pa
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const Json json = Json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::error(where + " is not a JSON object");
+    std::string error;
+    const std::optional<Json> parsed = parseJson(text.str(), error, true);
+    if (!parsed || !parsed->is_object()) {
+        Log::error(where + " is not a JSON object" + (parsed ? "" : ": " + error));
         return nullptr;
     }
+    const Json& json = *parsed;
     Material::Shader shader = Material::Shader::Sprite;
     if (json.contains("shader")) {
         if (!json["shader"].is_string() ||
@@ -53,7 +50,9 @@ std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::pa
     auto material = std::make_shared<Material>(shader, std::string(path));
     if (json.contains("color")) {
         try {
-            material->setColor(json["color"].get<Color>());
+            Color color;
+            readValue(json["color"], color);
+            material->setColor(color);
         } catch (const Json::exception& e) {
             Log::error(where + ".color: " + e.what());
             return nullptr;
@@ -67,22 +66,19 @@ Material::Material(Shader shader, std::string name) : shader_(shader), name_(std
 
 std::shared_ptr<Material> Material::load(std::string_view path)
 {
-    auto& materials = cache();
-    const std::string key = cacheKey(path);
-    if (const auto it = materials.find(key); it != materials.end()) {
-        return it->second;
-    }
-    const auto file = Resources::locate(path, {".json"});
-    if (!file) {
-        Log::error("material \"" + std::string(path) + "\" not found under " + Resources::root().string());
-        return nullptr;
-    }
-    std::shared_ptr<Material> material = parse(path, *file);
-    if (material) {
-        material->shared_ = true;
-        materials.emplace(key, material);
-    }
-    return material;
+    return cache().get(path, [path]() -> std::shared_ptr<Material> {
+        const auto file = Resources::locate(path, {".json"});
+        if (!file) {
+            Log::error("material \"" + std::string(path) + "\" not found under " +
+                       Resources::root().string());
+            return nullptr;
+        }
+        std::shared_ptr<Material> material = parse(path, *file);
+        if (material) {
+            material->shared_ = true;
+        }
+        return material;
+    });
 }
 
 const std::shared_ptr<Material>& Material::defaultSprite()

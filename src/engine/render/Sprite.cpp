@@ -1,39 +1,27 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
 
-#include <map>
-
 namespace {
-std::map<std::string, std::shared_ptr<const Sprite>, std::less<>>& cache()
+ResourceCache<const Sprite>& cache()
 {
-    static std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
+    static ResourceCache<const Sprite> sprites;
     return sprites;
-}
-
-/// Keyed by asset root too, so a changed root (tests) loads its own pictures.
-std::string cacheKey(std::string_view path)
-{
-    return Resources::root().string() + '|' + std::string(path);
 }
 } // namespace
 
 std::shared_ptr<const Sprite> Sprite::load(std::string_view path)
 {
-    auto& sprites = cache();
-    const std::string key = cacheKey(path);
-    if (const auto it = sprites.find(key); it != sprites.end()) {
-        return it->second;
-    }
-    std::shared_ptr<Texture> texture = Texture::load(path); // logs when missing
-    if (!texture) {
-        return nullptr;
-    }
-    auto sprite = create(std::move(texture), {}, {0.5f, 0.5f}, DEFAULT_PIXELS_PER_UNIT, std::string(path));
-    sprites.emplace(key, sprite);
-    return sprite;
+    return cache().get(path, [path]() -> std::shared_ptr<const Sprite> {
+        std::shared_ptr<Texture> texture = Texture::load(path); // logs when missing
+        if (!texture) {
+            return nullptr;
+        }
+        return create(std::move(texture), {}, {0.5f, 0.5f}, DEFAULT_PIXELS_PER_UNIT, std::string(path));
+    });
 }
 
 std::shared_ptr<const Sprite> Sprite::create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,

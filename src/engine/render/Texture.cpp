@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <SDL.h>
@@ -8,20 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
-std::map<std::string, std::shared_ptr<Texture>, std::less<>>& cache()
+ResourceCache<Texture>& cache()
 {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+    static ResourceCache<Texture> textures;
     return textures;
-}
-
-/// Keyed by asset root too, so a changed root (tests) loads its own pictures.
-std::string cacheKey(std::string_view path)
-{
-    return Resources::root().string() + '|' + std::string(path);
 }
 
 /// Every live texture, so a renderer going away can take its SDL textures back. Never destroyed:
@@ -75,24 +69,19 @@ Texture::~Texture()
 
 std::shared_ptr<Texture> Texture::load(std::string_view path)
 {
-    auto& textures = cache();
-    const std::string key = cacheKey(path);
-    if (const auto it = textures.find(key); it != textures.end()) {
-        return it->second;
-    }
-    const auto file = Resources::locate(path, {".png"});
-    if (!file) {
-        Log::error("picture \"" + std::string(path) + "\" not found under " + Resources::root().string());
-        return nullptr;
-    }
-    SDL_Surface* surface = toRgba(IMG_Load(file->string().c_str()));
-    if (!surface) {
-        Log::error("picture \"" + std::string(path) + "\" cannot be read: " + IMG_GetError());
-        return nullptr;
-    }
-    std::shared_ptr<Texture> texture(new Texture(surface));
-    textures.emplace(key, texture);
-    return texture;
+    return cache().get(path, [path]() -> std::shared_ptr<Texture> {
+        const auto file = Resources::locate(path, {".png"});
+        if (!file) {
+            Log::error("picture \"" + std::string(path) + "\" not found under " + Resources::root().string());
+            return nullptr;
+        }
+        SDL_Surface* surface = toRgba(IMG_Load(file->string().c_str()));
+        if (!surface) {
+            Log::error("picture \"" + std::string(path) + "\" cannot be read: " + IMG_GetError());
+            return nullptr;
+        }
+        return std::shared_ptr<Texture>(new Texture(surface));
+    });
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::uint8_t* rgba)

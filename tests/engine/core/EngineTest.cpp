@@ -248,7 +248,7 @@ TEST_F(EngineTest, HookThatThrowsIsLoggedAndTheOthersStillRun)
 
 TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
 {
-    enum class Phase { FixedUpdate, Update, LateUpdate, DelayedCall };
+    enum class Phase { FixedUpdate, ContactHook, Update, LateUpdate, DelayedCall };
     struct Case {
         const char* what;
         Phase phase;
@@ -259,6 +259,9 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
     const std::vector<Case> cases = {
         {"in fixedUpdate",
          Phase::FixedUpdate,
+         {"awake", "onEnable", "start", "fixedUpdate", "onDisable", "onDestroy"}},
+        {"in a contact hook",
+         Phase::ContactHook,
          {"awake", "onEnable", "start", "fixedUpdate", "onDisable", "onDestroy"}},
         {"in update", Phase::Update, wholeFrame},
         {"in lateUpdate", Phase::LateUpdate, wholeFrame},
@@ -280,9 +283,19 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
         std::vector<bool> seenDuringStep;
         witness->duringFixedUpdate = [&] { seenDuringStep.push_back(static_cast<bool>(victimRef)); };
         const auto kill = [&, victim] { engine.destroy(victim); };
+        GameObject* post = nullptr;
         switch (c.phase) {
         case Phase::FixedUpdate:
             killer->duringFixedUpdate = kill;
+            break;
+        case Phase::ContactHook:
+            // The killer overlaps a post, so the first step reports a touch.
+            killerObject->addComponent<Rigidbody>();
+            killerObject->addComponent<CircleCollider>();
+            post = engine.createObject("post");
+            post->addComponent<Rigidbody>();
+            post->addComponent<CircleCollider>();
+            killer->duringCollision = kill;
             break;
         case Phase::Update:
             killer->duringUpdate = kill;
@@ -305,6 +318,7 @@ TEST_F(EngineTest, DestructionTakesEffectAfterThePhaseItWasAskedIn)
 
         engine.destroy(killerObject);
         engine.destroy(&witness->gameObject());
+        engine.destroy(post);
         engine.frame(FRAME);
         EXPECT_TRUE(engine.objects().empty());
     }
@@ -481,6 +495,32 @@ TEST_F(EngineTest, InvokeReplacesTheSamePurposeAndInvokeAnotherAdds)
     EXPECT_EQ(ran, (std::vector<std::string>{"spawn 0.1", "spawn 0.2", "flash 0.3"}));
     EXPECT_FALSE(r->isInvoking("flash"));
     EXPECT_FALSE(r->isInvoking("spawn"));
+}
+
+TEST_F(EngineTest, DueCallsRunEarliestFirstThenInTheOrderMadeAndNewOnesWait)
+{
+    Recorder* r = record(engine.createObject("manager"), "r");
+    std::vector<std::string> ran;
+    const auto note = [&](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+    r->invokeAnother("a", 0.1f, note("game 0.1 first"));
+    r->invokeAnother("b", 0.05f, note("real 0.05"), TimeBase::Real);
+    r->invokeAnother("c", 0.1f, note("game 0.1 second"));
+    r->invokeAnother("d", 0.05f, note("game 0.05"));
+    r->invokeAnother("e", 0.1f, note("real 0.1"), TimeBase::Real);
+    r->invokeAnother("f", 0.3f, note("game 0.3"));
+    r->invokeAnother("g", 0.1f, [&] {
+        ran.push_back("game 0.1 third");
+        r->invokeAnother("h", 0, note("made while running"));
+    });
+
+    engine.frame(0.2); // everything but the 0.3 s call is due
+    EXPECT_EQ(ran, (std::vector<std::string>{"real 0.05", "game 0.05", "game 0.1 first", "game 0.1 second",
+                                             "real 0.1", "game 0.1 third"}));
+    ran.clear();
+    engine.frame(FRAME);
+    EXPECT_EQ(ran, std::vector<std::string>{"made while running"}) << "a call made meanwhile waits a frame";
+    engine.frame(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"made while running", "game 0.3"}));
 }
 
 TEST_F(EngineTest, CancelInvokeByPurposeOrAll)

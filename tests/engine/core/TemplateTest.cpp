@@ -1,5 +1,6 @@
 #include "engine/EngineFixture.h"
 
+#include "engine/core/JsonRecord.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -8,6 +9,15 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct EnemyRecord {
+    int id = 0;
+    float hp = 100;
+    std::string name = "nobody";
+    std::vector<int> chances;
+    Vec2 spot{1, 1};
+};
+JSON_RECORD(EnemyRecord, id, hp, name, chances, spot)
 
 namespace {
 
@@ -244,14 +254,7 @@ TEST_F(TemplateTest, NodeDefaultsAndScale)
 
 // --- records -----------------------------------------------------------------------------------
 
-struct EnemyRecord {
-    int id = 0;
-    float hp = 100;
-    std::string name = "nobody";
-    std::vector<int> chances;
-    Vec2 spot{1, 1};
-};
-JSON_RECORD(EnemyRecord, id, hp, name, chances, spot)
+// EnemyRecord and its mapping are at the top: a record is mapped at namespace scope.
 
 TEST(RecordTest, RecordsMapByFieldNameAndAbsentMembersKeepDefaults)
 {

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,6 +180,49 @@ TEST_F(PhysicsTest, ContactOfAPartWithoutABodyReachesThePartAndItsBody)
     EXPECT_EQ(fighterSeen->collisions[0].ownCollider, foot->getComponent<Collider>());
     EXPECT_EQ(fighterSeen->collisions[0].other, floor);
     EXPECT_EQ(footSeen->collisions[0].otherBody, nullptr);
+}
+
+// --- the step's lock ---------------------------------------------------------------------------
+
+/// Box2D asks a contact filter about pairs it finds during the step: the one place game code could
+/// reach the world while it is locked.
+class ChangeDuringStep final : public b2ContactFilter {
+public:
+    explicit ChangeDuringStep(std::function<void()> change) : change_(std::move(change)) {}
+    bool ShouldCollide(b2Fixture*, b2Fixture*) override
+    {
+        if (change_) {
+            std::exchange(change_, nullptr)();
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> change_;
+};
+
+TEST_F(PhysicsTest, ChangingPhysicsWhileTheWorldStepsIsRefused)
+{
+    GameObject* ball = makeBall("ball", {0, 0});
+    makeBall("target", {1.5f, 0});
+    ball->body()->setVelocity({50, 0}); // meets the target within the step
+    const auto stepMaking = [&] {
+        static b2ContactFilter plain;
+        ChangeDuringStep filter([&] { makeBall("debris", {5, 5}); });
+        engine.physics().world().SetContactFilter(&filter);
+        engine.frame(0.02);
+        engine.physics().world().SetContactFilter(&plain); // Box2D's own, stateless
+    };
+#ifdef STICKFIGHT_CHECKED_PHYSICS
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(stepMaking(), "a body made for \"debris\" while the physics world steps; make and remove");
+#else
+    stepMaking();
+    ASSERT_FALSE(errors().empty());
+    EXPECT_NE(errors()[0].find("a body made for \"debris\" while the physics world steps"),
+              std::string::npos);
+    EXPECT_EQ(engine.find("debris")->body()->box2dBody(), nullptr);
+#endif
 }
 
 // --- joints ------------------------------------------------------------------------------------

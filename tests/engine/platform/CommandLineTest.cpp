@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@ namespace {
 
 struct SeedCase {
     const char* value;
-    std::optional<long long> parsed; ///< none: the value is refused
+    std::optional<std::int64_t> parsed; ///< none: the value is refused
 };
 
 // A seed takes every 32-bit unsigned value, also where `long` has only 32 bits (WebAssembly).
@@ -17,7 +18,7 @@ class CommandLineSeedTest : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(CommandLineSeedTest, TakesTheWholeUnsignedRangeAndNothingElse)
 {
-    std::optional<long long> seed;
+    std::optional<std::int64_t> seed;
     CommandLine cli("game", "a game");
     cli.integer("--seed", "N", "seed", seed, 0, 4'294'967'295LL);
     const char* argv[] = {"game", "--seed", GetParam().value};
@@ -36,7 +37,7 @@ TEST_P(CommandLineSeedTest, TakesTheWholeUnsignedRangeAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CommandLineSeedTest,
-                         ::testing::Values(SeedCase{"0", 0LL}, SeedCase{"2147483648", 2'147'483'648LL},
+                         ::testing::Values(SeedCase{"0", 0}, SeedCase{"2147483648", 2'147'483'648LL},
                                            SeedCase{"4294967295", 4'294'967'295LL},
                                            SeedCase{"4294967296", {}}, SeedCase{"-1", {}},
                                            SeedCase{"99999999999999999999", {}}, SeedCase{"7x", {}},

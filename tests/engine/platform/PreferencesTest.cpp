@@ -1,6 +1,9 @@
 #include "engine/platform/Preferences.h"
 
+#include "WithoutFileOverride.h"
 #include "engine/core/Log.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -304,12 +307,17 @@ TEST_F(PreferencesTest, KilledWriterLosesNoReturnedWrite)
 }
 
 // A real store big enough to span many pages.
+constexpr int realStoreKeys = 300;
+std::string realStoreValue(int n)
+{
+    return std::string(200, static_cast<char>('a' + n % 26));
+}
 std::string realStoreBytes(const fs::path& scratch)
 {
     {
         Preferences store(scratch);
-        for (int n = 0; n < 300; ++n) {
-            store.setString(textKey(n), std::string(200, static_cast<char>('a' + n % 26)));
+        for (int n = 0; n < realStoreKeys; ++n) {
+            store.setString(textKey(n), realStoreValue(n));
         }
     }
     std::string bytes = readFile(scratch);
@@ -317,7 +325,7 @@ std::string realStoreBytes(const fs::path& scratch)
     return bytes;
 }
 
-TEST_F(PreferencesTest, CorruptFileGivesFreshStoreAndIsKeptAside)
+TEST_F(PreferencesTest, CorruptFileIsKeptAsideAndItsReadableValuesMoveToAFreshStore)
 {
     std::mt19937 random(7);
     std::string garbage(8192, '\0');
@@ -335,15 +343,28 @@ TEST_F(PreferencesTest, CorruptFileGivesFreshStoreAndIsKeptAside)
     struct Case {
         const char* what;
         std::string bytes;
+        int leastKept; // values that must be salvaged into the fresh store
     };
+    // A page holds some 18 of the values.
     const std::vector<Case> cases = {
-        {"garbage bytes", garbage},
-        {"a few bytes", "junk"},
-        {"database cut in half", real.substr(0, middle)},
-        {"database cut after its first page", real.substr(0, page)},
+        {"garbage bytes", garbage, 0},
+        {"a few bytes", "junk", 0},
+        {"database cut in half", real.substr(0, middle), 0},
+        {"database cut after its first page", real.substr(0, page), 0},
         // Header and schema intact: only a full check finds this.
         {"database with one page overwritten",
-         real.substr(0, middle) + garbage.substr(0, page) + real.substr(middle + page)},
+         real.substr(0, middle) + garbage.substr(0, page) + real.substr(middle + page), realStoreKeys - 40},
+    };
+    // Each value is either salvaged whole or absent.
+    const auto kept = [](const Preferences& store) {
+        int count = 0;
+        for (int n = 0; n < realStoreKeys; ++n) {
+            if (store.hasKey(textKey(n))) {
+                EXPECT_EQ(store.getString(textKey(n), ""), realStoreValue(n)) << textKey(n);
+                ++count;
+            }
+        }
+        return count;
     };
 
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -359,8 +380,7 @@ TEST_F(PreferencesTest, CorruptFileGivesFreshStoreAndIsKeptAside)
         {
             Preferences store(file);
             EXPECT_EQ(store.getInt("coins", 50), 50);
-            EXPECT_EQ(store.getString(textKey(1), "0"), "0");
-            EXPECT_FALSE(store.hasKey(textKey(1)));
+            EXPECT_GE(kept(store), c.leastKept);
             store.setInt("coins", 75);
         }
         const std::time_t after = std::time(nullptr);
@@ -379,6 +399,7 @@ TEST_F(PreferencesTest, CorruptFileGivesFreshStoreAndIsKeptAside)
         // The fresh store is a real file that persists, and nothing is wrong with it any more.
         Preferences restarted(file);
         EXPECT_EQ(restarted.getInt("coins", 50), 75);
+        EXPECT_GE(kept(restarted), c.leastKept);
         EXPECT_EQ(logged(Log::Level::Error).size(), 1u);
         EXPECT_EQ(asideFiles(file).size(), 1u);
     }
@@ -435,6 +456,163 @@ TEST_F(PreferencesTest, CurrentIsTheSetStoreOrAWorkingFallback)
     EXPECT_EQ(&Preferences::current(), &fallback);
     EXPECT_EQ(Preferences::current().getInt("current test", 0), 5);
     EXPECT_EQ(logged(Log::Level::Warning).size(), 2u);
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+}
+
+// A second connection to the file, as another program would hold it.
+class OtherProgram {
+public:
+    explicit OtherProgram(const fs::path& file)
+    {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    }
+    ~OtherProgram() { sqlite3_close_v2(handle); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void exec(const std::string& sql)
+    {
+        EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+
+private:
+    sqlite3* handle = nullptr;
+};
+
+TEST_F(PreferencesTest, BusyFileQueuesWritesAndLosesNone)
+{
+    const fs::path file = dir / "prefs.db";
+    Preferences store(file);
+    store.setInt("coins", 1234);
+    store.setInt("level_unlocked", 20);
+    store.setString("channel", "web");
+
+    OtherProgram other(file);
+    other.exec("BEGIN EXCLUSIVE");
+    // Writes go to memory at once and wait for the file, newest value per key.
+    store.setInt("coins", 1240);
+    store.setInt("coins", 1250);
+    store.setInt("level_unlocked", 21);
+    store.deleteKey("channel");
+    EXPECT_EQ(store.pendingWrites(), 3u);
+    EXPECT_EQ(store.getInt("coins", 50), 1250);
+    EXPECT_EQ(store.getInt("level_unlocked", 0), 21);
+    EXPECT_FALSE(store.hasKey("channel"));
+    store.retryPending();
+    EXPECT_EQ(store.pendingWrites(), 3u);
+    ASSERT_EQ(logged(Log::Level::Warning).size(), 1u); // said once, not per write
+    EXPECT_NE(logged(Log::Level::Warning)[0].find("retried"), std::string::npos);
+
+    other.exec("COMMIT");
+    store.retryPending();
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(logged(Log::Level::Info).size(), 1u);
+    Preferences restarted(file);
+    EXPECT_EQ(restarted.getInt("coins", 50), 1250);
+    EXPECT_EQ(restarted.getInt("level_unlocked", 0), 21);
+    EXPECT_FALSE(restarted.hasKey("channel"));
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+}
+
+TEST_F(PreferencesTest, FileHeldPastClosingOrOpeningIsNeverOverwritten)
+{
+    const fs::path file = dir / "prefs.db";
+    {
+        Preferences store(file);
+        store.setInt("coins", 1234);
+    }
+    OtherProgram other(file);
+    other.exec("BEGIN EXCLUSIVE");
+    {
+        // Held all through a run: the store starts empty, but writes nothing over the real values.
+        Preferences store(file);
+        EXPECT_FALSE(store.saving());
+        store.setInt("coins", 60);
+        EXPECT_EQ(store.getInt("coins", 50), 60);
+        ASSERT_EQ(logged(Log::Level::Error).size(), 1u);
+        EXPECT_NE(logged(Log::Level::Error)[0].find("nothing is saved"), std::string::npos);
+    }
+    other.exec("ROLLBACK");
+    {
+        Preferences store(file);
+        EXPECT_EQ(store.getInt("coins", 50), 1234);
+        other.exec("BEGIN EXCLUSIVE");
+        store.setInt("coins", 1300); // still queued when the store closes
+    }
+    EXPECT_EQ(logged(Log::Level::Error).size(), 2u); // the lost change is said
+    other.exec("ROLLBACK");
+    EXPECT_EQ(Preferences(file).getInt("coins", 50), 1234);
+}
+
+TEST_F(PreferencesTest, ReadOnlyFileOrFolderShowsItsValuesAndSaysOnceItSavesNothing)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs file permissions obeyed as root, which node's file system does not do";
+#endif
+    struct Case {
+        const char* what;
+        fs::perms filePerms;
+        fs::perms folderPerms;
+    };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms rwx = rw | fs::perms::owner_exec;
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec;
+    const std::vector<Case> cases = {
+        {"read-only file", fs::perms::owner_read, rwx},
+        {"read-only folder", rw, rx},
+        {"both", fs::perms::owner_read, rx},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / std::to_string(i);
+        const fs::path file = folder / "prefs.db";
+        {
+            Preferences store(file);
+            store.setInt("coins", 1234);
+            store.setInt("level_unlocked", 20);
+        }
+        const std::string before = readFile(file);
+        fs::permissions(file, c.filePerms);
+        fs::permissions(folder, c.folderPerms);
+        lines.clear();
+        {
+            const WithoutFileOverride asUser;
+            Preferences store(file);
+            EXPECT_FALSE(store.saving());
+            EXPECT_EQ(store.getInt("coins", 50), 1234);
+            EXPECT_EQ(store.getInt("level_unlocked", 0), 20);
+            store.setInt("coins", 1300); // kept for this run
+            store.setInt("level_unlocked", 21);
+            EXPECT_EQ(store.getInt("coins", 50), 1300);
+            EXPECT_EQ(store.getInt("level_unlocked", 0), 21);
+        }
+        fs::permissions(folder, rwx);
+        fs::permissions(file, rw);
+        const auto errors = logged(Log::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("nothing is saved"), std::string::npos) << errors[0];
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_TRUE(asideFiles(file).empty());
+    }
+}
+
+TEST_F(PreferencesTest, IntegersBeyondTheIntRangeReadSaturated)
+{
+    const fs::path file = dir / "prefs.db";
+    {
+        Preferences create(file);
+    }
+    {
+        OtherProgram other(file);
+        other.exec("INSERT INTO prefs(key, ivalue) VALUES ('coins', 9223372036854775807), "
+                   "('low', -9223372036854775808), ('edge', 2147483648)");
+    }
+    Preferences store(file);
+    EXPECT_EQ(store.getInt("coins", 50), INT_MAX);
+    EXPECT_EQ(store.getInt("low", 0), INT_MIN);
+    EXPECT_EQ(store.getInt("edge", 0), INT_MAX);
+    EXPECT_EQ(logged(Log::Level::Warning).size(), 3u);
     EXPECT_TRUE(logged(Log::Level::Error).empty());
 }
 

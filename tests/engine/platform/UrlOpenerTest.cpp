@@ -4,6 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -120,6 +130,45 @@ TEST_F(UrlOpenerTest, AHandlerThatCannotStartIsReported)
     launcherSucceeds = false;
     EXPECT_FALSE(UrlOpener::open("https://example.org"));
     EXPECT_EQ(launched.size(), 1u);
+}
+
+// Whether a child of this process has exited and waits to be collected (a zombie); collects nothing.
+bool zombieChild()
+{
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// The real handler, a stand-in `xdg-open` that exits at once: it is collected on the next frame, not
+// left a zombie until the next link.
+TEST(UrlOpenerChildrenTest, AnExitedHandlerIsCollectedWithoutANextLink)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+#endif
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "url-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+
+    EXPECT_TRUE(UrlOpener::open("https://example.org"));
+    // Bounded: the stand-in exits at once.
+    for (int i = 0; i < 500 && !zombieChild(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(zombieChild());
+    UrlOpener::reapExited();
+    EXPECT_FALSE(zombieChild());
+    siginfo_t info{};
+    EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOHANG), -1); // no child left at all
+    EXPECT_EQ(errno, ECHILD);
+
+    setenv("PATH", path.c_str(), 1);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "battle/EndlessBalance.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Report.h"
+#include "fight/Constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+constexpr double FRAME = 1.0 / 60.0;
+
+EndlessBalance::Run playOnce(int seed, const EndlessBalance::EngineSetUp& setUp,
+                             const std::filesystem::path& profile)
+{
+    std::filesystem::remove(profile);
+    Preferences preferences(profile);
+    Preferences::setCurrent(&preferences);
+    Report::figures() = Json::object();
+    Random::seed(static_cast<std::uint64_t>(seed));
+
+    EndlessBalance::Run run;
+    run.seed = seed;
+    {
+        Engine engine;
+        setUp(engine);
+        engine.scenes().loadSceneNow(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
+        // Real time bounds it too, in case something holds the game frozen.
+        while (engine.gameTime() < EndlessBalance::TIME_LIMIT &&
+               engine.realTime() < 3 * EndlessBalance::TIME_LIMIT) {
+            engine.frame(FRAME);
+            if (Report::figures().value("runOver", false)) {
+                run.over = true;
+                break;
+            }
+        }
+        const Json& figures = Report::figures();
+        run.kills = figures.value("kills", 0);
+        run.revivals = figures.value("revivals", 0);
+        run.runLength = figures.value("timeCount", 0.0);
+    }
+    Preferences::setCurrent(nullptr);
+    return run;
+}
+
+std::string format(const char* pattern, double a, double b, double c)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+} // namespace
+
+std::vector<EndlessBalance::Run> EndlessBalance::play(int runs, const EngineSetUp& setUp,
+                                                      const std::filesystem::path& workDir)
+{
+    std::filesystem::create_directories(workDir);
+    const std::filesystem::path profile = workDir / "endless-balance.db";
+    std::vector<Run> results;
+    for (int seed = 1; seed <= runs; ++seed) {
+        results.push_back(playOnce(seed, setUp, profile));
+        const Run& r = results.back();
+        Log::info("endless run " + std::to_string(seed) + ": " + std::to_string(r.kills) + " kills in " +
+                  std::to_string(static_cast<int>(r.runLength)) + " s" + (r.over ? "" : " (given up)"));
+    }
+    std::filesystem::remove(profile);
+    return results;
+}
+
+EndlessBalance::Spread EndlessBalance::spread(std::vector<double> values)
+{
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double share) {
+        const double position = share * static_cast<double>(values.size() - 1);
+        const auto below = static_cast<std::size_t>(std::floor(position));
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (values[above] - values[below]) * (position - static_cast<double>(below));
+    };
+    return {at(0.25), at(0.5), at(0.75)};
+}
+
+namespace {
+std::vector<double> kills(const std::vector<EndlessBalance::Run>& runs)
+{
+    std::vector<double> v;
+    for (const EndlessBalance::Run& r : runs) {
+        v.push_back(r.kills);
+    }
+    return v;
+}
+
+std::vector<double> lengths(const std::vector<EndlessBalance::Run>& runs)
+{
+    std::vector<double> v;
+    for (const EndlessBalance::Run& r : runs) {
+        v.push_back(r.runLength);
+    }
+    return v;
+}
+} // namespace
+
+std::string EndlessBalance::summary(const std::vector<Run>& runs)
+{
+    const Spread k = spread(kills(runs));
+    const Spread t = spread(lengths(runs));
+    const auto over = std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.over; });
+    return std::to_string(runs.size()) + " endless runs (" + std::to_string(over) +
+           " ended): kills per run " + format("median %.1f, quartiles %.1f-%.1f", k.median, k.q1, k.q3) +
+           "; run length " + format("median %.0f s, quartiles %.0f-%.0f s", t.median, t.q1, t.q3);
+}
+
+bool EndlessBalance::writeCsv(const std::vector<Run>& runs, const std::filesystem::path& file)
+{
+    std::ostringstream csv;
+    csv << "figure,q1,median,q3\n";
+    const Spread k = spread(kills(runs));
+    const Spread t = spread(lengths(runs));
+    csv << format("kills,%.2f,%.2f,%.2f\n", k.q1, k.median, k.q3);
+    csv << format("run_length_s,%.2f,%.2f,%.2f\n", t.q1, t.median, t.q3);
+    csv << "\nseed,ended,kills,revivals,run_length_s\n";
+    for (const Run& r : runs) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%.1f\n", r.seed, r.over ? 1 : 0, r.kills, r.revivals,
+                      r.runLength);
+        csv << line;
+    }
+    return Files::writeText(file, csv.str());
+}

@@ -1,0 +1,241 @@
+#include "battle/OneEndlessManGenManager.h"
+
+#include "battle/CameraResize.h"
+#include "battle/DragPad.h"
+#include "battle/FighterSpawn.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "fight/Constants.h"
+#include "fight/ManAI.h"
+#include "fight/ManPlayer.h"
+#include "services/CharacterManager.h"
+#include "services/Data.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+constexpr const char* HIDE_ATTACK_HP = "hideAttackHP";
+constexpr const char* GEN_AI_DELAY_CALL = "genAIDelay";
+
+/// The four spawn candidates: (10 i, 5 j) for i, j in {-1, 0}.
+constexpr std::array<Vec3, 4> SPAWN_CANDIDATES{Vec3{-10, -5, 0}, Vec3{-10, 0, 0}, Vec3{0, -5, 0},
+                                               Vec3{0, 0, 0}};
+} // namespace
+
+void OneEndlessManGenManager::readFields(const Fields& fields)
+{
+    fields.read("HPSliderPlayer", HPSliderPlayer);
+    fields.read("HPSliderAI", HPSliderAI);
+    fields.read("HPSliderAIObj", HPSliderAIObj);
+    fields.read("headPlayer", headPlayer);
+    fields.read("comboTip", comboTip);
+    fields.read("namePlayer", namePlayer);
+    fields.read("contoller", contoller);
+    fields.read("contollerDot", contollerDot);
+}
+
+void OneEndlessManGenManager::awake()
+{
+    material1 = Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1);
+    camera_ = engine().findObjectOfType<CameraResize>();
+    genPlayer();
+    genAI(FIRST_AI_POS);
+    EventService& bus = EventService::Instance();
+    dieSubscription_ =
+        bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessManGenManager::onManEntityDie);
+    reliveSubscription_ =
+        bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &OneEndlessManGenManager::onGameRelive);
+    DragPad::atRest(contoller.get(), contollerDot.get());
+}
+
+void OneEndlessManGenManager::onDestroy()
+{
+    cancelInvoke();
+}
+
+ManPlayer* OneEndlessManGenManager::genPlayer()
+{
+    const Character& character = CharacterManager::findCharacterById(Data::getCharacterPlayer1());
+    auto* player = dynamic_cast<ManPlayer*>(
+        FighterSpawn::spawn(engine(), character, FighterSpawn::Role::Player, PLAYER_POS));
+    if (!player) {
+        return nullptr;
+    }
+    manPlayer = player;
+    player->HPSlider = HPSliderPlayer;
+    player->updateHPSlider();
+    player->comboTip = comboTip;
+    if (Text* name = namePlayer.get()) {
+        name->setText(character.name);
+    }
+    FighterSpawn::showHead(headPlayer.get(), character);
+    player->setAttackListener([this](Man& target, FightCollider& struck, FightCollider& striking, Vec3 at) {
+        onPlayerAttack(target, struck, striking, at);
+    });
+    GameObject* root = &player->gameObject();
+    registerWithCamera(root);
+    allMan.emplace_back(root);
+    for (const Ref<ManAI>& entry : aiList) {
+        if (ManAI* ai = entry.get()) {
+            ai->players.emplace_back(root);
+        }
+    }
+    return player;
+}
+
+GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
+{
+    const Character& character = CharacterManager::getRandomCharacter();
+    auto* ai = dynamic_cast<ManAI*>(FighterSpawn::spawn(engine(), character, FighterSpawn::Role::AI, pos));
+    if (!ai) {
+        return nullptr;
+    }
+    ai->HP = ai->HP_BASE =
+        std::min(Man::ENDLESS_HP_INIT + Man::ENDLESS_HP_INCRESE * static_cast<float>(AIGenCount), Man::HPMax);
+    ai->players.clear();
+    if (ManPlayer* player = manPlayer.get(); player && !playerDie) {
+        ai->players.emplace_back(&player->gameObject());
+    }
+    aiList.emplace_back(ai);
+    ai->attackAvoid.emplace_back(Constants::Tag::TAG_AI);
+    if (ManPlayer* player = manPlayer.get(); player && player->character) {
+        FighterSpawn::recolorIfSame(*ai, *player->character, material1);
+    }
+    GameObject* root = &ai->gameObject();
+    registerWithCamera(root);
+    allMan.emplace_back(root);
+    ++AIGenCount;
+    return root;
+}
+
+float OneEndlessManGenManager::clearance(Vec3 p) const
+{
+    float nearest = std::numeric_limits<float>::max();
+    for (const Ref<GameObject>& entry : allMan) {
+        if (const GameObject* o = entry.get()) {
+            nearest = std::min(nearest, (o->position() - p).length());
+        }
+    }
+    return nearest;
+}
+
+Vec3 OneEndlessManGenManager::genAIPos()
+{
+    for (int draw = 0; draw < MAX_POS_DRAWS; ++draw) {
+        const Vec3 candidate{10.0f * static_cast<float>(Random::range(-1, 1)),
+                             5.0f * static_cast<float>(Random::range(-1, 1)), 0};
+        if (clearance(candidate) >= SPAWN_CLEARANCE) {
+            return candidate;
+        }
+    }
+    // Every point was taken each time; drawing on may never end, so take the roomiest one.
+    const Vec3 roomiest = *std::max_element(std::begin(SPAWN_CANDIDATES), std::end(SPAWN_CANDIDATES),
+                                            [this](Vec3 a, Vec3 b) { return clearance(a) < clearance(b); });
+    if (!boundLogged_) {
+        boundLogged_ = true;
+        Log::info("endless: no spawn point clear of the fighters after " + std::to_string(MAX_POS_DRAWS) +
+                  " draws; the enemy comes in at the one farthest from them");
+    }
+    return roomiest;
+}
+
+void OneEndlessManGenManager::genAIDelay()
+{
+    genAI(genAIPos());
+    if (AIKilledCount == AIGenStep1 || AIKilledCount == AIGenStep2) {
+        genAI(genAIPos());
+    }
+}
+
+void OneEndlessManGenManager::onManEntityDie(Man& man)
+{
+    GameObject* fallen = &man.gameObject();
+    std::erase_if(allMan, [fallen](const Ref<GameObject>& o) { return o.get() == fallen || !o; });
+    if (!fallen->compareTag(Constants::Tag::TAG_AI)) {
+        playerDie = true;
+        return;
+    }
+    ++AIKilledCount;
+    // Each kill has its own replacement, even when two fall within the same second.
+    invokeAnother(GEN_AI_DELAY_CALL, GEN_AI_DELAY, [this] { genAIDelay(); });
+    std::erase_if(aiList, [&man](const Ref<ManAI>& ai) { return ai.get() == &man || !ai; });
+
+    // A fallen player is not healed back to life by a kill its weapon made while bursting apart.
+    ManPlayer* player = manPlayer.get();
+    if (!player || playerDie || !player->isAlive()) {
+        return;
+    }
+    player->HP = std::min(player->HP + KILL_HEAL, player->HP_BASE);
+    player->updateHPSlider();
+}
+
+void OneEndlessManGenManager::onGameRelive()
+{
+    playerDie = false;
+}
+
+void OneEndlessManGenManager::registerWithCamera(GameObject* fighter)
+{
+    if (CameraResize* camera = camera_.get()) {
+        camera->manEntity.emplace_back(fighter);
+    }
+}
+
+void OneEndlessManGenManager::onPlayerAttack(Man& target, FightCollider& /*targetCollision*/,
+                                             FightCollider& /*ownerCollission*/, Vec3 /*hitPos*/)
+{
+    cancelInvoke(HIDE_ATTACK_HP);
+    if (GameObject* bar = HPSliderAIObj.get()) {
+        bar->setActive(true);
+    }
+    if (Image* fill = HPSliderAI.get()) {
+        fill->setFillAmount(target.HP_BASE > 0 ? std::max(target.HP, 0.0f) / target.HP_BASE : 0);
+    }
+    // Game time, so the bar stays longer while a blow slows the game down.
+    invoke(HIDE_ATTACK_HP, HIDE_ATTACK_HP_DELAY, [this] { hideAttackHP(); });
+}
+
+void OneEndlessManGenManager::hideAttackHP()
+{
+    if (GameObject* bar = HPSliderAIObj.get()) {
+        bar->setActive(false);
+    }
+}
+
+void OneEndlessManGenManager::dragBegin()
+{
+    if (ManPlayer* player = manPlayer.get()) {
+        player->dragBegin();
+    }
+    DragPad::begin(contoller.get(), contollerDot.get());
+}
+
+void OneEndlessManGenManager::drag(GameObject* dot)
+{
+    ManPlayer* player = manPlayer.get();
+    if (player && dot) {
+        player->drag(DragPad::knobOffset(*dot));
+    }
+}
+
+void OneEndlessManGenManager::dragEnd()
+{
+    if (ManPlayer* player = manPlayer.get()) {
+        player->dragEnd();
+    }
+    DragPad::atRest(contoller.get(), contollerDot.get());
+}
+
+void OneEndlessManGenManager::setImageAlpha(Image* img, float alpha)
+{
+    DragPad::setImageAlpha(img, alpha);
+}

@@ -1,0 +1,143 @@
+#include "battle/OneEndlessScene.h"
+
+#include "battle/Autopilot.h"
+#include "battle/CameraResize.h"
+#include "battle/OneEndlessGameManager.h"
+#include "battle/OneEndlessManGenManager.h"
+#include "battle/VideoTimeLimit.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "monetization/AdsQuilloBest.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+/// Calls `fn` on a tap of the button at `path` in `hud`; a missing button is logged.
+void onTap(GameObject& hud, const char* path, std::function<void()> fn)
+{
+    GameObject* o = hud.find(path);
+    Button* button = o ? o->getComponent<Button>() : nullptr;
+    if (!button) {
+        Log::error(std::string(OneEndlessScene::HUD_TEMPLATE) + ": no button at \"" + path + "\"");
+        return;
+    }
+    button->onClick = std::move(fn);
+}
+
+/// A button action on the component `c` of the HUD, held weakly.
+template <class C> std::function<void()> on(C* c, void (*action)(C&))
+{
+    return [ref = Ref<C>(c), action] {
+        if (C* target = ref.get()) {
+            action(*target);
+        }
+    };
+}
+} // namespace
+
+void OneEndlessScene::build(Engine& engine)
+{
+    if (const auto arena = Resources::loadTemplate("Arena/arena")) {
+        engine.instantiate(*arena);
+    }
+    GameObject* camera = engine.createObject("Main Camera");
+    camera->setTag(Camera::MAIN_CAMERA_TAG);
+    camera->setPosition({0, 0, -10});
+    camera->addComponent<Camera>()->orthographicSize = START_CAMERA_SIZE;
+    camera->addComponent<CameraResize>();
+    engine.createObject("EventSystem")->addComponent<EventSystem>();
+
+    // The spawner in the HUD registers its fighters with the camera while it wakes.
+    const auto hud = Resources::loadTemplate(HUD_TEMPLATE);
+    if (!hud) {
+        return;
+    }
+    bind(*engine.instantiate(*hud));
+    if (Autopilot::requested) {
+        engine.createObject("Autopilot")->addComponent<Autopilot>();
+    }
+}
+
+void OneEndlessScene::bind(GameObject& hud)
+{
+    auto* flow = hud.getComponentInChildren<OneEndlessGameManager>();
+    auto* gen = hud.getComponentInChildren<OneEndlessManGenManager>();
+    GameObject* offerObject = flow ? flow->relive.get() : nullptr;
+    auto* offer = offerObject ? offerObject->getComponent<VideoTimeLimit>() : nullptr;
+    if (!flow || !gen || !offer) {
+        Log::error(std::string(HUD_TEMPLATE) + ": needs a OneEndlessGameManager, a OneEndlessManGenManager "
+                                               "and a VideoTimeLimit on its relive offer");
+        return;
+    }
+    using Flow = OneEndlessGameManager;
+    onTap(hud, "pauseButton", on<Flow>(flow, [](Flow& m) { m.pause(); }));
+    onTap(hud, "pausePanel/window/buttons/continue", on<Flow>(flow, [](Flow& m) { m.resume(); }));
+    onTap(hud, "pausePanel/window/buttons/retry", on<Flow>(flow, [](Flow& m) { m.replay(true); }));
+    onTap(hud, "pausePanel/window/buttons/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
+    onTap(hud, "pausePanel/window/buttons/home", on<Flow>(flow, [](Flow& m) { m.home(); }));
+    onTap(hud, "resultPanel/window/btns/retry", on<Flow>(flow, [](Flow& m) { m.replay(false); }));
+    onTap(hud, "resultPanel/window/btns/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
+    onTap(hud, "resultPanel/window/btns/home", on<Flow>(flow, [](Flow& m) { m.home(); }));
+    onTap(hud, "resultPanel/window/relive/watch", [h = Ref<GameObject>(&hud)] {
+        if (GameObject* root = h.get()) {
+            watchReliveVideo(*root);
+        }
+    });
+    onTap(hud, "resultPanel/window/relive/decline",
+          on<VideoTimeLimit>(offer, [](VideoTimeLimit& o) { o.onDismiss(); }));
+
+    // The ring carries an EventTrigger before its ScrollCircle and one after: the pad must be
+    // under the pointer before the scroll view notes where the drag began, and the knob must
+    // have moved before its offset steers.
+    Image* ring = gen->contoller.get();
+    const std::vector<EventTrigger*> triggers =
+        ring ? ring->gameObject().getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
+    if (triggers.size() != 2) {
+        Log::error(std::string(HUD_TEMPLATE) +
+                   ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
+        return;
+    }
+    const Ref<OneEndlessManGenManager> g(gen);
+    triggers[0]->beginDrag = [g](PointerEventData&) {
+        if (OneEndlessManGenManager* m = g.get()) {
+            m->dragBegin();
+        }
+    };
+    triggers[1]->drag = [g](PointerEventData&) {
+        if (OneEndlessManGenManager* m = g.get()) {
+            Image* dot = m->contollerDot.get();
+            m->drag(dot ? &dot->gameObject() : nullptr);
+        }
+    };
+    triggers[1]->endDrag = [g](PointerEventData&) {
+        if (OneEndlessManGenManager* m = g.get()) {
+            m->dragEnd();
+        }
+    };
+}
+
+void OneEndlessScene::watchReliveVideo(GameObject& hud)
+{
+    auto* flow = hud.getComponentInChildren<OneEndlessGameManager>();
+    GameObject* offerObject = flow ? flow->relive.get() : nullptr;
+    auto* offer = offerObject ? offerObject->getComponent<VideoTimeLimit>() : nullptr;
+    if (!offer) {
+        return;
+    }
+    offer->onVideo();
+    AdsQuilloBest* ads = AdsQuilloBest::Instence();
+    if (!ads) {
+        Log::info("relive offer: no ad manager to show a video; the offer closes");
+        offer->onVideoClosed(VideoTimeLimit::RELIVE_FROM);
+        return;
+    }
+    ads->Showrewarded(VideoTimeLimit::RELIVE_FROM);
+}

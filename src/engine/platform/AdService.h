@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/CallbackList.h"
+#include "engine/core/Component.h"
+
+#include <string>
+
+/// An ad mediation service: started with an app key, it loads and shows interstitials, rewarded
+/// videos and a banner when asked, and decides by itself whether a requested ad is shown. Its
+/// end-of-ad events are raised on the main thread, during its own update, never inside a request.
+///
+/// It lives on an object kept across scenes, next to the ad manager that drives it.
+class AdService : public Component {
+public:
+    enum class BannerSize { Standard }; ///< the common 320 x 50 phone banner
+    enum class BannerPosition { Top, Bottom };
+
+    /// What the service was asked for and what it showed in this run.
+    struct Figures {
+        std::string appKey; ///< the key of the latest start; empty before one
+        int bannerRequests = 0;
+        int bannersShown = 0;
+        int interstitialRequests = 0;
+        int interstitialsShown = 0;
+        int rewardedVideoRequests = 0;
+        int rewardedVideosShown = 0;
+    };
+
+    /// Starts the service with every ad unit.
+    virtual void init(const std::string& appKey) = 0;
+    /// Starts the service again, with the rewarded-video ad unit only.
+    virtual void initRewardedVideo(const std::string& appKey) = 0;
+    /// Loads an interstitial to show later.
+    virtual void loadInterstitial() = 0;
+    /// Shows the loaded interstitial, if the service sees fit; `interstitialClosed` follows its close.
+    virtual void showInterstitial() = 0;
+    /// Shows a rewarded video; `rewardedVideoEnded` follows if it was watched to the end, then
+    /// `rewardedVideoClosed`.
+    virtual void showRewardedVideo() = 0;
+    /// Loads a banner and shows it at `position`.
+    virtual void loadBanner(BannerSize size, BannerPosition position) = 0;
+    virtual void hideBanner() = 0;
+    /// The app went to the background (true) or came back.
+    virtual void setPaused(bool paused) = 0;
+    /// Whether the service watches the network to reload ads when it comes back.
+    virtual void shouldTrackNetworkState(bool track) = 0;
+
+    [[nodiscard]] const Figures& figures() const { return figures_; }
+
+    /// An interstitial was closed.
+    CallbackList<> interstitialClosed;
+    /// A rewarded video became available (true) or unavailable (false).
+    CallbackList<bool> rewardedVideoAvailabilityChanged;
+    /// A rewarded video was closed, watched to the end or not.
+    CallbackList<> rewardedVideoClosed;
+    /// A rewarded video was watched to its end.
+    CallbackList<> rewardedVideoEnded;
+
+protected:
+    Figures figures_;
+};

@@ -1,0 +1,207 @@
+#include "screens/CharacterSelectManager.h"
+
+#include "battle/OneLevelMode.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "fight/Constants.h"
+#include "fight/SoundManager.h"
+#include "monetization/AdsQuilloBest.h"
+#include "services/CharacterManager.h"
+#include "services/Data.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+void interstitial()
+{
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->Showinterstitialplay();
+    }
+}
+
+void rewarded()
+{
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->Showrewarded();
+    }
+}
+
+void setShown(const Ref<GameObject>& object, bool shown)
+{
+    if (GameObject* o = object.get()) {
+        o->setActive(shown);
+    }
+}
+} // namespace
+
+void CharacterSelectManager::awake()
+{
+    characters = CharacterManager::getAllCharacter();
+    unlockCharacters = Data::getUnlockedCharacters();
+    updateCoin();
+    EventService& bus = EventService::Instance();
+    unlockAllSubscription_ = bus.GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Subscribe(
+        this, &CharacterSelectManager::unlockAllCharacter);
+    coinSubscription_ =
+        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &CharacterSelectManager::updateCoin);
+}
+
+void CharacterSelectManager::start()
+{
+    updateManInfo(CharacterManager::findCharacterById(Data::getCharacterPlayer1()));
+    // The ad manager's remote suspend switch, as its last start-up stored it.
+    const std::string suspend =
+        Preferences::current().getString(std::string(AdsQuilloBest::SUSPEND_STATE), "");
+    setShown(PanelSusspend, suspend == AdsQuilloBest::REMOTE_SWITCH_ON);
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        ads->LoadBanner();
+    }
+}
+
+const Character& CharacterSelectManager::onShow() const
+{
+    if (currentCharacterIndex >= 0 && currentCharacterIndex < static_cast<int>(characters.size())) {
+        return *characters[static_cast<std::size_t>(currentCharacterIndex)];
+    }
+    return CharacterManager::findCharacterById(CharacterManager::DEFAULT_CHARACTER_ID);
+}
+
+void CharacterSelectManager::updateManInfo(const Character& character)
+{
+    if (Image* picture = man.get()) {
+        picture->setSprite(Sprite::load(character.image));
+    }
+    if (Text* label = manName.get()) {
+        label->setText(character.name);
+    }
+    const auto fill = [](const Ref<Image>& bar, float value) {
+        if (Image* b = bar.get()) {
+            b->setFillAmount(value / RATING_FULL);
+        }
+    };
+    fill(attackValue, character.attackValue);
+    fill(defendValue, character.defendValue);
+    fill(complexValue, character.complexValue);
+
+    const auto found = std::find_if(characters.begin(), characters.end(),
+                                    [&](const Character* c) { return c->id == character.id; });
+    if (found != characters.end()) {
+        currentCharacterIndex = static_cast<int>(found - characters.begin());
+    }
+    const bool owned =
+        std::find(unlockCharacters.begin(), unlockCharacters.end(), character.id) != unlockCharacters.end();
+    setShown(unlockBtn, !owned);
+    setShown(selectBtn, owned);
+
+    GameObject* button = unlockBtn.get();
+    GameObject* label = button ? button->find(PRICE_LABEL) : nullptr;
+    if (Text* price = label ? label->getComponent<Text>() : nullptr) {
+        price->setText(std::string(PRICE_PREFIX) + std::to_string(character.cost) +
+                       std::string(PRICE_SUFFIX));
+    }
+}
+
+void CharacterSelectManager::showAt(int index)
+{
+    if (index >= 0 && index < static_cast<int>(characters.size())) {
+        updateManInfo(*characters[static_cast<std::size_t>(index)]);
+    }
+}
+
+void CharacterSelectManager::leftCharacter()
+{
+    if (currentCharacterIndex == 0) {
+        currentCharacterIndex = static_cast<int>(characters.size());
+    }
+    SoundManager::instance().playClick();
+    showAt(currentCharacterIndex - 1);
+}
+
+void CharacterSelectManager::rightCharacter()
+{
+    if (currentCharacterIndex + 1 == static_cast<int>(characters.size())) {
+        currentCharacterIndex = -1;
+    }
+    SoundManager::instance().playClick();
+    showAt(currentCharacterIndex + 1);
+}
+
+void CharacterSelectManager::unlockCharacter()
+{
+    SoundManager::instance().playClick();
+    const Character& character = onShow();
+    if (Data::getCoins() < character.cost) {
+        return;
+    }
+    Data::updateCoins(-character.cost);
+    setShown(unlockBtn, false);
+    setShown(selectBtn, true);
+    Data::unlockCharacter(character.id);
+    unlockCharacters = Data::getUnlockedCharacters();
+}
+
+void CharacterSelectManager::select()
+{
+    SoundManager::instance().playClick();
+    Data::saveCharacterPlayer1(onShow().id);
+    continueGame();
+    interstitial();
+}
+
+void CharacterSelectManager::continueGame()
+{
+    if (Data::isLastPlayEndless()) {
+        engine().scenes().loadScene(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
+        rewarded();
+        return;
+    }
+    OneLevelMode::saveLevelCurrent(OneLevelMode::getUnlockedLevel());
+    engine().scenes().loadScene(OneLevelMode::getSceneName());
+    interstitial();
+}
+
+void CharacterSelectManager::addCoin()
+{
+    clickCount += 1;
+    if (clickCount >= COIN_PRESSES) {
+        Data::updateCoins(COIN_PRESS_REWARD);
+    }
+    rewarded();
+}
+
+void CharacterSelectManager::back()
+{
+    SoundManager::instance().playClick();
+    engine().scenes().loadScene(Constants::Scene::SCENE_HOME);
+    interstitial();
+}
+
+void CharacterSelectManager::SusspendGame()
+{
+    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
+        UrlOpener::open(ads->UrlMoreGame);
+    }
+}
+
+void CharacterSelectManager::updateCoin()
+{
+    if (Text* label = coins.get()) {
+        label->setText(std::to_string(Data::getCoins()));
+    }
+}
+
+void CharacterSelectManager::unlockAllCharacter()
+{
+    setShown(unlockBtn, false);
+    setShown(selectBtn, true);
+    unlockCharacters = Data::getUnlockedCharacters();
+}

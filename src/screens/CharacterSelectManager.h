@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "services/EventSubscription.h"
+
+#include <string_view>
+#include <vector>
+
+class GameObject;
+class Image;
+class Text;
+struct Character;
+
+/// The character screen: browse the roster one character at a time with its picture, name and
+/// three rating bars, buy locked characters with coins, and choose one, which starts the battle
+/// of the mode chosen on the home screen.
+class CharacterSelectManager final : public Component {
+public:
+    /// Name of the unlock button's child whose text shows the price.
+    static constexpr std::string_view PRICE_LABEL = "price";
+    /// Texts around the price.
+    static constexpr std::string_view PRICE_PREFIX = "UNLOCK  ";
+    static constexpr std::string_view PRICE_SUFFIX = "";
+    /// A rating that fills a whole bar.
+    static constexpr float RATING_FULL = 9;
+    /// Presses of the coin button before each press pays.
+    static constexpr float COIN_PRESSES = 10;
+    /// Coins of a paying press.
+    static constexpr int COIN_PRESS_REWARD = 1000;
+
+    // Screen elements, set up with the scene.
+    Ref<Image> man;
+    Ref<Text> manName;
+    Ref<Text> coins;
+    Ref<GameObject> selectBtn;
+    Ref<GameObject> unlockBtn;
+    Ref<Image> attackValue;
+    Ref<Image> defendValue;
+    Ref<Image> complexValue;
+    Ref<GameObject> PanelSusspend;
+
+    std::vector<const Character*> characters; ///< the roster in catalogue order
+    int currentCharacterIndex = 0;            ///< position in `characters` of the one on show
+    std::vector<int> unlockCharacters;        ///< owned ids, as last read from the store
+    float clickCount = 0;                     ///< coin button presses on this visit
+
+    // Bound to buttons.
+    void back();
+    void leftCharacter();
+    void rightCharacter();
+    void unlockCharacter();
+    void select();
+    void addCoin();
+    void SusspendGame();
+
+    // Event handlers.
+    void updateCoin();
+    void unlockAllCharacter();
+
+    void updateManInfo(const Character& character);
+    void continueGame();
+
+protected:
+    void awake() override;
+    void start() override;
+
+private:
+    [[nodiscard]] const Character& onShow() const;
+    void showAt(int index);
+
+    EventSubscription unlockAllSubscription_;
+    EventSubscription coinSubscription_;
+};

@@ -1,0 +1,53 @@
+#include "screens/Welcome.h"
+
+#include "battle/OneLevelMode.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "fight/Constants.h"
+#include "services/Data.h"
+#include "services/FileHelper.h"
+
+#include <string>
+
+void Welcome::awake()
+{
+    engine().setTargetFrameRate(60);
+}
+
+void Welcome::start()
+{
+    checkClientUpdate();
+    complete();
+}
+
+void Welcome::checkClientUpdate()
+{
+    const std::string stored = Preferences::current().getString(std::string(CLIENT_VERSION), "");
+    if (stored.empty()) {
+        saveClientVersion();
+    } else if (stored != Application::version()) {
+        Log::info("app updated from " + stored + " to " + Application::version() +
+                  ": the remote configuration cache goes");
+        FileHelper::DeleteRemoteConfigCacheFile();
+        saveClientVersion();
+    }
+}
+
+void Welcome::saveClientVersion()
+{
+    Preferences::current().setString(std::string(CLIENT_VERSION), Application::version());
+}
+
+void Welcome::complete()
+{
+    if (!Data::isUserGuideFinish()) {
+        engine().scenes().loadScene(OneLevelMode::getSceneName());
+    } else if (engine().scenes().hasScene(SCENE_SPLASH)) {
+        engine().scenes().loadScene(SCENE_SPLASH);
+    } else {
+        // A build without the splash screen goes straight to the menus.
+        engine().scenes().loadScene(Constants::Scene::SCENE_HOME);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandler.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Image;
+class Fields;
+class Sprite;
+
+/// A two-picture on/off switch: every tap flips it and tells the listeners the new value.
+/// Setting the value from code (`setIsOn`) shows it but tells nobody.
+class Toggle final : public Component, public PointerHandler {
+public:
+    using Listener = std::function<void(bool)>;
+    /// Names a listener so it can be removed.
+    using ListenerId = int;
+
+    std::shared_ptr<const Sprite> on;  ///< shown while the value is on
+    std::shared_ptr<const Sprite> off; ///< shown while the value is off
+    bool _isOn = true;                 ///< the current value
+    Ref<Image> image;                  ///< where the picture shows; the Image on this object
+
+    [[nodiscard]] bool isOn() const { return _isOn; }
+    /// Stores and shows the value; listeners are not called.
+    void setIsOn(bool value);
+    /// Adds a listener, called with the new value after each tap.
+    ListenerId addValueChanged(Listener listener);
+    /// Removes a listener; unknown ids are ignored.
+    void removeValueChanged(ListenerId id);
+
+    /// Takes taps.
+    [[nodiscard]] bool handlesPointer(PointerEventType type) const override;
+    /// A tap: flips the value, shows it, then calls every listener with it.
+    void onPointerClick(PointerEventData& event) override;
+
+protected:
+    void awake() override;
+    void readFields(const Fields& fields) override;
+
+private:
+    void show();
+
+    std::vector<std::pair<ListenerId, Listener>> onValueChanged;
+    ListenerId nextId_ = 1;
+};

@@ -1,0 +1,193 @@
+#include "battle/OneLevelMode.h"
+
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// These run the game as child processes, which WebAssembly under node cannot start.
+TEST(GameCommandLineTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+}
+#else
+#include "engine/platform/Preferences.h"
+#include "services/Data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file under `dir` with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        files[entry.path().string()] = entry.is_regular_file() ? readFile(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+struct Outcome {
+    int status = -1; // exit code, or -1 if it did not exit
+    std::string errors;
+};
+
+// The game's own binary, run in a scratch folder: the command line as a player types it.
+class GameCommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "game-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "work");
+        fs::create_directories(dir / "tmp");
+        {
+            // A profile with progress that a refused run must leave as it is.
+            Preferences store(storeFile());
+            store.setInt(std::string(Data::COINS), 1234);
+            store.setInt(std::string(Data::LEVEL_CURRENT), 3);
+        }
+        std::ofstream(dir / "work" / "a file") << "not a folder";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path storeFile() const { return dir / "data" / "preferences.db"; }
+
+    // Runs the game with `args` after `--headless --data-dir <scratch>`, in `cwd` (the work folder by
+    // default), with `unset` variables removed and TMPDIR in the scratch folder.
+    Outcome run(std::vector<std::string> args, std::vector<std::string> unset = {},
+                std::optional<fs::path> cwd = std::nullopt, std::string tmpdir = "") const
+    {
+        std::vector<std::string> argv{STICKFIGHT_BINARY, "--headless"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const fs::path errors = dir / "stderr.txt";
+        const fs::path where = cwd.value_or(dir / "work");
+        const std::string temp = tmpdir.empty() ? (dir / "tmp").string() : tmpdir;
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const std::string& name : unset) {
+                unsetenv(name.c_str());
+            }
+            setenv("TMPDIR", temp.c_str(), 1);
+            if (!freopen(errors.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout) ||
+                chdir(where.c_str()) != 0) {
+                _exit(99);
+            }
+            std::vector<char*> raw;
+            for (std::string& a : argv) {
+                raw.push_back(a.data());
+            }
+            raw.push_back(nullptr);
+            execv(raw[0], raw.data());
+            _exit(98);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errors)};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
+{
+    const std::string data = (dir / "data").string();
+    const std::string nextToLast = std::to_string(OneLevelMode::getLevelCount() + 1);
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--data-dir", data, "--scene", "NoSuch", "--level", "7"}, "no scene named \"NoSuch\""},
+        {{"--data-dir", data, "--level", "-1"}, "--level"},
+        {{"--data-dir", data, "--level", std::to_string(OneLevelMode::getLevelCount())}, "--level"},
+        {{"--data-dir", data, "--seed", "4294967296"}, "--seed"},
+        {{"--data-dir", data, "--frames", "99999999999999999999"}, "--frames"},
+        {{"--data-dir", data, "--frames", "12x"}, "whole number"},
+        {{"--balance", "1-4294967297"}, "--balance"},
+        {{"--balance", nextToLast + "-" + nextToLast}, "--balance"},
+        {{"--balance", "3-2"}, "--balance"},
+        {{"--balance", "1"}, "FIRST-LAST"},
+        {{"--data-dir", data, "--runs", "3"}, "--runs"},
+        {{"--data-dir", data, "--report", (dir / "work" / "a file" / "r.json").string()}, "not a folder"},
+        {{"--data-dir", data, "--report", (dir / "work").string()}, "is a directory"},
+        {{"--data-dir", data, "--screenshot", "/proc/shot.png"}, "--screenshot"},
+        {{"--data-dir", (dir / "work" / "a file").string()}, "--data-dir"},
+        {{"--data-dir", (dir / "work" / "a file" / "below").string()}, "--data-dir"},
+    };
+    const auto before = snapshot(dir);
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) {
+            shown += a + " ";
+        }
+        SCOPED_TRACE(shown);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
+        fs::remove(dir / "stderr.txt");
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
+TEST_F(GameCommandLineTest, MissingFoldersAreSaidNotThrown)
+{
+    // No home, no XDG folder, and the working directory deleted under the game.
+    const fs::path gone = dir / "gone";
+    fs::create_directory(gone);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
+            _exit(97);
+        }
+        const Outcome r = run({"--frames", "2"}, {"HOME", "XDG_DATA_HOME"}, fs::path("."));
+        _exit(r.status == 2 && r.errors.find("--data-dir") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir / "stderr.txt");
+
+    // A scratch-folder variable that names a file.
+    const Outcome r =
+        run({"--balance", "1-1", "--runs", "1"}, {}, std::nullopt, (dir / "work" / "a file").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("TMPDIR"), std::string::npos) << r.errors;
+    EXPECT_FALSE(fs::exists(dir / "work" / "balance.csv"));
+}
+
+TEST_F(GameCommandLineTest, RunsLeaveNoScratchFilesBehind)
+{
+    const fs::path report = dir / "work" / "new" / "report.json";
+    Outcome r = run({"--data-dir", (dir / "data").string(), "--frames", "2", "--report", report.string()});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(readFile(report).find("\"frames\": 2"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(report).concat(".tmp")));
+
+    r = run({"--balance", "1-1", "--runs", "1"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::exists(dir / "work" / "balance.csv"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+} // namespace
+#endif

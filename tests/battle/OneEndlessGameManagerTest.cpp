@@ -1,0 +1,130 @@
+#include "EndlessBattleFixture.h"
+
+#include "engine/core/Json.h"
+#include "engine/platform/Report.h"
+#include "fight/SoundManager.h"
+
+namespace {
+
+using OneEndlessGameManagerTest = EndlessBattleFixture;
+
+TEST_F(OneEndlessGameManagerTest, ThreeKillsAndAFallShowTheScoreAndTheReliveOffer)
+{
+    startEndlessFight();
+    OneEndlessGameManager& f = flow();
+    killEnemies(3);
+    EXPECT_EQ(f.killCount, 3);
+    EXPECT_EQ(f.killCountTxt->text(), "3");
+    kill(player());
+    runGame(1.9);
+    EXPECT_FALSE(shown("resultPanel"));
+    runGame(0.2);
+    EXPECT_TRUE(shown("resultPanel"));
+    EXPECT_EQ(f.score->text(), std::string(OneEndlessGameManager::SCORE_PREFIX) + "3");
+    EXPECT_TRUE(shown("resultPanel/window/relive"));
+    EXPECT_FALSE(shown("resultPanel/window/btns"));
+    EXPECT_FALSE(f.runOver());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(OneEndlessGameManagerTest, ARevivalKeepsTheKillsAndTheSecondFallEndsTheRun)
+{
+    startEndlessFight();
+    OneEndlessGameManager& f = flow();
+    killEnemies(2);
+    playerFalls();
+    ManPlayer* fallen = &player();
+    offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
+    EXPECT_EQ(f.reliveCount, 1);
+    EXPECT_FALSE(shown("resultPanel"));
+    EXPECT_NE(&player(), fallen);
+    EXPECT_TRUE(player().isAlive());
+    EXPECT_FALSE(gen().playerDie);
+    EXPECT_FALSE(engine.findObjectOfType<CameraResize>()->gameFinish);
+
+    runGame(1);
+    killEnemies(1);
+    EXPECT_EQ(f.killCount, 3);
+    EXPECT_EQ(f.killCountTxt->text(), "3");
+    playerFalls();
+    EXPECT_TRUE(shown("resultPanel"));
+    EXPECT_FALSE(shown("resultPanel/window/relive"));
+    EXPECT_TRUE(shown("resultPanel/window/btns"));
+    EXPECT_TRUE(f.runOver());
+    EXPECT_EQ(f.score->text(), std::string(OneEndlessGameManager::SCORE_PREFIX) + "3");
+
+    const Json& report = Report::figures();
+    EXPECT_EQ(report["kills"], 3);
+    EXPECT_EQ(report["score"], 3);
+    EXPECT_EQ(report["revivals"], 1);
+    EXPECT_EQ(report["enemiesCreated"], gen().AIGenCount);
+    EXPECT_EQ(report["playerHP"], 0.0);
+}
+
+TEST_F(OneEndlessGameManagerTest, TheClockGoesOnAfterARevival)
+{
+    startEndlessFight();
+    runGame(3);
+    playerFalls();
+    const int stopped = flow().timeCount->getTimeCount();
+    runGame(1);
+    EXPECT_EQ(flow().timeCount->getTimeCount(), stopped);
+    offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
+    runGame(4);
+    EXPECT_EQ(flow().timeCount->getTimeCount(), stopped + 4);
+}
+
+TEST_F(OneEndlessGameManagerTest, PauseDuringSlowMotionRestoresIt)
+{
+    startEndlessFight();
+    OneEndlessGameManager& f = flow();
+    Time::setTimeScale(0.4f);
+    tap("pauseButton");
+    EXPECT_TRUE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    runReal(2);
+    tap("pausePanel/window/buttons/continue");
+    EXPECT_FALSE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
+    EXPECT_FLOAT_EQ(f.lastScaleTime, 0.4f);
+}
+
+TEST_F(OneEndlessGameManagerTest, LeavingRestoresNormalTimeAndMusicButRetryKeepsTheBattleMusic)
+{
+    struct Case {
+        const char* button;
+        bool fightMusic;
+    };
+    const Case cases[] = {
+        {"pausePanel/window/buttons/home", false},
+        {"pausePanel/window/buttons/character", false},
+        {"pausePanel/window/buttons/retry", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        startEndlessFight();
+        EXPECT_TRUE(SoundManager::instance().isBgMusicFight());
+        Time::setTimeScale(0.4f);
+        tap("pauseButton");
+        tap(c.button);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+        EXPECT_EQ(SoundManager::instance().isBgMusicFight(), c.fightMusic);
+    }
+}
+
+TEST_F(OneEndlessGameManagerTest, RetryFromTheResultStartsANewRun)
+{
+    startEndlessFight();
+    killEnemies(1);
+    playerFalls();
+    offer().onDismiss();
+    GameObject* before = engine.find("EndlessHud");
+    tap("resultPanel/window/btns/retry");
+    engine.frame(FRAME);
+    EXPECT_NE(engine.find("EndlessHud"), before);
+    EXPECT_EQ(flow().killCount, 0);
+    EXPECT_EQ(gen().AIGenCount, 1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new run's countdown holds it
+}
+
+} // namespace

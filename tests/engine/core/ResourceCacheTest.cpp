@@ -1,0 +1,105 @@
+#include "LogCapture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Two asset roots: one where every kind of resource has a broken file, one where the same
+/// paths hold the game's real ones.
+class ResourceCacheTest : public ::testing::Test {
+protected:
+    ResourceCacheTest()
+    {
+        const fs::path real = Resources::root();
+        fs::create_directories(broken);
+        fs::create_directories(good);
+        for (const char* name :
+             {"Thing.json", "Tree.json", "Thing.png", "Other.png", "Thing.ttf", "Thing.wav"}) {
+            std::ofstream(broken / name, std::ios::binary) << "{ this is not what it claims to be";
+        }
+        fs::copy_file(real / "Material/Sprite.json", good / "Thing.json");
+        fs::copy_file(real / "Prefabs/blood.json", good / "Tree.json");
+        fs::copy_file(real / "Pictures/disc.png", good / "Thing.png");
+        fs::copy_file(real / "Pictures/disc.png", good / "Other.png");
+        fs::copy_file(real / "Fonts/DejaVuSans.ttf", good / "Thing.ttf");
+        fs::copy_file(real / "Sounds/body.wav", good / "Thing.wav");
+    }
+    ~ResourceCacheTest() override
+    {
+        Resources::setRoot(previousRoot);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+
+    const fs::path previousRoot = Resources::root();
+    const fs::path scratch = fs::temp_directory_path() / ("stickfight-resources-" + std::to_string(getpid()));
+    const fs::path broken = scratch / "broken";
+    const fs::path good = scratch / "good";
+    LogCapture log;
+};
+
+TEST_F(ResourceCacheTest, BrokenFileIsReportedOnceAndAnotherRootLoadsItsOwn)
+{
+    struct Case {
+        const char* kind;
+        std::function<bool()> load; ///< whether the load gave a resource
+    };
+    // The picture and the sprite use different files: a sprite's failure is its picture's.
+    const std::vector<Case> cases = {
+        {"material", [] { return Material::load("Thing") != nullptr; }},
+        {"template", [] { return Resources::loadTemplate("Tree") != nullptr; }},
+        {"picture", [] { return Texture::load("Thing") != nullptr; }},
+        {"sprite", [] { return Sprite::load("Other") != nullptr; }},
+        {"font", [] { return Font::load("Thing") != nullptr; }},
+        {"audio clip", [] { return AudioClip::load("Thing") != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Resources::setRoot(broken);
+        log.lines.clear();
+        EXPECT_FALSE(c.load());
+        const std::size_t reported = log.of(Log::Level::Error).size();
+        EXPECT_GE(reported, 1u);
+        EXPECT_FALSE(c.load());
+        EXPECT_FALSE(c.load());
+        EXPECT_EQ(log.of(Log::Level::Error).size(), reported) << "reported once, not read again";
+
+        Resources::setRoot(good);
+        EXPECT_TRUE(c.load());
+        EXPECT_EQ(log.of(Log::Level::Error).size(), reported);
+    }
+}
+
+TEST_F(ResourceCacheTest, ResourceIsLoadedOnceAndAFontOnlyWhileHeld)
+{
+    Resources::setRoot(good);
+    EXPECT_EQ(Texture::load("Thing"), Texture::load("Thing"));
+    EXPECT_EQ(Resources::loadTemplate("Tree"), Resources::loadTemplate("Tree"));
+
+    std::shared_ptr<Font> font = Font::load("Thing");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(Font::load("Thing"), font);
+    const std::weak_ptr<Font> first = font;
+    font.reset();
+    EXPECT_TRUE(first.expired()) << "the cache does not keep a font no text uses";
+    EXPECT_TRUE(Font::load("Thing"));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "engine/platform/DesktopAdService.h"
+
+#include "engine/EngineFixture.h"
+#include "engine/platform/Input.h"
+
+#include <string>
+#include <vector>
+
+class DesktopAdServiceTest : public EngineFixture {
+protected:
+    DesktopAdServiceTest()
+    {
+        service = engine.createObject("ads")->addComponent<DesktopAdService>();
+        connections.push_back(
+            service->interstitialClosed.subscribe([this] { heard.push_back("interstitialClosed"); }));
+        connections.push_back(service->rewardedVideoEnded.subscribe([this] { heard.push_back("ended"); }));
+        connections.push_back(service->rewardedVideoClosed.subscribe([this] { heard.push_back("closed"); }));
+    }
+
+    /// Runs `seconds` of real time in 1/60 s frames.
+    void runSeconds(double seconds) { run(static_cast<int>(seconds * 60 + 0.5)); }
+
+    DesktopAdService* service = nullptr;
+    std::vector<std::string> heard;
+    std::vector<CallbackList<>::Connection> connections;
+};
+
+TEST_F(DesktopAdServiceTest, InterstitialsWaitForAQuietStartAndAGapBetweenTwo)
+{
+    service->init("key");
+    service->loadInterstitial();
+    service->showInterstitial();
+    EXPECT_FALSE(service->interstitialVisible());
+
+    runSeconds(DesktopAdService::FIRST_INTERSTITIAL_AFTER);
+    service->showInterstitial();
+    ASSERT_TRUE(service->interstitialVisible());
+    service->closeAd();
+    EXPECT_FALSE(service->interstitialVisible());
+    EXPECT_TRUE(heard.empty()); // events come in the service's update
+    run(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"interstitialClosed"});
+
+    service->loadInterstitial();
+    service->showInterstitial();
+    EXPECT_FALSE(service->interstitialVisible());
+    runSeconds(DesktopAdService::INTERSTITIAL_GAP);
+    service->showInterstitial();
+    EXPECT_TRUE(service->interstitialVisible());
+    EXPECT_EQ(service->figures().interstitialRequests, 4);
+    EXPECT_EQ(service->figures().interstitialsShown, 2);
+}
+
+TEST_F(DesktopAdServiceTest, AnInterstitialNeedsToBeLoadedFirst)
+{
+    service->firstInterstitialAfter = 0;
+    service->init("key");
+    service->showInterstitial();
+    EXPECT_FALSE(service->interstitialVisible());
+    service->loadInterstitial();
+    service->showInterstitial();
+    EXPECT_TRUE(service->interstitialVisible());
+}
+
+TEST_F(DesktopAdServiceTest, AVideoWatchedToItsEndEndsBeforeItCloses)
+{
+    service->init("key");
+    service->showRewardedVideo();
+    run(1);
+    ASSERT_TRUE(service->rewardedVideoVisible());
+    runSeconds(DesktopAdService::VIDEO_SECONDS);
+    EXPECT_EQ(service->videoProgress(), DesktopAdService::VIDEO_SECONDS);
+    EXPECT_TRUE(service->rewardedVideoVisible()); // it waits for the player to close it
+    service->closeAd();
+    run(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ended", "closed"}));
+}
+
+TEST_F(DesktopAdServiceTest, AVideoSkippedEarlyOnlyCloses)
+{
+    service->init("key");
+    service->showRewardedVideo();
+    runSeconds(DesktopAdService::VIDEO_SECONDS / 2);
+    Input::feedBack();
+    run(1);
+    EXPECT_FALSE(service->rewardedVideoVisible());
+    run(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"});
+}
+
+TEST_F(DesktopAdServiceTest, VideosAskedForAreNeverDroppedAndPlayOneAfterAnother)
+{
+    service->showRewardedVideo(); // before the service started
+    service->showRewardedVideo();
+    run(3);
+    EXPECT_FALSE(service->rewardedVideoVisible());
+    service->init("key");
+    for (int video = 0; video < 2; ++video) {
+        run(1);
+        ASSERT_TRUE(service->rewardedVideoVisible()) << video;
+        runSeconds(DesktopAdService::VIDEO_SECONDS);
+        service->closeAd();
+    }
+    run(2);
+    EXPECT_FALSE(service->rewardedVideoVisible());
+    EXPECT_EQ(heard, (std::vector<std::string>{"ended", "closed", "ended", "closed"}));
+    EXPECT_EQ(service->figures().rewardedVideosShown, 2);
+}
+
+TEST_F(DesktopAdServiceTest, APausedAppDoesNotWatchTheVideo)
+{
+    service->init("key");
+    service->showRewardedVideo();
+    run(1);
+    service->setPaused(true);
+    runSeconds(DesktopAdService::VIDEO_SECONDS);
+    EXPECT_LT(service->videoProgress(), 0.1f);
+    service->setPaused(false);
+    runSeconds(1);
+    EXPECT_GT(service->videoProgress(), 0.9f);
+}
+
+TEST_F(DesktopAdServiceTest, TheBannerShowsOnceStartedUntilHidden)
+{
+    service->loadBanner(AdService::BannerSize::Standard, AdService::BannerPosition::Top);
+    EXPECT_FALSE(service->bannerVisible());
+    service->init("key");
+    service->loadBanner(AdService::BannerSize::Standard, AdService::BannerPosition::Top);
+    EXPECT_TRUE(service->bannerVisible());
+    service->hideBanner();
+    EXPECT_FALSE(service->bannerVisible());
+    EXPECT_EQ(service->figures().bannerRequests, 2);
+    EXPECT_EQ(service->figures().bannersShown, 1);
+    EXPECT_EQ(service->figures().appKey, "key");
+}

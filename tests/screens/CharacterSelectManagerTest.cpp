@@ -1,0 +1,145 @@
+#include "screens/CharacterSelectManager.h"
+#include "MenuFixture.h"
+#include "services/CharacterManager.h"
+
+namespace {
+
+class CharacterSelectManagerTest : public MenuFixture {
+protected:
+    CharacterSelectManager& screen() const
+    {
+        auto* c = engine.findObjectOfType<CharacterSelectManager>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    [[nodiscard]] float fill(std::string_view bar) const
+    {
+        const GameObject* o = object(bar);
+        return o ? o->getComponent<Image>()->fillAmount() : -1;
+    }
+};
+
+TEST_F(CharacterSelectManagerTest, AFreshPlayerSeesTheStarterOwnedWithFiftyCoinsAndItsRatings)
+{
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    EXPECT_EQ(screen().currentCharacterIndex, 0);
+    EXPECT_TRUE(visible("select"));
+    EXPECT_FALSE(visible("unlock"));
+    EXPECT_FALSE(visible("suspend"));
+    EXPECT_EQ(screen().coins->text(), "50");
+    EXPECT_EQ(screen().manName->text(), CharacterManager::findCharacterById(0).name);
+    EXPECT_NEAR(fill("ATTACK"), 4.73f / 9, 1e-5);
+    EXPECT_NEAR(fill("DEFENCE"), 8.48f / 9, 1e-5);
+    EXPECT_NEAR(fill("OVERALL"), 6.45f / 9, 1e-5);
+}
+
+TEST_F(CharacterSelectManagerTest, BrowsingWrapsBothWays)
+{
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    const int last = static_cast<int>(screen().characters.size()) - 1;
+    press("left");
+    EXPECT_EQ(screen().currentCharacterIndex, last);
+    EXPECT_EQ(screen().manName->text(), CharacterManager::findCharacterById(last).name);
+    EXPECT_EQ(sounds().back(), "click");
+    press("right");
+    EXPECT_EQ(screen().currentCharacterIndex, 0);
+    press("right");
+    EXPECT_EQ(screen().currentCharacterIndex, 1);
+    EXPECT_TRUE(visible("unlock"));
+    EXPECT_FALSE(visible("select"));
+    EXPECT_EQ(text("unlock"), std::string(CharacterSelectManager::PRICE_PREFIX) +
+                                  std::to_string(CharacterManager::findCharacterById(1).cost) +
+                                  std::string(CharacterSelectManager::PRICE_SUFFIX));
+}
+
+TEST_F(CharacterSelectManagerTest, BuyingNeedsEnoughCoinsAndLasts)
+{
+    ASSERT_EQ(CharacterManager::findCharacterById(1).cost, 200);
+    Data::updateCoins(100); // 150
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    press("right");
+    press("unlock");
+    EXPECT_EQ(sounds().back(), "click");
+    EXPECT_EQ(Data::getCoins(), 150);
+    EXPECT_EQ(Data::getUnlockedCharacters(), std::vector<int>{0});
+    EXPECT_TRUE(visible("unlock"));
+
+    Data::updateCoins(100); // 250
+    press("unlock");
+    EXPECT_EQ(Data::getCoins(), 50);
+    EXPECT_EQ(screen().coins->text(), "50");
+    EXPECT_TRUE(visible("select"));
+    EXPECT_FALSE(visible("unlock"));
+    EXPECT_EQ(Data::getCharacterPlayer1(), 0) << "buying does not choose";
+
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    press("right");
+    EXPECT_TRUE(visible("select")) << "still owned on the next visit";
+}
+
+TEST_F(CharacterSelectManagerTest, TheCoinButtonPaysFromTheTenthPressOn)
+{
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    for (int i = 0; i < 9; ++i) {
+        press("addCoin");
+    }
+    EXPECT_EQ(Data::getCoins(), 50);
+    press("addCoin");
+    EXPECT_EQ(Data::getCoins(), 1050);
+    press("addCoin");
+    EXPECT_EQ(Data::getCoins(), 2050);
+    EXPECT_EQ(screen().coins->text(), "2050");
+
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    press("addCoin");
+    EXPECT_EQ(Data::getCoins(), 2050) << "the count starts again on each visit";
+}
+
+TEST_F(CharacterSelectManagerTest, SelectStartsTheStoredModesBattle)
+{
+    Data::unlockLevel(3);
+    Data::setUserGuideFinish();
+    Data::unlockCharacter(2);
+    struct Case {
+        bool endless;
+        std::string scene;
+    };
+    for (const Case& c : {Case{false, OneLevelMode::getSceneName()},
+                          Case{true, std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS)}}) {
+        Data::saveLevelCurrent(0);
+        Data::saveCharacterPlayer1(0);
+        Data::setLastPlayEndless(c.endless);
+        open(Constants::Scene::SCENE_CHARACTER_SELECT);
+        press("right");
+        press("right");
+        press("select");
+        EXPECT_EQ(sceneAfterFrame(), c.scene);
+        EXPECT_EQ(Data::getCharacterPlayer1(), 2);
+        EXPECT_EQ(Data::getLevelCurrent(), c.endless ? 0 : 3) << "level mode resumes at the highest unlocked";
+    }
+}
+
+TEST_F(CharacterSelectManagerTest, BackAndTheBackKeyGoHome)
+{
+    for (const bool key : {false, true}) {
+        open(Constants::Scene::SCENE_CHARACTER_SELECT);
+        if (key) {
+            backKey();
+        } else {
+            press("back");
+        }
+        EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME) << (key ? "key" : "button");
+    }
+}
+
+TEST_F(CharacterSelectManagerTest, UnlockAllShowsSelect)
+{
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    press("right");
+    ASSERT_TRUE(visible("unlock"));
+    EventService::Instance().GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Publish();
+    EXPECT_TRUE(visible("select"));
+    EXPECT_FALSE(visible("unlock"));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "MenuFixture.h"
+#include "screens/LevelSelectController.h"
+#include "widgets/PageView.h"
+
+namespace {
+
+class LevelSelectTest : public MenuFixture {
+protected:
+    LevelSelectController& screen() const
+    {
+        auto* c = engine.findObjectOfType<LevelSelectController>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    PageView& pages() const { return *screen().page; }
+    /// The level button `slot` (0..7) of page `page`.
+    Level* level(int page, int slot) const
+    {
+        for (GameObject* o : engine.objects()) {
+            if (auto* p = o->getComponent<LevelPage>(); p && p->pageIndex == page) {
+                return p->levels[static_cast<std::size_t>(slot)].get();
+            }
+        }
+        return nullptr;
+    }
+    /// A drag on the page view from `from` to `to` (screen pixels) over `frames` frames.
+    void drag(Vec2 from, Vec2 to, int frames)
+    {
+        Input::feedPointer({PointerEvent::Kind::Down, from, 0});
+        engine.frame(FRAME);
+        for (int i = 1; i <= frames; ++i) {
+            Input::feedPointer(
+                {PointerEvent::Kind::Move, from + (to - from) * (static_cast<float>(i) / frames), 0});
+            engine.frame(FRAME);
+        }
+        Input::feedPointer({PointerEvent::Kind::Up, to, 0});
+        engine.frame(FRAME);
+    }
+    void settle() { runReal(1.2); }
+};
+
+TEST_F(LevelSelectTest, OpensOnThePageOfTheHighestUnlockedLevel)
+{
+    const int count = OneLevelMode::getLevelCount();
+    const int pageCount = (count + 7) / 8;
+    struct Case {
+        int unlocked;
+        int page;
+    };
+    for (const Case c : {Case{0, 0}, Case{7, 0}, Case{8, 1}, Case{count, pageCount - 1}}) {
+        SCOPED_TRACE(c.unlocked);
+        Data::unlockLevel(c.unlocked);
+        open(Constants::Scene::SCENE_LEVEL_SELECT);
+        EXPECT_EQ(screen().pageCount, pageCount);
+        EXPECT_EQ(pages().currentPageIndex, c.page);
+        EXPECT_EQ(visible("prePage"), c.page != 0);
+        EXPECT_EQ(visible("nextPage"), c.page + 1 != pageCount);
+    }
+    // After the last level is won, every level of the last page is open; its spare slots are hidden.
+    const int last = pageCount - 1;
+    for (int slot = 0; slot < 8; ++slot) {
+        const int shownLevel = last * 8 + slot;
+        Level* l = level(last, slot);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->btn->gameObject().activeInHierarchy(), shownLevel < count) << slot;
+        if (shownLevel < count) {
+            EXPECT_FALSE(l->lockImg->gameObject().activeInHierarchy());
+        }
+    }
+}
+
+TEST_F(LevelSelectTest, AFreshPlayerHasOnlyLevelOneOpen)
+{
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    for (int slot = 0; slot < 8; ++slot) {
+        Level* l = level(0, slot);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->txt->text(), std::string(Level::LABEL_PREFIX) + std::to_string(slot + 1));
+        EXPECT_EQ(l->lockImg->gameObject().activeInHierarchy(), slot != 0) << slot;
+        EXPECT_EQ(l->starObj->activeInHierarchy(), slot == 0) << slot;
+    }
+}
+
+TEST_F(LevelSelectTest, PipsLightTheStarsWonWithinTheRow)
+{
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    auto* pips = level(0, 0)->starObj->getComponent<PropertyValue>();
+    ASSERT_EQ(pips->values.size(), 3u);
+    for (const auto& [stars, lit] :
+         std::vector<std::pair<int, int>>{{-2, 0}, {0, 0}, {2, 2}, {3, 3}, {9, 3}}) {
+        pips->setValue(stars);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pips->values[static_cast<std::size_t>(i)]->sprite(),
+                      i < lit ? pips->valueSp : pips->bgSp)
+                << stars << " stars, pip " << i;
+        }
+    }
+}
+
+TEST_F(LevelSelectTest, ALockedLevelIgnoresTapsAndAnOpenOneStartsIt)
+{
+    Data::unlockLevel(4);
+    Data::setUserGuideFinish();
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    press("slot5"); // level 6, locked
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_LEVEL_SELECT);
+    EXPECT_EQ(Data::getLevelCurrent(), 0);
+    press("slot4"); // level 5
+    EXPECT_EQ(sceneAfterFrame(), OneLevelMode::getSceneName());
+    EXPECT_EQ(Data::getLevelCurrent(), 4);
+}
+
+TEST_F(LevelSelectTest, ArrowsGlideOnePageAndStopAtTheEnds)
+{
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    press("nextPage");
+    EXPECT_EQ(pages().currentPageIndex, 1);
+    settle();
+    EXPECT_NEAR(screen().page->rect->horizontalNormalizedPosition(), pages().posList[1], 1e-4);
+    EXPECT_TRUE(visible("prePage"));
+    press("prePage");
+    settle();
+    EXPECT_EQ(pages().currentPageIndex, 0);
+    EXPECT_FALSE(visible("prePage"));
+
+    LogCapture log;
+    const int last = static_cast<int>(pages().posList.size()) - 1;
+    pages().pageTo(last);
+    pages().smoothPageTo(last + 1);
+    EXPECT_EQ(pages().currentPageIndex, last);
+    EXPECT_FALSE(visible("nextPage"));
+    ASSERT_EQ(log.of(Log::Level::Warning).size(), 1u);
+}
+
+TEST_F(LevelSelectTest, AFlingMovesOnePageAndASlowShortDragStays)
+{
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    const Vec2 middle =
+        object("pageView")
+            ->getComponent<RectTransform>()
+            ->localPointToScreenPoint(object("pageView")->getComponent<RectTransform>()->rect().center());
+    drag(middle + Vec2{400, 0}, middle - Vec2{500, 0}, 4);
+    EXPECT_EQ(pages().currentPageIndex, 1) << "a fast swipe across many pages moves one";
+    settle();
+    drag(middle, middle - Vec2{60, 0}, 60);
+    settle();
+    EXPECT_EQ(pages().currentPageIndex, 1) << "a slow drag ending nearest the page stays";
+    EXPECT_NEAR(screen().page->rect->horizontalNormalizedPosition(), pages().posList[1], 1e-3);
+}
+
+TEST_F(LevelSelectTest, BackAndTheBackKeyGoHome)
+{
+    for (const bool key : {false, true}) {
+        open(Constants::Scene::SCENE_LEVEL_SELECT);
+        if (key) {
+            backKey();
+        } else {
+            press("back");
+        }
+        EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
+    }
+}
+
+} // namespace
