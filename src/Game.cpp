@@ -125,9 +125,9 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
     for (auto& [name, build] : all) {
         if (history) {
             // The scene notes its name as it builds, so the run report can list the way taken.
-            build = [history, name, build](Engine& e) {
-                history->push_back(name);
-                build(e);
+            build = [history, sceneName = name, buildScene = build](Engine& e) {
+                history->push_back(sceneName);
+                buildScene(e);
             };
         }
         engine.scenes().registerScene(name, std::move(build));

@@ -1,4 +1,14 @@
 #include "battle/OneLevelMode.h"
+
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// These run the game as child processes, which WebAssembly under node cannot start.
+TEST(GameCommandLineTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+}
+#else
 #include "engine/platform/Preferences.h"
 #include "services/Data.h"
 
@@ -180,3 +190,4 @@ TEST_F(GameCommandLineTest, RunsLeaveNoScratchFilesBehind)
 }
 
 } // namespace
+#endif

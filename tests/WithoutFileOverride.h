@@ -1,5 +1,13 @@
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+/// The web build's tests reach the disk through node, which has no capabilities to drop.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() = default;
+    ~WithoutFileOverride() {} // user-provided, so a guard that is only held counts as used
+};
+#else
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,3 +40,4 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
+#endif

@@ -113,7 +113,7 @@ std::string EndlessBalance::summary(const std::vector<Run>& runs)
 {
     const Spread k = spread(kills(runs));
     const Spread t = spread(lengths(runs));
-    const auto over = std::ranges::count_if(runs, [](const Run& r) { return r.over; });
+    const auto over = std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.over; });
     return std::to_string(runs.size()) + " endless runs (" + std::to_string(over) +
            " ended): kills per run " + format("median %.1f, quartiles %.1f-%.1f", k.median, k.q1, k.q3) +
            "; run length " + format("median %.0f s, quartiles %.0f-%.0f s", t.median, t.q1, t.q3);

@@ -138,8 +138,8 @@ Vec3 OneEndlessManGenManager::genAIPos()
         }
     }
     // Every point was taken each time; drawing on may never end, so take the roomiest one.
-    const Vec3 roomiest = *std::ranges::max_element(
-        SPAWN_CANDIDATES, [this](Vec3 a, Vec3 b) { return clearance(a) < clearance(b); });
+    const Vec3 roomiest = *std::max_element(std::begin(SPAWN_CANDIDATES), std::end(SPAWN_CANDIDATES),
+                                            [this](Vec3 a, Vec3 b) { return clearance(a) < clearance(b); });
     if (!boundLogged_) {
         boundLogged_ = true;
         Log::info("endless: no spawn point clear of the fighters after " + std::to_string(MAX_POS_DRAWS) +

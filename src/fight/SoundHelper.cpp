@@ -7,7 +7,7 @@ namespace {
 // 0-based position of `tag` in `tags`, -1 when absent.
 int indexOf(const std::array<std::string_view, 6>& tags, std::string_view tag)
 {
-    const auto found = std::ranges::find(tags, tag);
+    const auto found = std::find(tags.begin(), tags.end(), tag);
     return found == tags.end() ? -1 : static_cast<int>(found - tags.begin());
 }
 

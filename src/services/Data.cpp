@@ -133,7 +133,8 @@ std::vector<int> Data::getUnlockedCharacters()
 
     // Only a hand-edited or damaged text gets here; the player keeps what can be read and never
     // loses the starting character.
-    const bool hasDefault = std::ranges::find(ids, CharacterManager::DEFAULT_CHARACTER_ID) != ids.end();
+    const bool hasDefault =
+        std::find(ids.begin(), ids.end(), CharacterManager::DEFAULT_CHARACTER_ID) != ids.end();
     if (!skipped.empty() || !hasDefault) {
         std::string line = "Data: \"" + std::string(CHARACTER_UNLOCKED) + "\" holds \"" + text + "\"";
         if (!skipped.empty()) {
@@ -151,7 +152,7 @@ std::vector<int> Data::getUnlockedCharacters()
 void Data::unlockCharacter(int id)
 {
     std::vector<int> ids = getUnlockedCharacters();
-    if (std::ranges::find(ids, id) != ids.end()) {
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
         return;
     }
     // Written from the list that was read rather than by appending to the stored text, so a damaged

@@ -77,7 +77,7 @@ public:
     /// Appends the handler unless an equal one is in the list.
     void add(const Handler& handler)
     {
-        if (std::ranges::find(_handlers, handler) != _handlers.end()) {
+        if (std::find(_handlers.begin(), _handlers.end(), handler) != _handlers.end()) {
             return;
         }
         _handlers.push_back(handler);
@@ -87,7 +87,7 @@ public:
     /// Removes the equal handler if there is one; the others keep their order.
     void remove(const Handler& handler)
     {
-        const auto found = std::ranges::find(_handlers, handler);
+        const auto found = std::find(_handlers.begin(), _handlers.end(), handler);
         if (found == _handlers.end()) {
             return;
         }

@@ -31,7 +31,8 @@ bool drawsWith(const Man& man, const std::shared_ptr<Material>& material)
 
 bool targets(const ManAI& ai, const GameObject& fighter)
 {
-    return std::ranges::any_of(ai.players, [&](const Ref<GameObject>& p) { return p.get() == &fighter; });
+    return std::any_of(ai.players.begin(), ai.players.end(),
+                       [&](const Ref<GameObject>& p) { return p.get() == &fighter; });
 }
 
 class OneEndlessManGenManagerTest : public EndlessBattleFixture {
@@ -70,7 +71,8 @@ TEST_F(OneEndlessManGenManagerTest, RunStartsWithThePlayerAndOneWeakEnemy)
     EXPECT_TRUE(ai[0]->gameObject().compareTag(Constants::Tag::TAG_AI));
     EXPECT_FALSE(ai[0]->gameObject().getComponent<ManPlayer>()->enabled());
     EXPECT_TRUE(targets(*ai[0], p.gameObject()));
-    EXPECT_NE(std::ranges::find(ai[0]->attackAvoid, Constants::Tag::TAG_AI), ai[0]->attackAvoid.end());
+    EXPECT_NE(std::find(ai[0]->attackAvoid.begin(), ai[0]->attackAvoid.end(), Constants::Tag::TAG_AI),
+              ai[0]->attackAvoid.end());
     EXPECT_EQ(g.allMan.size(), 2u);
     EXPECT_EQ(g.AIGenCount, 1);
     EXPECT_FALSE(g.HPSliderAIObj->activeSelf());
@@ -201,7 +203,8 @@ TEST_F(OneEndlessManGenManagerTest, EnemiesMadeWhileThePlayerIsDownTurnOnTheRevi
     EXPECT_TRUE(player().isAlive());
     EXPECT_TRUE(targets(*newcomer, revived));
     EXPECT_TRUE(targets(standing, revived));
-    EXPECT_NE(std::ranges::find_if(g.allMan, [&](const Ref<GameObject>& o) { return o.get() == &revived; }),
+    EXPECT_NE(std::find_if(g.allMan.begin(), g.allMan.end(),
+                           [&](const Ref<GameObject>& o) { return o.get() == &revived; }),
               g.allMan.end());
 }
 

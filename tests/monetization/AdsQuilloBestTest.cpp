@@ -1,5 +1,14 @@
 #include "monetization/AdsQuilloBest.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// Under node the web build has no threads for the local HTTP server and no browser fetch.
+TEST(AdsQuilloBestTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs a local HTTP server thread and web requests, which node cannot give the web build";
+}
+#else
 #include "AdsFixture.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -274,3 +283,4 @@ TEST_F(AdsQuilloBestTest, ASecondLiveAdManagerIsRefusedAndStartsNothing)
     run(1);
     EXPECT_EQ(Ads::Instence(), nullptr);
 }
+#endif

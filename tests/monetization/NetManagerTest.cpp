@@ -1,5 +1,14 @@
 #include "monetization/NetManager.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// Under node the web build has no threads for the local HTTP server and no browser fetch.
+TEST(NetManagerTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs a local HTTP server thread and web requests, which node cannot give the web build";
+}
+#else
 #include "LocalHttpServer.h"
 #include "engine/EngineFixture.h"
 
@@ -62,3 +71,4 @@ TEST_F(NetManagerTest, AFailureHandsNoTextAndLogsOneErrorNamingTheAddress)
         EXPECT_TRUE(errors()[0].starts_with("NetManager: could not load " + url + ": ")) << errors()[0];
     }
 }
+#endif

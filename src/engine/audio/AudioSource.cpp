@@ -128,7 +128,7 @@ void AudioSource::play()
     main_->clip = clip_;
     main_->loop = loop_;
     if (!held()) {
-        start(*main_);
+        startVoice(*main_);
     }
 }
 
@@ -148,7 +148,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
     voice.clip = std::move(clip);
     voice.volumeScale = std::isnan(volumeScale) ? 1 : std::max(0.0f, volumeScale);
     if (!held()) {
-        start(voice);
+        startVoice(voice);
     }
 }
 
@@ -243,7 +243,7 @@ float AudioSource::loudness(const Voice& voice) const
     return mute_ ? 0 : volume_ * voice.volumeScale;
 }
 
-void AudioSource::start(Voice& voice)
+void AudioSource::startVoice(Voice& voice)
 {
     voice.since = now();
     voice.playback =
@@ -270,7 +270,7 @@ void AudioSource::release()
             voice.since = now();
             AudioDevice::resume(voice.playback);
         } else if (voice.played == 0) {
-            start(voice); // begun while held: starts now, from the beginning
+            startVoice(voice); // begun while held: starts now, from the beginning
         } else {
             voice.since = now(); // the device could not play it; the clock goes on regardless
         }

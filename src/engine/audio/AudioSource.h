@@ -106,7 +106,7 @@ private:
     [[nodiscard]] double position(const Voice& voice) const;
     [[nodiscard]] bool sounding(const Voice& voice) const;
     [[nodiscard]] float loudness(const Voice& voice) const;
-    void start(Voice& voice);
+    void startVoice(Voice& voice);
     void hold();
     void release();
     void applyVolume();

@@ -62,8 +62,8 @@ public:
         [[nodiscard]] bool connected() const
         {
             auto state = state_.lock();
-            return state &&
-                   std::ranges::any_of(state->entries, [this](const Entry& e) { return e.id == id_; });
+            return state && std::any_of(state->entries.begin(), state->entries.end(),
+                                        [this](const Entry& e) { return e.id == id_; });
         }
 
     private:
@@ -91,8 +91,8 @@ public:
         const std::shared_ptr<State> state = state_; // the owner may die in a handler
         const std::vector<Entry> snapshot = state->entries;
         for (const Entry& entry : snapshot) {
-            const bool stillSubscribed =
-                std::ranges::any_of(state->entries, [&](const Entry& e) { return e.id == entry.id; });
+            const bool stillSubscribed = std::any_of(state->entries.begin(), state->entries.end(),
+                                                     [&](const Entry& e) { return e.id == entry.id; });
             if (stillSubscribed) {
                 entry.handler(args...);
             }

@@ -59,8 +59,8 @@ public:
     requires((std::is_integral_v<T> && !std::is_same_v<T, bool>) ||
              std::is_enum_v<T>) void read(std::string_view name, T& out) const
     {
-        using Number =
-            std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using Number = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                   std::type_identity<T>>::type;
         using Limits = std::numeric_limits<Number>;
         long long value = 0;
         const long long top = std::numeric_limits<long long>::max();

@@ -14,7 +14,13 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 bool quitRequested = false;
@@ -131,69 +137,129 @@ void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused, const Appl
     }
 }
 
+/// A window and its frames; the loop around `frame` is the caller's (a browser runs its own).
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, const Application::Options& options) : engine_(engine), options_(options) {}
+
+    /// Opens the window; false, with the reason logged, if it cannot.
+    bool open()
+    {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+            return false;
+        }
+        window_ =
+            SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             Application::WINDOW_WIDTH, Application::WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+        renderer_ =
+            window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                    : nullptr;
+        if (window_ && !renderer_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) {
+            Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+            if (window_) {
+                SDL_DestroyWindow(window_);
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
+        output_.emplace(renderer_);
+        Renderer::setCurrent(&*output_);
+        updateScreenSize(renderer_);
+        engine_.setFrameRenderer([this] { Graphics::drawFrame(engine_, *output_); });
+        frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    /// Runs one frame; false once the loop should end instead.
+    bool frame()
+    {
+        if (!running(engine_, options_)) {
+            return false;
+        }
+        pollEvents(engine_, renderer_, paused_, options_);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last_) / frequency_;
+        last_ = now;
+        engine_.frame(frameSeconds(engine_, options_, elapsed));
+        afterFrame();
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    /// Seconds left of this frame's budget at the engine's frame rate.
+    [[nodiscard]] double timeLeft() const
+    {
+        const double budget = 1.0 / std::max(1, engine_.targetFrameRate());
+        return budget - static_cast<double>(SDL_GetPerformanceCounter() - last_) / frequency_;
+    }
+
+    /// Saves the screenshot asked for and closes the window; the exit code.
+    int close()
+    {
+        engine_.setFrameRenderer({});
+        int status = 0;
+        if (!options_.screenshot.empty()) {
+            // What was presented is gone from the back buffer: draw the last frame again to read it.
+            Graphics::drawFrame(engine_, *output_);
+            status = saveScreenshot(*output_, options_.screenshot);
+        }
+        Renderer::setCurrent(nullptr);
+        Renderer::releaseSdl(renderer_);
+        output_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        // Only what this opened: the audio device may still be open.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return status;
+    }
+
+private:
+    Engine& engine_;
+    Application::Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::optional<Renderer> output_;
+    bool paused_ = false;
+    double frequency_ = 1;
+    Uint64 last_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+/// The browser calls this once per display frame.
+void browserFrame(void* loop)
+{
+    auto* windowLoop = static_cast<WindowLoop*>(loop);
+    if (!windowLoop->frame()) {
+        emscripten_cancel_main_loop();
+        windowLoop->close();
+        delete windowLoop;
+    }
+}
+#endif
+
 int runWindow(Engine& engine, const Application::Options& options)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    // On the heap: in a browser the loop outlives this call, whose stack frame is then reused.
+    auto loop = std::make_unique<WindowLoop>(engine, options);
+    if (!loop->open()) {
         return 1;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         Application::WINDOW_WIDTH, Application::WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-               : nullptr;
-    if (window && !renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer) {
-        Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
-        if (window) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return 1;
-    }
-
-    Renderer output(renderer);
-    Renderer::setCurrent(&output);
-    updateScreenSize(renderer);
-    engine.setFrameRenderer([&] { Graphics::drawFrame(engine, output); });
-
-    bool paused = false;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (running(engine, options)) {
-        pollEvents(engine, renderer, paused, options);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) / frequency;
-        last = now;
-        engine.frame(frameSeconds(engine, options, elapsed));
-        afterFrame();
-        SDL_RenderPresent(renderer);
-
+#ifdef __EMSCRIPTEN__
+    // Never returns. 0 frames per second: the browser's own display rate.
+    emscripten_set_main_loop_arg(browserFrame, loop.release(), 0, true);
+#endif
+    while (loop->frame()) {
         // Without vsync, sleep off what is left of the frame.
-        const double budget = 1.0 / std::max(1, engine.targetFrameRate());
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < budget - 0.002) {
-            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        if (const double left = loop->timeLeft(); left > 0.002) {
+            SDL_Delay(static_cast<Uint32>(left * 1000));
         }
     }
-    engine.setFrameRenderer({});
-
-    int status = 0;
-    if (!options.screenshot.empty()) {
-        // What was presented is gone from the back buffer: draw the last frame again to read it.
-        Graphics::drawFrame(engine, output);
-        status = saveScreenshot(output, options.screenshot);
-    }
-    Renderer::setCurrent(nullptr);
-    Renderer::releaseSdl(renderer);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    // Only what this opened: the audio device may still be open.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return status;
+    return loop->close();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Browser.h"
 
 #include <sqlite3.h>
 
@@ -152,9 +153,9 @@ struct Preferences::Database {
                SQLITE_OK;
     }
 
-    // Opens the file, reads every value it holds into `values` (as many as can be read when it is
+    // Opens the file, reads every value it holds into `into` (as many as can be read when it is
     // damaged) and gets ready to write.
-    Opened open(Values& values)
+    Opened open(Values& into)
     {
         bool readOnly = false;
         if (sqlite3_open_v2(name.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -175,7 +176,7 @@ struct Preferences::Database {
         }
         if (Opened checked = check(); checked.outcome != Outcome::Ok) {
             if (checked.outcome == Outcome::Damaged) {
-                load(values);
+                load(into);
             }
             return checked;
         }
@@ -188,7 +189,7 @@ struct Preferences::Database {
                 cannotWrite = probed.why;
             }
         }
-        if (Opened loaded = load(values); loaded.outcome != Outcome::Ok) {
+        if (Opened loaded = load(into); loaded.outcome != Outcome::Ok) {
             return loaded;
         }
         if (!cannotWrite.empty()) {
@@ -244,7 +245,7 @@ struct Preferences::Database {
         return failed;
     }
 
-    Opened load(Values& values)
+    Opened load(Values& into)
     {
         sqlite3_stmt* statement = nullptr;
         if (!prepare(hasTableSql, &statement)) {
@@ -258,18 +259,18 @@ struct Preferences::Database {
         if (found != SQLITE_ROW) {
             return failure();
         }
-        if (walk(forwardSql, values)) {
+        if (walk(forwardSql, into)) {
             return {Outcome::Ok, {}};
         }
         Opened stopped = failure();
         if (stopped.outcome == Outcome::Damaged) {
-            walk(backwardSql, values);
+            walk(backwardSql, into);
         }
         return stopped;
     }
 
-    // Reads rows into `values` (keeping what is there) until the end (true) or an error (false).
-    bool walk(const char* sql, Values& values)
+    // Reads rows into `into` (keeping what is there) until the end (true) or an error (false).
+    bool walk(const char* sql, Values& into)
     {
         sqlite3_stmt* statement = nullptr;
         if (!prepare(sql, &statement)) {
@@ -287,10 +288,10 @@ struct Preferences::Database {
                                  std::to_string(number) + ", beyond the integer range; it reads as " +
                                  std::to_string(number < 0 ? INT_MIN : INT_MAX));
                 }
-                values.emplace(std::move(key), Value(std::int64_t{number}));
+                into.emplace(std::move(key), Value(std::int64_t{number}));
             } else if (sqlite3_column_type(statement, 2) == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-                values.emplace(
+                into.emplace(
                     std::move(key),
                     Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, 2)))));
             } else {
@@ -342,6 +343,7 @@ struct Preferences::Database {
             return wait();
         }
         pending.clear();
+        Browser::persist(); // a browser keeps the file in memory until it is copied to IndexedDB
         if (waiting) {
             Log::info("Preferences: " + name + " takes writes again; every waiting change is saved");
             waiting = false;

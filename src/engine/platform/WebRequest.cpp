@@ -4,6 +4,8 @@
 #include <cassert>
 #include <mutex>
 
+// On libcurl, on a worker thread; in a browser, through the browser's fetch (below).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 struct WebRequest::Transfer {
@@ -108,8 +110,6 @@ void fetch(const std::string& url, WebRequest::Transfer& transfer)
 
 } // namespace
 
-WebRequest::WebRequest(std::string url) : WebRequest(std::move(url), Limits{}) {}
-
 WebRequest::WebRequest(std::string url, Limits limits)
     : url_(std::move(url)), transfer_(std::make_shared<Transfer>())
 {
@@ -141,6 +141,82 @@ WebRequest::~WebRequest()
     }
     worker_.join();
 }
+
+#else
+#include <emscripten/fetch.h>
+
+#include <cstring>
+
+struct WebRequest::Transfer {
+    Limits limits;
+    std::atomic<bool> done = false;
+    emscripten_fetch_t* fetch = nullptr; ///< while the browser fetches
+    long status = 0;
+    std::string error;
+    std::string body;
+};
+
+namespace {
+
+// The browser calls these on the main thread, between frames; a closed fetch calls neither.
+void finished(emscripten_fetch_t* fetch)
+{
+    auto& transfer = *static_cast<WebRequest::Transfer*>(fetch->userData);
+    transfer.status = fetch->status;
+    if (fetch->numBytes > transfer.limits.maxBytes) {
+        transfer.error = "answer larger than " + std::to_string(transfer.limits.maxBytes) + " bytes";
+    } else {
+        transfer.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        if (transfer.status == 0) {
+            transfer.error = "could not connect (or the server does not allow this page to read it)";
+        } else if (transfer.status >= 400) {
+            transfer.error = "HTTP status " + std::to_string(transfer.status);
+        }
+    }
+    transfer.fetch = nullptr;
+    emscripten_fetch_close(fetch);
+    transfer.done.store(true, std::memory_order_release);
+}
+
+bool fetchable(const std::string& url)
+{
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+} // namespace
+
+WebRequest::WebRequest(std::string url, Limits limits)
+    : url_(std::move(url)), transfer_(std::make_shared<Transfer>())
+{
+    transfer_->limits = limits;
+    if (!fetchable(url_)) {
+        transfer_->error = url_.empty() ? "no address" : "only http and https addresses are fetched";
+        transfer_->done = true;
+        return;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(limits.totalTimeoutMs);
+    attr.userData = transfer_.get();
+    attr.onsuccess = finished;
+    attr.onerror = finished;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, url_.c_str());
+    if (!transfer_->done) { // a fetch that failed at once has called back already
+        transfer_->fetch = fetch;
+    }
+}
+
+WebRequest::~WebRequest()
+{
+    if (transfer_->fetch) {
+        emscripten_fetch_close(transfer_->fetch); // cancels it
+    }
+}
+#endif
+
+WebRequest::WebRequest(std::string url) : WebRequest(std::move(url), Limits{}) {}
 
 bool WebRequest::isDone() const
 {

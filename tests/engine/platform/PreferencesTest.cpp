@@ -253,6 +253,9 @@ bool readReport(int fd, int& n)
 
 TEST_F(PreferencesTest, KilledWriterLosesNoReturnedWrite)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
+#endif
     const fs::path file = dir / "prefs.db";
     // Later rounds reopen a file left by a killed writer, so they also exercise its recovery.
     constexpr int rounds = 3;
@@ -542,6 +545,9 @@ TEST_F(PreferencesTest, FileHeldPastClosingOrOpeningIsNeverOverwritten)
 
 TEST_F(PreferencesTest, ReadOnlyFileOrFolderShowsItsValuesAndSaysOnceItSavesNothing)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs file permissions obeyed as root, which node's file system does not do";
+#endif
     struct Case {
         const char* what;
         fs::perms filePerms;

@@ -143,6 +143,9 @@ bool zombieChild()
 // left a zombie until the next link.
 TEST(UrlOpenerChildrenTest, AnExitedHandlerIsCollectedWithoutANextLink)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+#endif
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "url-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

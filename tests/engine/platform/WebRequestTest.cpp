@@ -1,5 +1,15 @@
 #include "engine/platform/WebRequest.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// Under node the requests would go through the browser's fetch, which node does not have, and the
+// local server needs a thread.
+TEST(WebRequestTest, NeedsABrowser)
+{
+    GTEST_SKIP() << "web requests in the web build run only in a browser";
+}
+#else
 #include "LocalHttpServer.h"
 #include "engine/EngineFixture.h"
 #include "engine/core/Routine.h"
@@ -137,3 +147,4 @@ TEST_F(WebRequestFrames, FramesGoOnWhileARoutineWaitsForAnAnswer)
     engine.destroy(&fetcher->gameObject());
     run(1);
 }
+#endif
