@@ -18,6 +18,8 @@
 #include "engine/ui/UiBuilder.h"
 #include "fight/Constants.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/fb.h"
+#include "monetization/gp.h"
 #include "screens/CharacterSelectManager.h"
 #include "screens/CoinText.h"
 #include "screens/LevelSelectController.h"
@@ -309,6 +311,10 @@ void MenuScenes::buildHome(Engine& engine)
             },
             30);
     }
+
+    // The community page and the store page; each link component joins its button's click.
+    pill(engine, canvas, "fb", "FACEBOOK", {150, 70}, {245, 76}, BLUE, {}, 30)->addComponent<fb>();
+    pill(engine, canvas, "gp", "STORE PAGE", {415, 70}, {245, 76}, GREEN, {}, 30)->addComponent<gp>();
 
     dailyReward(engine, canvas, home);
     engine.createObject("BackKey")->addComponent<BackKey>()->onBack = call(home, &StartController::onBack);

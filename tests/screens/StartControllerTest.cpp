@@ -1,6 +1,9 @@
 #include "screens/StartController.h"
 #include "MenuFixture.h"
 
+#include "engine/platform/UrlOpener.h"
+#include "monetization/fb.h"
+
 namespace {
 
 class StartControllerTest : public MenuFixture {
@@ -107,6 +110,22 @@ TEST_F(StartControllerTest, ModeButtonsStoreTheModeAndOpenTheCharacterScreen)
         EXPECT_EQ(sceneAfterFrame(), c.scene) << c.button;
         EXPECT_EQ(Data::isLastPlayEndless(), c.endless.value_or(true)) << c.button;
     }
+}
+
+TEST_F(StartControllerTest, CommunityAndStoreButtonsOpenTheirPages)
+{
+    setDate("2024-3-5");
+    open(Constants::Scene::SCENE_HOME);
+    std::vector<std::string> opened;
+    UrlOpener::setLauncherForTests([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    press("fb");
+    press("gp"); // a desktop has no store page: nothing opens
+    UrlOpener::setLauncherForTests({});
+    EXPECT_EQ(opened, std::vector<std::string>{fb::LINK});
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
 }
 
 TEST_F(StartControllerTest, MenuMusicStartsOnceAndTheBackKeyStaysHome)
