@@ -36,6 +36,7 @@ void Component::setEnabled(bool enabled)
         return;
     }
     enabled_ = enabled;
+    ++engine().componentsGeneration_;
     if (destroyed_ || !awoken_ || !gameObject_->activeInHierarchy()) {
         return;
     }

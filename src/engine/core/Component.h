@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -130,6 +131,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;   ///< waiting in the engine's pending starts
+    std::uint64_t order_ = 0;    ///< creation order in the engine
     bool enabledHooked_ = false; ///< onEnable ran without a matching onDisable
     bool destroyed_ = false;     ///< destruction requested
     bool finalized_ = false;     ///< destruction took effect; about to be freed

@@ -256,8 +256,9 @@ std::vector<GameObject*> Engine::objects() const
 
 void Engine::registerComponent(Component* component)
 {
+    component->order_ = nextComponentOrder_++;
+    ++componentsGeneration_;
     components_.push_back(component);
-    pendingStarts_.push_back(component);
     if (batch_) {
         batch_->push_back(component);
     } else if (component->gameObject().activeInHierarchy()) {
@@ -283,6 +284,11 @@ void Engine::enableHook(Component& c)
         return;
     }
     c.enabledHooked_ = true;
+    ++componentsGeneration_;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStarts_.push_back(&c);
+    }
     c.guard("onEnable", [&] { c.onEnable(); });
 }
 
@@ -292,11 +298,13 @@ void Engine::disableHook(Component& c)
         return;
     }
     c.enabledHooked_ = false;
+    ++componentsGeneration_;
     c.guard("onDisable", [&] { c.onDisable(); });
 }
 
 void Engine::hierarchyActivated(GameObject& object)
 {
+    ++componentsGeneration_;
     std::vector<GameObject*> shown;
     collectActive(object, shown);
     std::vector<Component*> components;
@@ -318,6 +326,7 @@ void Engine::hierarchyActivated(GameObject& object)
 
 void Engine::hierarchyDeactivated(GameObject& object)
 {
+    ++componentsGeneration_;
     std::vector<GameObject*> hidden;
     const bool selfActive = object.active_;
     object.active_ = true; // collect the subtree as it was shown
@@ -333,22 +342,38 @@ void Engine::hierarchyDeactivated(GameObject& object)
 
 void Engine::runPendingStarts()
 {
-    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
-        Component* c = pendingStarts_[i];
-        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) {
-            continue;
+    // In creation order, as one pass over every component would: one made active during this pass
+    // starts in it only if it comes later in that order than the one whose start made it so.
+    std::vector<Component*> deferred;
+    bool visited = false;
+    std::uint64_t reached = 0;
+    while (!pendingStarts_.empty()) {
+        std::vector<Component*> batch = std::exchange(pendingStarts_, {});
+        std::sort(batch.begin(), batch.end(),
+                  [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        for (Component* c : batch) {
+            if (visited && c->order_ <= reached) {
+                deferred.push_back(c);
+                continue;
+            }
+            visited = true;
+            reached = c->order_;
+            c->startQueued_ = false;
+            if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) {
+                continue; // queued again when it is next enabled
+            }
+            c->started_ = true;
+            c->guard("start", [&] { c->start(); });
         }
-        c->started_ = true;
-        pendingStarts_[i] = nullptr;
-        c->guard("start", [&] { c->start(); });
     }
-    std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->started_; });
+    pendingStarts_ = std::move(deferred);
 }
 
 void Engine::flushDestroyed()
 {
     while (destroyPending_) {
         destroyPending_ = false;
+        ++componentsGeneration_;
         // This round frees what was doomed when it began; what the hooks below doom waits for the
         // next round, so its components hear of it too.
         std::vector<GameObject*> doomedObjects;
@@ -376,7 +401,7 @@ void Engine::flushDestroyed()
         }
         scheduler_.cleanupRoutines();
         std::erase_if(components_, [](const Component* c) { return c->finalized_; });
-        std::erase_if(pendingStarts_, [](const Component* c) { return !c || c->finalized_; });
+        std::erase_if(pendingStarts_, [](const Component* c) { return c->finalized_; });
 
         // Components removed on their own, from objects that stay.
         for (Component* c : doomed) {

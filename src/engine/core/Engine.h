@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 class Camera;
@@ -69,11 +71,19 @@ public:
     [[nodiscard]] GameObject* find(std::string_view name) const;
     /// The first live object with tag `tag`.
     [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
-    /// The first enabled component of type T on an active object.
+    /// The first enabled component of type T on an active object. The answer is remembered until
+    /// a component comes, goes or is enabled, disabled, shown or hidden.
     template <class T> [[nodiscard]] T* findObjectOfType() const
     {
+        Found& found = found_[std::type_index(typeid(T))];
+        if (found.generation == componentsGeneration_ &&
+            (!found.component || found.component->isActiveAndEnabled())) {
+            return static_cast<T*>(found.typed);
+        }
+        found = {componentsGeneration_, nullptr, nullptr};
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) {
+                found = {componentsGeneration_, c, t};
                 return t;
             }
         }
@@ -149,7 +159,16 @@ private:
     Registries registries_; ///< before the objects, so it outlives their components
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order; hook order
-    std::vector<Component*> pendingStarts_;
+    /// Bumped whenever a component may have started or stopped being active and enabled.
+    std::uint64_t componentsGeneration_ = 1;
+    struct Found {
+        std::uint64_t generation = 0;
+        const Component* component = nullptr;
+        void* typed = nullptr; ///< the component as the type looked for
+    };
+    mutable std::unordered_map<std::type_index, Found> found_; ///< by findObjectOfType
+    std::vector<Component*> pendingStarts_;                    ///< made active and enabled, not started yet
+    std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*>* batch_ = nullptr; ///< components made by an instantiate in progress
     bool destroyPending_ = false;
     Scheduler scheduler_{*this}; ///< delayed calls and routines
