@@ -33,12 +33,13 @@ TEST_F(OneEndlessGameManagerTest, ARevivalKeepsTheKillsAndTheSecondFallEndsTheRu
     startEndlessFight();
     OneEndlessGameManager& f = flow();
     killEnemies(2);
+    const Ref<ManPlayer> fallen = gen().manPlayer;
     playerFalls();
-    ManPlayer* fallen = &player();
     offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
     EXPECT_EQ(f.reliveCount, 1);
     EXPECT_FALSE(shown("resultPanel"));
-    EXPECT_NE(&player(), fallen);
+    ASSERT_TRUE(gen().manPlayer);
+    EXPECT_NE(gen().manPlayer.get(), fallen.get());
     EXPECT_TRUE(player().isAlive());
     EXPECT_FALSE(gen().playerDie);
     EXPECT_FALSE(engine.findObjectOfType<CameraResize>()->gameFinish);
