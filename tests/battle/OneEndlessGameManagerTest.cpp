@@ -120,10 +120,11 @@ TEST_F(OneEndlessGameManagerTest, RetryFromTheResultStartsANewRun)
     killEnemies(1);
     playerFalls();
     offer().onDismiss();
-    GameObject* before = engine.find("EndlessHud");
+    const Ref<GameObject> before(engine.find("EndlessHud"));
     tap("resultPanel/window/btns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("EndlessHud"), before);
+    EXPECT_FALSE(before); // the old run's HUD is gone
+    EXPECT_NE(engine.find("EndlessHud"), nullptr);
     EXPECT_EQ(flow().killCount, 0);
     EXPECT_EQ(gen().AIGenCount, 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new run's countdown holds it
