@@ -33,12 +33,13 @@ TEST_F(OneEndlessGameManagerTest, ARevivalKeepsTheKillsAndTheSecondFallEndsTheRu
     startEndlessFight();
     OneEndlessGameManager& f = flow();
     killEnemies(2);
+    const Ref<ManPlayer> fallen = gen().manPlayer;
     playerFalls();
-    ManPlayer* fallen = &player();
     offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
     EXPECT_EQ(f.reliveCount, 1);
     EXPECT_FALSE(shown("resultPanel"));
-    EXPECT_NE(&player(), fallen);
+    ASSERT_TRUE(gen().manPlayer);
+    EXPECT_NE(gen().manPlayer.get(), fallen.get());
     EXPECT_TRUE(player().isAlive());
     EXPECT_FALSE(gen().playerDie);
     EXPECT_FALSE(engine.findObjectOfType<CameraResize>()->gameFinish);
@@ -119,10 +120,11 @@ TEST_F(OneEndlessGameManagerTest, RetryFromTheResultStartsANewRun)
     killEnemies(1);
     playerFalls();
     offer().onDismiss();
-    GameObject* before = engine.find("EndlessHud");
+    const Ref<GameObject> before(engine.find("EndlessHud"));
     tap("resultPanel/window/btns/retry");
     engine.frame(FRAME);
-    EXPECT_NE(engine.find("EndlessHud"), before);
+    EXPECT_FALSE(before); // the old run's HUD is gone
+    EXPECT_NE(engine.find("EndlessHud"), nullptr);
     EXPECT_EQ(flow().killCount, 0);
     EXPECT_EQ(gen().AIGenCount, 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0); // the new run's countdown holds it
