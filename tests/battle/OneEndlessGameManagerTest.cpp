@@ -33,11 +33,11 @@ TEST_F(OneEndlessGameManagerTest, ARevivalKeepsTheKillsAndTheSecondFallEndsTheRu
     OneEndlessGameManager& f = flow();
     killEnemies(2);
     playerFalls();
-    ManPlayer* fallen = &player();
+    const Ref<ManPlayer> fallen = gen().manPlayer; // empty once the fallen body is removed
     offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
     EXPECT_EQ(f.reliveCount, 1);
     EXPECT_FALSE(shown("resultPanel"));
-    EXPECT_NE(&player(), fallen);
+    EXPECT_NE(gen().manPlayer.get(), fallen.get());
     EXPECT_TRUE(player().isAlive());
     EXPECT_FALSE(gen().playerDie);
     EXPECT_FALSE(engine.findObjectOfType<CameraResize>()->gameFinish);
