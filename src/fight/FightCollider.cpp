@@ -153,7 +153,7 @@ void FightCollider::resetMaterial()
 
 bool FightCollider::holds(const std::vector<std::string>& tags, std::string_view tag)
 {
-    return std::ranges::find(tags, tag) != tags.end();
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 void FightCollider::setMat(GameObject* go, const std::shared_ptr<Material>& mat)

@@ -9,6 +9,8 @@
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"
 
+#include <algorithm>
+
 /// An endless battle scene from the real HUD and fighter templates, in a fresh engine and progress
 /// store, on the level battle's fixture (clock by hand, log captured, taps).
 class EndlessBattleFixture : public LevelBattleFixture {
@@ -34,7 +36,7 @@ protected:
     /// How many of the scripted service's calls are `call`.
     [[nodiscard]] static long callsOf(const ScriptedAdService& service, std::string_view call)
     {
-        return std::ranges::count(service.calls, call);
+        return std::count(service.calls.begin(), service.calls.end(), call);
     }
 
     /// Loads the endless battle; the countdown is still to run.

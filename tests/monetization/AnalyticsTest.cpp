@@ -3,6 +3,15 @@
 #include "monetization/fb.h"
 #include "monetization/gp.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// Under node the web build has no threads for the ads fixture's local HTTP server.
+TEST(AnalyticsTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs a local HTTP server thread, which node cannot give the web build";
+}
+#else
 #include "AdsFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -92,3 +101,4 @@ TEST_F(AnalyticsTest, UmengKeepsItsObjectAcrossScenes)
     engine.scenes().loadSceneNow("Other");
     EXPECT_EQ(engine.find("umeng"), o);
 }
+#endif

@@ -1,5 +1,14 @@
 #include "monetization/SplQuillo.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+// Under node the web build has no threads for the ads fixture's local HTTP server.
+TEST(SplQuilloTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs a local HTTP server thread, which node cannot give the web build";
+}
+#else
 #include "AdsFixture.h"
 #include "fight/Constants.h"
 #include "monetization/SplashScene.h"
@@ -41,3 +50,4 @@ TEST_F(SplQuilloTest, InputDuringTheSplashChangesNothing)
     run(61);
     EXPECT_EQ(homeLoads, 1);
 }
+#endif
