@@ -223,18 +223,3 @@ Routine AdsQuilloBest::StartShare()
         Log::warning("AdsQuilloBest: no share sheet; nothing is shared");
     }
 }
-
-std::string AdsQuilloBest::getBetween(std::string_view strSource, std::string_view strStart,
-                                      std::string_view strEnd)
-{
-    const std::size_t startMarker = strSource.find(strStart);
-    if (startMarker == std::string_view::npos) {
-        return std::string(FALLBACK);
-    }
-    const std::size_t start = startMarker + strStart.size();
-    const std::size_t end = strSource.find(strEnd, start);
-    if (end == std::string_view::npos) {
-        return std::string(FALLBACK);
-    }
-    return std::string(strSource.substr(start, end - start));
-}

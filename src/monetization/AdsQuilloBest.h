@@ -98,8 +98,21 @@ public:
 
     /// The text between the first `strStart` and the first `strEnd` after it; `FALLBACK` when either
     /// marker is missing, or when `strEnd` occurs only before the first `strStart`.
+    /// Pure text work, kept here so the fuzz build reaches it without the engine.
     [[nodiscard]] static std::string getBetween(std::string_view strSource, std::string_view strStart,
-                                                std::string_view strEnd);
+                                                std::string_view strEnd)
+    {
+        const std::size_t startMarker = strSource.find(strStart);
+        if (startMarker == std::string_view::npos) {
+            return std::string(FALLBACK);
+        }
+        const std::size_t start = startMarker + strStart.size();
+        const std::size_t end = strSource.find(strEnd, start);
+        if (end == std::string_view::npos) {
+            return std::string(FALLBACK);
+        }
+        return std::string(strSource.substr(start, end - start));
+    }
 
 protected:
     /// Registers this manager, unless a live one is registered already, and finds its services.
