@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
 
-class GameObject;
-class Image;
+#include <string>
+#include <vector>
 
 /// The battle HUD's drag pad: a ring with a knob that a scroll joystick keeps inside it. At rest the
 /// ring is invisible and scaled up to cover the screen, so a touch anywhere starts a drag; while
@@ -25,4 +30,36 @@ public:
     [[nodiscard]] static Vec3 knobOffset(const GameObject& knob);
     /// Keeps `img`'s colour and replaces its alpha (0..1).
     static void setImageAlpha(Image* img, float alpha);
+
+    /// Joins the pad's ring to a spawner's `dragBegin`, `drag` and `dragEnd`. The ring carries an
+    /// EventTrigger before its ScrollCircle and one after: the pad must be under the pointer before
+    /// the scroll view notes where the drag began, and the knob must have moved before its offset
+    /// steers. `hud` names the template in the error when the ring is not built that way.
+    template <class Spawner> static void bind(Spawner& gen, const std::string& hud)
+    {
+        Image* ring = gen.contoller.get();
+        const std::vector<EventTrigger*> triggers =
+            ring ? ring->gameObject().template getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
+        if (triggers.size() != 2) {
+            Log::error(hud + ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
+            return;
+        }
+        const Ref<Spawner> g(&gen);
+        triggers[0]->beginDrag = [g](PointerEventData&) {
+            if (Spawner* m = g.get()) {
+                m->dragBegin();
+            }
+        };
+        triggers[1]->drag = [g](PointerEventData&) {
+            if (Spawner* m = g.get()) {
+                Image* dot = m->contollerDot.get();
+                m->drag(dot ? &dot->gameObject() : nullptr);
+            }
+        };
+        triggers[1]->endDrag = [g](PointerEventData&) {
+            if (Spawner* m = g.get()) {
+                m->dragEnd();
+            }
+        };
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "battle/Autopilot.h"
 #include "battle/CameraResize.h"
+#include "battle/DragPad.h"
 #include "battle/OneEndlessGameManager.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/VideoTimeLimit.h"
@@ -91,34 +92,7 @@ void OneEndlessScene::bind(GameObject& hud)
     onTap(hud, "resultPanel/window/relive/decline",
           on<VideoTimeLimit>(offer, [](VideoTimeLimit& o) { o.onDismiss(); }));
 
-    // The ring carries an EventTrigger before its ScrollCircle and one after: the pad must be
-    // under the pointer before the scroll view notes where the drag began, and the knob must
-    // have moved before its offset steers.
-    Image* ring = gen->contoller.get();
-    const std::vector<EventTrigger*> triggers =
-        ring ? ring->gameObject().getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
-    if (triggers.size() != 2) {
-        Log::error(std::string(HUD_TEMPLATE) +
-                   ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
-        return;
-    }
-    const Ref<OneEndlessManGenManager> g(gen);
-    triggers[0]->beginDrag = [g](PointerEventData&) {
-        if (OneEndlessManGenManager* m = g.get()) {
-            m->dragBegin();
-        }
-    };
-    triggers[1]->drag = [g](PointerEventData&) {
-        if (OneEndlessManGenManager* m = g.get()) {
-            Image* dot = m->contollerDot.get();
-            m->drag(dot ? &dot->gameObject() : nullptr);
-        }
-    };
-    triggers[1]->endDrag = [g](PointerEventData&) {
-        if (OneEndlessManGenManager* m = g.get()) {
-            m->dragEnd();
-        }
-    };
+    DragPad::bind(*gen, HUD_TEMPLATE);
 }
 
 void OneEndlessScene::watchReliveVideo(VideoTimeLimit& offer)

@@ -2,6 +2,7 @@
 
 #include "battle/Autopilot.h"
 #include "battle/CameraResize.h"
+#include "battle/DragPad.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
 #include "battle/OneLevelMode.h"
@@ -121,32 +122,5 @@ void OneLevelScene::bind(GameObject& hud, GaintGameManager& flow, GaintManGenMan
         }
     }
 
-    // The ring carries an EventTrigger before its ScrollCircle and one after: the pad must be
-    // under the pointer before the scroll view notes where the drag began, and the knob must
-    // have moved before its offset steers.
-    Image* ring = gen.contoller.get();
-    const std::vector<EventTrigger*> triggers =
-        ring ? ring->gameObject().getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
-    if (triggers.size() != 2) {
-        Log::error(std::string(HUD_TEMPLATE) +
-                   ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
-        return;
-    }
-    const Ref<GaintManGenManager> g(&gen);
-    triggers[0]->beginDrag = [g](PointerEventData&) {
-        if (GaintManGenManager* m = g.get()) {
-            m->dragBegin();
-        }
-    };
-    triggers[1]->drag = [g](PointerEventData&) {
-        if (GaintManGenManager* m = g.get()) {
-            Image* dot = m->contollerDot.get();
-            m->drag(dot ? &dot->gameObject() : nullptr);
-        }
-    };
-    triggers[1]->endDrag = [g](PointerEventData&) {
-        if (GaintManGenManager* m = g.get()) {
-            m->dragEnd();
-        }
-    };
+    DragPad::bind(gen, HUD_TEMPLATE);
 }
