@@ -7,7 +7,9 @@ The walk is four starts of the game on one fresh progress folder, each a hand-wr
 tape (see `--replay` in the README): the first start's tutorial battle; a second start the same
 day (daily reward, the character shop refusing a purchase, options); a restart (the options
 held, the pre-battle screen, level pages, a locked and an open level); and the next day (the
-second reward, a purchase, choosing the fighter, the level battle, pause and home). Every
+second reward, a purchase, choosing the fighter, the level battle, pause and home). Every later
+start goes through the splash screen, and the back key then closes the review prompt if one shows
+(it does on the first and third of them). Every
 screenshot is taken by replaying a start's tape up to that frame from the progress the start
 began with, so it shows exactly what the walk saw. The screenshots, the tapes and the reports go
 to DIR (default: a new folder under /tmp); the script prints the scenes each start went through
@@ -57,19 +59,20 @@ STARTS = [
     {
         "name": "2-second-start",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-30"},
-        "script": [("shot", "home-daily-reward", 180), ("+180", "tap", HOME["collect"]), ("shot", "home", 30),
+        "script": [("shot", "splash", 60), ("shot", "review-prompt", 280), ("+290", "back"),
+                   ("shot", "home-daily-reward", 20), ("+20", "tap", HOME["collect"]), ("shot", "home", 30),
                    ("+30", "tap", HOME["fighters"]), ("shot", "character-shop", 30), ("+30", "tap", SHOP["right"]),
                    ("+20", "tap", SHOP["right"]), ("+20", "tap", SHOP["left"]), ("+20", "tap", SHOP["buy"]),
                    ("shot", "shop-too-few-coins", 20), ("+20", "tap", SHOP["back"]), ("+30", "tap", HOME["options"]),
                    ("+30", "tap", OPTIONS["music"]), ("+20", "tap", OPTIONS["sound"]),
                    ("shot", "options-switched-off", 20), ("+20", "tap", OPTIONS["back"])],
         "end": 30,
-        "scenes": ["Welcome", "Start", "CharacterSelect", "Start", "Options", "Start"],
+        "scenes": ["Welcome", "Splash", "Start", "CharacterSelect", "Start", "Options", "Start"],
     },
     {
         "name": "3-restart",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-30"},
-        "script": [("+180", "tap", HOME["options"]), ("shot", "options-after-restart", 30),
+        "script": [("+290", "back"), ("+20", "tap", HOME["options"]), ("shot", "options-after-restart", 30),
                    ("+30", "tap", OPTIONS["music"]), ("+20", "tap", OPTIONS["sound"]), ("+20", "tap", OPTIONS["back"]),
                    ("+30", "tap", HOME["play"]), ("shot", "pre-battle", 30), ("+30", "tap", PREPARE["levels"]),
                    ("shot", "level-select", 30), ("+30", "tap", LEVELS["next"]), ("shot", "level-select-page-2", 90),
@@ -77,18 +80,18 @@ STARTS = [
                    ("+90", "tap", LEVELS["slot"](2)), ("shot", "locked-level-does-nothing", 20),
                    ("+20", "tap", LEVELS["slot"](1)), ("shot", "level-2-battle", 60)],
         "end": 60,
-        "scenes": ["Welcome", "Start", "Options", "Start", "PrepareOne", "LevelSelect", "OneLevel_gaint"],
+        "scenes": ["Welcome", "Splash", "Start", "Options", "Start", "PrepareOne", "LevelSelect", "OneLevel_gaint"],
     },
     {
         "name": "4-next-day",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-31"},
-        "script": [("shot", "home-second-reward", 180), ("+180", "tap", HOME["collect"]),
+        "script": [("+290", "back"), ("shot", "home-second-reward", 20), ("+20", "tap", HOME["collect"]),
                    ("+30", "tap", HOME["levelMode"]), ("+30", "tap", SHOP["right"]), ("+20", "tap", SHOP["buy"]),
                    ("shot", "shop-bought", 20), ("+20", "tap", SHOP["buy"]), ("shot", "battle-highest-level", 240),
                    ("+240", "back"), ("shot", "pause", 10), ("+10", "tap", BATTLE["pauseHome"]),
                    ("shot", "home-again", 30)],
         "end": 30,
-        "scenes": ["Welcome", "Start", "CharacterSelect", "OneLevel_gaint", "Start"],
+        "scenes": ["Welcome", "Splash", "Start", "CharacterSelect", "OneLevel_gaint", "Start"],
     },
 ]
 
