@@ -12,6 +12,7 @@ TEST(AdsQuilloBestTest, NeedsTheDesktop)
 #include "AdsFixture.h"
 #include "engine/platform/UrlOpener.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ struct CutCase {
     std::string_view source;
     std::string_view expected;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GetBetween : public ::testing::TestWithParam<CutCase> {};
 
@@ -42,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, GetBetween,
                                            CutCase{"noEnd", "<k>value", Ads::FALLBACK},
                                            CutCase{"endOnlyBeforeStart", "</k><k>value", Ads::FALLBACK},
                                            CutCase{"nothing", "", Ads::FALLBACK}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST(AdsQuilloBestTexts, TheFallbackNeverTurnsASwitchOn)
 {
