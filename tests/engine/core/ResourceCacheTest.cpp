@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "ScratchDir.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -14,8 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -41,15 +40,12 @@ protected:
         fs::copy_file(real / "Fonts/DejaVuSans.ttf", good / "Thing.ttf");
         fs::copy_file(real / "Sounds/body.wav", good / "Thing.wav");
     }
-    ~ResourceCacheTest() override
-    {
-        Resources::setRoot(previousRoot);
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
-    }
+    ~ResourceCacheTest() override { Resources::setRoot(previousRoot); }
 
     const fs::path previousRoot = Resources::root();
-    const fs::path scratch = fs::temp_directory_path() / ("stickfight-resources-" + std::to_string(getpid()));
+    // A folder of its own: under node every test process has the same process id.
+    const ScratchDir scratchDir{"stickfight-resources"};
+    const fs::path scratch = scratchDir.path;
     const fs::path broken = scratch / "broken";
     const fs::path good = scratch / "good";
     LogCapture log;
