@@ -1,7 +1,7 @@
 #include "battle/OneLevelScene.h"
 
 #include "battle/Autopilot.h"
-#include "battle/CameraResize.h"
+#include "battle/BattleStage.h"
 #include "battle/DragPad.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
@@ -10,9 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -25,27 +22,13 @@ namespace {
 /// Calls `fn` on a tap of the button at `path` in `hud`; a missing button is logged.
 void onTap(GameObject& hud, const char* path, std::function<void()> fn)
 {
-    GameObject* o = hud.find(path);
-    Button* button = o ? o->getComponent<Button>() : nullptr;
-    if (!button) {
-        Log::error(std::string(OneLevelScene::HUD_TEMPLATE) + ": no button at \"" + path + "\"");
-        return;
-    }
-    button->onClick = std::move(fn);
+    BattleStage::onTap(hud, OneLevelScene::HUD_TEMPLATE, path, std::move(fn));
 }
 } // namespace
 
 void OneLevelScene::build(Engine& engine)
 {
-    if (const auto arena = Resources::loadTemplate("Arena/arena")) {
-        engine.instantiate(*arena);
-    }
-    GameObject* camera = engine.createObject("Main Camera");
-    camera->setTag(Camera::MAIN_CAMERA_TAG);
-    camera->setPosition({0, 0, -10});
-    camera->addComponent<Camera>()->orthographicSize = START_CAMERA_SIZE;
-    camera->addComponent<CameraResize>();
-    engine.createObject("EventSystem")->addComponent<EventSystem>();
+    BattleStage::build(engine, START_CAMERA_SIZE);
     auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
 
     // The spawner registers the fighters with the camera, so the HUD comes after it.

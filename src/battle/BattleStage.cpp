@@ -1,0 +1,36 @@
+#include "battle/BattleStage.h"
+
+#include "battle/CameraResize.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+
+void BattleStage::build(Engine& engine, float cameraSize)
+{
+    if (const auto arena = Resources::loadTemplate("Arena/arena")) {
+        engine.instantiate(*arena);
+    }
+    GameObject* camera = engine.createObject("Main Camera");
+    camera->setTag(Camera::MAIN_CAMERA_TAG);
+    camera->setPosition({0, 0, -10});
+    camera->addComponent<Camera>()->orthographicSize = cameraSize;
+    camera->addComponent<CameraResize>();
+    engine.createObject("EventSystem")->addComponent<EventSystem>();
+}
+
+void BattleStage::onTap(GameObject& hud, const std::string& hudTemplate, const char* path,
+                        std::function<void()> fn)
+{
+    GameObject* o = hud.find(path);
+    Button* button = o ? o->getComponent<Button>() : nullptr;
+    if (!button) {
+        Log::error(hudTemplate + ": no button at \"" + path + "\"");
+        return;
+    }
+    button->onClick = std::move(fn);
+}

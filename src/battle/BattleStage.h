@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class Engine;
+class GameObject;
+
+/// What every battle scene is built on: the arena, the main camera and the event system, and the
+/// binding of the HUD's buttons.
+class BattleStage {
+public:
+    /// The arena, a main camera showing `cameraSize` world units above and below its centre (with
+    /// the battle camera's resizing), and the event system.
+    static void build(Engine& engine, float cameraSize);
+    /// Calls `fn` on a tap of the button at `path` in `hud`; a missing button is logged with `hudTemplate`.
+    static void onTap(GameObject& hud, const std::string& hudTemplate, const char* path,
+                      std::function<void()> fn);
+};
