@@ -217,7 +217,7 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
     const SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
     const bool upright = !flipX && std::fmod(degrees, 360.0f) == 0;
     if (upright) {
-        // An opaque picture drawn unturned and untinted in alpha covers what is below: no blending.
+        // An opaque picture drawn upright and unfaded hides what is below: no blending.
         const bool cover = c.a == 255 && texture.opaque();
         const SDL_BlendMode blend = cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         // SDL's software renderer scales a copy that reaches past the output whole, every time, before
