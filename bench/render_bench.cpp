@@ -107,6 +107,9 @@ void drawFrames(benchmark::State& state, const std::string& name, Renderer& rend
 {
     Screen::setSize(renderer.width(), renderer.height());
     Battle battle;
+    // Not counted: the first frame decodes the pictures and makes their textures.
+    Graphics::drawFrame(*battle.engine, renderer);
+    finish();
     int sprites = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
