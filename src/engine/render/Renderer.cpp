@@ -20,6 +20,9 @@ Renderer* currentRenderer = nullptr;
 /// blown up far past the screen) is left to SDL.
 constexpr float MAX_SCALED_COPY = 4;
 
+/// The pixels of an offscreen image.
+constexpr Uint32 OFFSCREEN_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
 Uint8 toByte(float channel)
 {
     const float c = channel < 0 ? 0 : (channel > 1 ? 1 : channel);
@@ -133,10 +136,14 @@ void submit(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const SDL_Ve
 }
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), software_(false)
+Renderer::Renderer(SDL_Renderer* renderer)
+    : renderer_(renderer), software_(false), outputFormat_(OFFSCREEN_FORMAT)
 {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+        outputFormat_ = SDL_GetWindowPixelFormat(window);
+    }
 }
 
 Renderer* Renderer::current()
@@ -230,7 +237,7 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
         const float area = static_cast<float>(whole.w) * static_cast<float>(whole.h);
         SDL_Texture* copy = software_ && scaled && cut && whole.w > 0 && whole.h > 0 &&
                                     area <= MAX_SCALED_COPY * outputWidth * outputHeight
-                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h)
+                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_)
                                 : nullptr;
         SDL_Texture* drawn = copy ? copy : sdlTexture;
         SDL_SetTextureBlendMode(drawn, blend);
@@ -323,8 +330,8 @@ void Renderer::drawOverlays(const Engine& engine)
 
 OffscreenRenderer::OffscreenRenderer(int width, int height)
 {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, OFFSCREEN_FORMAT);
     SDL_Renderer* sdl = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!sdl) {
         Log::error(std::string("cannot make an offscreen image: ") + SDL_GetError());

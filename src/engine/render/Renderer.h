@@ -75,6 +75,8 @@ private:
     SDL_Renderer* renderer_;
     /// SDL's software renderer (headless images, machines without GL), whose copies cost pixels.
     bool software_;
+    /// The pixel format it draws into (SDL_PixelFormatEnum).
+    std::uint32_t outputFormat_;
 };
 
 /// An image in memory drawn by SDL's software renderer: headless screenshots, tests and

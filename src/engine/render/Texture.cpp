@@ -94,6 +94,34 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetTextureScaleMode(texture, tiny ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
+/// `source` of `from` (all of it when null) drawn into a new texture of `width` x `height` pixels in
+/// `format`: the pixels themselves, unblended and untinted (whoever draws the copy blends and tints it).
+/// Null, logged, when it cannot be made.
+SDL_Texture* copyOf(SDL_Renderer* renderer, SDL_Texture* from, const SDL_Rect* source, Uint32 format,
+                    int width, int height)
+{
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) {
+        Log::error(std::string("cannot make a scaled picture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, copy);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    const SDL_Rect whole{0, 0, width, height};
+    const bool drawn = SDL_RenderCopy(renderer, from, source, &whole) == 0;
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, target);
+    if (!drawn) {
+        Log::error(std::string("cannot scale a picture: ") + SDL_GetError());
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
 } // namespace
 
 Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h)
@@ -260,7 +288,8 @@ const Texture& Texture::silhouette() const
     return *silhouette_;
 }
 
-SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height) const
+SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height,
+                                 std::uint32_t format) const
 {
     Scaled& s = scaled_;
     if (s.texture && s.renderer == renderer && s.x == source.x && s.y == source.y && s.w == source.w &&
@@ -268,32 +297,22 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source,
         return s.texture;
     }
     SDL_Texture* original = sdlTexture(renderer);
-    Uint32 format = 0;
-    if (!original || SDL_QueryTexture(original, &format, nullptr, nullptr, nullptr) != 0) {
+    Uint32 own = 0;
+    if (!original || SDL_QueryTexture(original, &own, nullptr, nullptr, nullptr) != 0) {
         return nullptr;
     }
-    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!copy) {
-        Log::error(std::string("cannot make a scaled picture: ") + SDL_GetError());
-        return nullptr;
-    }
-    // Scaled as a copy straight into the output would be: the pixels themselves, unblended and
-    // untinted; whoever draws the copy blends and tints it.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_SetRenderTarget(renderer, copy);
-    SDL_SetTextureBlendMode(original, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(original, 255, 255, 255);
-    SDL_SetTextureAlphaMod(original, 255);
-    const SDL_Rect whole{0, 0, width, height};
-    const bool drawn = SDL_RenderCopy(renderer, original, &source, &whole) == 0;
-    SDL_SetTextureBlendMode(original, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer, target);
-    if (!drawn) {
-        Log::error(std::string("cannot scale a picture: ") + SDL_GetError());
+    // Scaled in the picture's own format, as a copy straight into the output would be; an opaque one is
+    // then turned into the output's, so drawing it is a plain copy of rows. (SDL blends see-through
+    // pixels of the output's format with other rounding.)
+    SDL_Texture* copy = copyOf(renderer, original, &source, own, width, height);
+    if (copy && own != format && opaque()) {
+        SDL_Texture* converted = copyOf(renderer, copy, nullptr, format, width, height);
         SDL_DestroyTexture(copy);
+        copy = converted;
+    }
+    if (!copy) {
         return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     if (s.texture) {
         SDL_DestroyTexture(s.texture);
     }

@@ -38,12 +38,12 @@ public:
     /// The texture for `renderer`, made on first use; null when the pixels cannot be decoded. Engine
     /// use only.
     [[nodiscard]] SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
-    /// The region `source` of the picture scaled to `width` x `height` pixels, for `renderer`: made
-    /// once and kept while the same region is asked for at the same size (the background, drawn at
-    /// the size it is shown every frame, is scaled once, not every frame). Null when it cannot be
-    /// made. Engine use only.
+    /// The region `source` of the picture scaled to `width` x `height` pixels, for `renderer`, in the
+    /// pixel format `format` (the output's) when the picture is opaque: made once and kept while the same
+    /// region is asked for at the same size (the background, drawn at the size it is shown every frame, is
+    /// scaled once, not every frame). Null when it cannot be made. Engine use only.
     [[nodiscard]] SDL_Texture* scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width,
-                                          int height) const;
+                                          int height, std::uint32_t format) const;
     /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
     /// need no blending.
     [[nodiscard]] bool opaque() const;
