@@ -94,6 +94,7 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetTextureScaleMode(texture, tiny ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
+
 /// `source` of `from` (all of it when null) drawn into a new texture of `width` x `height` pixels in
 /// `format`: the pixels themselves, unblended and untinted (whoever draws the copy blends and tints it).
 /// Null, logged, when it cannot be made.
