@@ -21,12 +21,11 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
     ManAI* nearest = nullptr;
     float best = 0;
     const Vec2 here = player.gameObject().position().xy();
-    for (GameObject* o : player.engine().objects()) {
-        auto* ai = o->getComponent<ManAI>();
-        if (!ai || !ai->enabled() || !ai->isAlive()) {
+    for (ManAI* ai : player.engine().componentsOfType<ManAI>()) {
+        if (!ai->enabled() || !ai->isAlive()) {
             continue;
         }
-        const float d = (o->position().xy() - here).lengthSquared();
+        const float d = (ai->gameObject().position().xy() - here).lengthSquared();
         if (!nearest || d < best) {
             nearest = ai;
             best = d;
