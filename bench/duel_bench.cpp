@@ -1,7 +1,7 @@
 // How many times faster than real time a duel runs headless, without drawing: the whole game
 // loop (fighters' steering, contacts, AI, autopilot, HUD updates). Side by side, the duel's world
-// is copied into bare Box2D now and then and stepped as often as the engine stepped it meanwhile:
-// the whole frame's cost against the physics it contains. physics_bench compares the engine's
+// is copied into bare Box2D now and then and stepped as the engine steps it: the whole frame's
+// cost against the physics it contains. physics_bench compares the engine's
 // physics step with bare Box2D's.
 
 #include "BareWorld.h"
@@ -15,12 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -48,55 +47,59 @@ struct Duel {
     }
 };
 
-/// Frames between two copies of the world into bare Box2D.
-constexpr int CHUNK_FRAMES = 60;
+/// Every this many frames, the world is copied into bare Box2D and the copy takes as many steps as
+/// the engine took in that frame.
+constexpr int SAMPLE_EVERY = 8;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+/// CPU seconds this thread has run, as the benchmark counts them.
+double threadSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void BM_DuelThroughEngine(benchmark::State& state)
 {
     Duel duel;
     double simulated = 0;
-    double engineSeconds = 0; ///< the frames, as timed here
-    double bareSeconds = 0;   ///< the same steps in bare Box2D
-    std::optional<BareWorld> bare;
-    long chunkStartStep = 0;
-    int framesInChunk = 0;
-    // Steps the copy as often as the engine stepped since it was made.
-    const auto stepBare = [&] {
-        const long steps = duel.engine.physicsStepCount() - chunkStartStep;
-        const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < steps; ++i) {
-            bare->step();
-        }
-        bareSeconds += secondsSince(start);
-    };
+    double engineSeconds = 0; ///< all frames
+    long engineSteps = 0;
+    double bareSeconds = 0; ///< the sampled steps in bare Box2D
+    long bareSteps = 0;
+    long frames = 0;
     for (auto _ : state) {
-        if (framesInChunk == CHUNK_FRAMES || !bare) {
-            state.PauseTiming();
-            if (bare) {
-                stepBare();
-            }
-            bare.emplace(duel.engine);
-            chunkStartStep = duel.engine.physicsStepCount();
-            framesInChunk = 0;
-            state.ResumeTiming();
-        }
         const double before = duel.engine.gameTime();
-        const auto start = std::chrono::steady_clock::now();
+        const long stepsBefore = duel.engine.physicsStepCount();
+        const double start = threadSeconds();
         duel.engine.frame(FRAME);
-        engineSeconds += secondsSince(start);
+        engineSeconds += threadSeconds() - start;
         simulated += duel.engine.gameTime() - before;
-        ++framesInChunk;
+        const long steps = duel.engine.physicsStepCount() - stepsBefore;
+        engineSteps += steps;
+        if (++frames % SAMPLE_EVERY != 0 || steps == 0) {
+            continue;
+        }
+        state.PauseTiming();
+        // The copy's first step makes its contacts and warms the solver up, as the engine's world
+        // already is; the steps after it cost what the engine's next ones do.
+        BareWorld bare(duel.engine);
+        bare.step();
+        const double bareStart = threadSeconds();
+        for (long i = 0; i < steps; ++i) {
+            bare.step();
+        }
+        bareSeconds += threadSeconds() - bareStart;
+        bareSteps += steps;
+        state.ResumeTiming();
     }
-    stepBare();
     // Game seconds per wall second; a new duel starts a few seconds after each one ends.
     state.counters["x real time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     // The whole frame's cost as a multiple of the bare Box2D steps it contains.
-    state.counters["frame / bare step"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+    if (engineSteps > 0 && bareSteps > 0 && bareSeconds > 0) {
+        state.counters["frame / bare step"] = (engineSeconds / static_cast<double>(engineSteps)) /
+                                              (bareSeconds / static_cast<double>(bareSteps));
+    }
 }
 BENCHMARK(BM_DuelThroughEngine)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
