@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 
@@ -46,6 +47,8 @@ public:
     void rebuild();
     /// The mesh of the last rebuild, in local space.
     [[nodiscard]] const VertexHelper& mesh() const { return mesh_; }
+    /// Whether some vertex of the last rebuild's mesh is not fully transparent.
+    [[nodiscard]] bool meshVisible() const { return meshVisible_; }
 
     /// Fills `vh` with this graphic's mesh in local space: by default one quad over the rectangle.
     virtual void populateMesh(VertexHelper& vh);
@@ -65,6 +68,8 @@ public:
 protected:
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
     void readFields(const Fields& fields) override;
 
     Color color_{1, 1, 1, 1};
@@ -74,4 +79,6 @@ private:
     Color tint_{1, 1, 1, 1};
     Rect builtRect_;
     bool dirty_ = true;
+    bool meshVisible_ = false;
+    mutable Ref<RectTransform> rectTransform_;
 };

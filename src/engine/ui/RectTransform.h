@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <array>
 
@@ -67,6 +68,8 @@ struct Affine2 {
     [[nodiscard]] static Affine2 translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     /// Scale, then turn counter-clockwise by `degrees`, then move by `t`.
     [[nodiscard]] static Affine2 trs(Vec2 t, float degrees, Vec2 scale);
+    /// Same map.
+    constexpr bool operator==(const Affine2&) const = default;
 };
 
 /// Places a UI object inside its parent's rectangle. Every UI object has one.
@@ -132,6 +135,32 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
-    /// Pivot position in the parent's local space and this rectangle's size.
-    void place(Vec2& pivotInParent, Vec2& size) const;
+    /// What the placement is worked out from: the fields, the object's scale and rotation and the
+    /// parent's placement (or the canvas size at the top).
+    struct Inputs {
+        Vec2 anchorMin;
+        Vec2 anchorMax;
+        Vec2 pivot;
+        Vec2 sizeDelta;
+        Vec2 anchoredPosition;
+        Vec3 scale;
+        float rotation = 0;
+        Rect parentRect;
+        Affine2 parentToCanvas;
+        bool hasParent = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    /// Where this rectangle lies, recomputed only when its inputs differ from the last time.
+    struct Placement {
+        Vec2 pivotInParent; ///< in the parent's local space
+        Rect rect;          ///< in local space
+        Affine2 toCanvas;   ///< local space to canvas space
+    };
+    [[nodiscard]] const Placement& placement() const;
+
+    mutable Inputs inputs_;
+    mutable Placement placement_;
+    mutable bool placed_ = false;
+    mutable const GameObject* parentObject_ = nullptr; ///< the parent `parentRect_` was looked up on
+    mutable Ref<RectTransform> parentRect_;
 };
