@@ -104,11 +104,12 @@ void Canvas::rebuildGraphics()
     const float scale = scaleFactor();
     const bool rescaled = scale != builtScale_;
     builtScale_ = scale;
+    const std::uint64_t pass = ++engine().registries().uiPasses;
     for (Graphic* g : drawList()) {
         if (rescaled) {
             g->setVerticesDirty();
         }
-        g->rebuildIfNeeded();
+        g->rebuildIfNeeded(pass);
     }
 }
 
@@ -195,15 +196,16 @@ void Canvas::drawOverlay(Renderer& renderer)
     const float s = scaleFactor();
     const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
+    const std::uint64_t pass = ++engine().registries().uiPasses;
     for (Graphic* g : drawList()) {
-        g->rebuildIfNeeded();
+        g->rebuildIfNeeded(pass);
         const VertexHelper& mesh = g->mesh();
         const Color tint = g->tint();
         // Nothing to see: a fully transparent graphic still takes pointers, it is only not drawn.
         if (mesh.currentIndexCount() == 0 || tint.a <= 0 || !g->meshVisible()) {
             continue;
         }
-        const Affine2 toCanvas = g->rectTransform().localToCanvas();
+        const Affine2 toCanvas = g->rectTransform().placement(pass).toCanvas;
         vertices_.clear();
         Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
         Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};

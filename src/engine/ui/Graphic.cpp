@@ -61,14 +61,14 @@ std::shared_ptr<Texture> Graphic::mainTexture() const
     return Texture::white();
 }
 
-bool Graphic::needsRebuild() const
+bool Graphic::needsRebuild(std::uint64_t pass) const
 {
-    return dirty_ || rectTransform().rect() != builtRect_;
+    return dirty_ || rectTransform().placement(pass).rect != builtRect_;
 }
 
-bool Graphic::rebuildIfNeeded()
+bool Graphic::rebuildIfNeeded(std::uint64_t pass)
 {
-    if (!needsRebuild()) {
+    if (!needsRebuild(pass)) {
         return false;
     }
     rebuild();

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 
+#include <cstdint>
 #include <memory>
 
 class Canvas;
@@ -40,9 +41,9 @@ public:
     /// All of the above.
     void setAllDirty() { setVerticesDirty(); }
     /// Whether the next `rebuildIfNeeded` will rebuild.
-    [[nodiscard]] bool needsRebuild() const;
+    [[nodiscard]] bool needsRebuild() const { return needsRebuild(0); }
     /// Rebuilds the mesh when it is out of date; true if it did.
-    bool rebuildIfNeeded();
+    bool rebuildIfNeeded() { return rebuildIfNeeded(0); }
     /// Rebuilds the mesh now.
     void rebuild();
     /// The mesh of the last rebuild, in local space.
@@ -75,6 +76,11 @@ protected:
     Color color_{1, 1, 1, 1};
 
 private:
+    friend class Canvas;
+    /// The same within one pass of the canvas (see `RectTransform::placement`).
+    [[nodiscard]] bool needsRebuild(std::uint64_t pass) const;
+    bool rebuildIfNeeded(std::uint64_t pass);
+
     VertexHelper mesh_;
     Color tint_{1, 1, 1, 1};
     Rect builtRect_;

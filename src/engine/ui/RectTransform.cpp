@@ -51,9 +51,13 @@ RectTransform* RectTransform::parentRect() const
     if (!parent) {
         return nullptr;
     }
-    if (parent != parentObject_ || !parentRect_) {
+    // Looked up again when the parent or its components changed, or the one found died.
+    if (parent != parentObject_ || parent->components().size() != parentComponents_ ||
+        (parentHasRect_ && !parentRect_)) {
         parentObject_ = parent;
+        parentComponents_ = parent->components().size();
         parentRect_ = parent->getComponent<RectTransform>();
+        parentHasRect_ = parentRect_ != nullptr;
     }
     return parentRect_.get();
 }
@@ -63,8 +67,12 @@ Canvas* RectTransform::canvas() const
     return gameObject().getComponentInParent<Canvas>();
 }
 
-const RectTransform::Placement& RectTransform::placement() const
+const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) const
 {
+    if (pass != 0 && pass == checkedInPass_) {
+        return placement_;
+    }
+    checkedInPass_ = pass;
     // Fields are plain members that anyone may set, so the inputs are compared on every call;
     // that is a few dozen floats a level instead of redoing the whole chain above.
     Inputs now{anchorMin,
@@ -78,7 +86,7 @@ const RectTransform::Placement& RectTransform::placement() const
                {},
                false};
     if (const RectTransform* p = parentRect()) {
-        const Placement& above = p->placement();
+        const Placement& above = p->placement(pass);
         now.parentRect = above.rect;
         now.parentToCanvas = above.toCanvas;
         now.hasParent = true;

@@ -5,6 +5,8 @@
 #include "engine/core/Object.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 class Canvas;
 
@@ -156,11 +158,18 @@ private:
         Rect rect;          ///< in local space
         Affine2 toCanvas;   ///< local space to canvas space
     };
-    [[nodiscard]] const Placement& placement() const;
+    /// The placement. Within one pass of a canvas over its graphics (`pass` from the engine's
+    /// count, 0 for none), where no layout field changes, each rectangle is checked once only.
+    [[nodiscard]] const Placement& placement(std::uint64_t pass = 0) const;
+    friend class Canvas;
+    friend class Graphic;
 
     mutable Inputs inputs_;
     mutable Placement placement_;
     mutable bool placed_ = false;
+    mutable std::uint64_t checkedInPass_ = 0;
     mutable const GameObject* parentObject_ = nullptr; ///< the parent `parentRect_` was looked up on
+    mutable std::size_t parentComponents_ = 0;         ///< its component count then
     mutable Ref<RectTransform> parentRect_;
+    mutable bool parentHasRect_ = false;
 };
