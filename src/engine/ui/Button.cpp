@@ -27,6 +27,12 @@ void Button::setTargetGraphic(Graphic* graphic)
     applyTint();
 }
 
+void Button::setFocused(bool focused)
+{
+    focused_ = focused;
+    applyTint();
+}
+
 void Button::press()
 {
     if (interactable_ && isActiveAndEnabled() && onClick) {
@@ -74,7 +80,8 @@ void Button::onDisable()
 void Button::applyTint()
 {
     if (Graphic* g = targetGraphic()) {
-        g->setTint(!interactable_ ? disabledColor : (pressed_ ? pressedColor : normalColor));
+        g->setTint(!interactable_ ? disabledColor
+                                  : (pressed_ ? pressedColor : (focused_ ? focusedColor : normalColor)));
     }
 }
 
@@ -84,5 +91,7 @@ void Button::readFields(const Fields& fields)
     fields.read("normalColor", normalColor);
     fields.read("pressedColor", pressedColor);
     fields.read("disabledColor", disabledColor);
+    fields.read("focusedColor", focusedColor);
+    fields.read("isDefault", isDefault);
     fields.read("targetGraphic", target_);
 }

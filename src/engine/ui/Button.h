@@ -9,7 +9,8 @@
 class Graphic;
 
 /// A tappable UI element: a tap (down and up on it without a drag) calls `onClick`. While held it
-/// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`.
+/// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`; while keys
+/// focus it (see `EventSystem`), with `focusedColor`.
 class Button final : public Component, public PointerHandler {
 public:
     /// What a tap does; bound by the scene. Runs during the event system's update.
@@ -20,11 +21,19 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     /// Tint when not interactable.
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// Tint while focused by keys: the warm gold of the HUD's highlights.
+    Color focusedColor{1, 0.86f, 0.42f, 1};
+    /// Whether Enter, Space or a pad's A press this button when nothing is focused.
+    bool isDefault = false;
 
     /// Whether taps do anything.
     [[nodiscard]] bool interactable() const { return interactable_; }
     /// Turns taps on or off and shows it by the tint.
     void setInteractable(bool interactable);
+    /// Whether keys focus the button now.
+    [[nodiscard]] bool focused() const { return focused_; }
+    /// Shows or drops the focus tint; the event system calls it.
+    void setFocused(bool focused);
     /// Whether a pointer holds the button now.
     [[nodiscard]] bool pressed() const { return pressed_; }
     /// The graphic tinted; the graphic on the same object unless set.
@@ -54,4 +63,5 @@ private:
     Ref<Graphic> target_;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool focused_ = false;
 };
