@@ -29,7 +29,16 @@ void Button::setTargetGraphic(Graphic* graphic)
 
 void Button::setFocused(bool focused)
 {
+    if (focused == focused_) {
+        return;
+    }
     focused_ = focused;
+    if (focused) {
+        restScale_ = gameObject().localScale();
+        gameObject().setLocalScale(restScale_ * FOCUS_SCALE);
+    } else {
+        gameObject().setLocalScale(restScale_);
+    }
     applyTint();
 }
 
@@ -71,6 +80,7 @@ void Button::onEnable()
 
 void Button::onDisable()
 {
+    setFocused(false);
     pressed_ = false;
     if (Graphic* g = targetGraphic()) {
         g->setTint({1, 1, 1, 1});

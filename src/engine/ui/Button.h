@@ -10,7 +10,8 @@ class Graphic;
 
 /// A tappable UI element: a tap (down and up on it without a drag) calls `onClick`. While held it
 /// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`; while keys
-/// focus it (see `EventSystem`), with `focusedColor`.
+/// focus it (see `EventSystem`), with `focusedColor`, and it grows by `FOCUS_SCALE` so the focus
+/// shows on buttons of any colour.
 class Button final : public Component, public PointerHandler {
 public:
     /// What a tap does; bound by the scene. Runs during the event system's update.
@@ -22,7 +23,9 @@ public:
     /// Tint when not interactable.
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     /// Tint while focused by keys: the warm gold of the HUD's highlights.
-    Color focusedColor{1, 0.86f, 0.42f, 1};
+    Color focusedColor{1, 0.9f, 0.6f, 1};
+    /// How much a focused button grows.
+    static constexpr float FOCUS_SCALE = 1.12f;
     /// Whether Enter, Space or a pad's A press this button when nothing is focused.
     bool isDefault = false;
 
@@ -64,4 +67,5 @@ private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool focused_ = false;
+    Vec3 restScale_{1, 1, 1}; ///< the scale before focus grew it
 };
