@@ -70,8 +70,9 @@ public:
     /// The smallest window, where the 1920x1080 layout at a third of its size is still legible.
     static constexpr int MIN_WINDOW_WIDTH = 640;
     static constexpr int MIN_WINDOW_HEIGHT = 360;
-    /// The proportions, width to height, the 1920x1080 layout is drawn at without bars.
-    static constexpr std::pair<int, int> MIN_ASPECT{4, 3};
+    /// The proportions, width to height, the 1920x1080 layout is drawn at without bars: from its
+    /// own, as on the narrowest phones it was made for, to the widest.
+    static constexpr std::pair<int, int> MIN_ASPECT{16, 9};
     static constexpr std::pair<int, int> MAX_ASPECT{21, 9};
     /// No display is wider or taller; a stored size beyond it is damaged, not fitted.
     static constexpr int MAX_WINDOW_SIZE = 16384;

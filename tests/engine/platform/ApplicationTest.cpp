@@ -20,10 +20,11 @@ TEST(ApplicationTest, AResizedWindowBoxesTheScreenAndTheCanvasFollows)
         int screenWidth, screenHeight; // the box the game draws into
     };
     const Case cases[] = {
-        {1280, 720, 1280, 720},   // the reference proportions
-        {960, 720, 960, 720},     // 4:3, the tallest drawn whole
-        {800, 900, 800, 600},     // taller: bars above and below
-        {640, 2000, 640, 480},    // far taller
+        {1280, 720, 1280, 720},   // the reference proportions, the tallest drawn whole
+        {960, 720, 960, 540},     // 4:3: bars above and below
+        {800, 900, 800, 450},     // taller
+        {1920, 1200, 1920, 1080}, // 16:10
+        {641, 2000, 641, 360},    // far taller, rounded down
         {2520, 1080, 2520, 1080}, // 21:9, the widest drawn whole
         {1500, 500, 1166, 500},   // wider: bars at the sides
         {1, 1, 1, 1},             // degenerate, still a screen
