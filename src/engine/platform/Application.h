@@ -18,18 +18,17 @@ class InputReplay;
 /// into a 1280x720 image in memory (SDL's software renderer; no display needed).
 ///
 /// A window draws every frame through `Graphics::drawFrame` (world sprites, then overlays such as
-/// the UI), follows its size into `Screen` at once, boxed (`boxed`; the UI's canvas scaler and the
-/// cameras follow the screen), pauses the engine while it is in the background or has lost the focus,
-/// switches between a window and the desktop in full screen on F11 or Alt+Enter, and shows the physics
-/// outlines
-/// (`DebugDraw`) while F1 is toggled on.
+/// the UI) and follows its size into `Screen` at once, boxed (`boxed`; the canvas scalers and the
+/// cameras follow the screen). It pauses the engine while it is in the background or has lost the
+/// focus, switches between a window and the desktop in full screen on F11 or Alt+Enter, and shows
+/// the physics outlines (`DebugDraw`) while F1 is toggled on.
 class Application {
 public:
     /// Where and how the window opens, and how the player left it.
     struct Window {
-        int width = WINDOW_WIDTH; ///< of the window out of full screen, points
+        int width = WINDOW_WIDTH; ///< out of full screen, points
         int height = WINDOW_HEIGHT;
-        std::optional<int> x; ///< of its top left corner on the desktop; centred when unset
+        std::optional<int> x; ///< of its frame's top left corner on the desktop; centred when unset
         std::optional<int> y;
         bool fullscreen = false; ///< the desktop in full screen
         bool operator==(const Window&) const = default;
