@@ -178,6 +178,7 @@ public:
             noteWindowed(); // where the window manager put it
         }
         opened_ = windowed_;
+        Input::openPads();
         output_.emplace(renderer_);
         Renderer::setCurrent(&*output_);
         updateScreenSize(renderer_);
@@ -230,6 +231,7 @@ public:
         output_.reset();
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
+        Input::closePads();
         // Only what this opened: the audio device may still be open.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return status;
