@@ -98,6 +98,7 @@ void updateScreenSize(SDL_Renderer* renderer)
     }
 }
 
+#ifndef __EMSCRIPTEN__
 /// The display that shows the title bar of a window whose top left corner is at (`x`, `y`).
 std::optional<int> displayAt(int x, int y)
 {
@@ -135,6 +136,7 @@ Application::Window fitted(Application::Window wanted)
     }
     return wanted;
 }
+#endif
 
 /// A window and its frames; the loop around `frame` is the caller's (a browser runs its own).
 class WindowLoop {
