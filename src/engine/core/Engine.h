@@ -121,6 +121,8 @@ public:
         std::vector<Canvas*> canvases;                ///< enabled, in the order they were enabled
         std::vector<EventSystem*> eventSystems;       ///< enabled, the most recently enabled last
         std::vector<Overlay*> overlays;               ///< drawn after the world (see `Renderer`)
+        std::uint64_t reparentings = 0; ///< `setParent` moves so far (canvases redo their lists)
+        std::uint64_t uiPasses = 0;     ///< canvas passes over their graphics so far
     };
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }

@@ -87,6 +87,7 @@ void GameObject::setParent(GameObject* parent)
     if (parent == parent_ || parent == this) {
         return;
     }
+    ++engine_->registries().reparentings;
     const Vec3 worldPosition = position();
     const float worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
