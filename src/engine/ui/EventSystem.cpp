@@ -130,12 +130,6 @@ std::vector<Target> targets()
     return found;
 }
 
-void showFocus(GameObject* object, bool focused)
-{
-    if (Button* b = object && !object->isDestroyed() ? object->getComponent<Button>() : nullptr) {
-        b->setFocused(focused);
-    }
-}
 } // namespace
 
 EventSystem::~EventSystem()
@@ -197,9 +191,20 @@ void EventSystem::setFocus(GameObject* target)
     if (focused_.get() == target) {
         return;
     }
-    showFocus(focused_.get(), false);
+    if (GameObject* old = focused_.get(); old && !old->isDestroyed()) {
+        old->setLocalScale(focusedRestScale_);
+        if (Button* b = old->getComponent<Button>()) {
+            b->setFocused(false);
+        }
+    }
     focused_ = target;
-    showFocus(target, true);
+    if (target) {
+        focusedRestScale_ = target->localScale();
+        target->setLocalScale(focusedRestScale_ * FOCUS_SCALE);
+        if (Button* b = target->getComponent<Button>()) {
+            b->setFocused(true);
+        }
+    }
 }
 
 void EventSystem::navigate()
