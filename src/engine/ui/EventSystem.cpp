@@ -89,6 +89,12 @@ Vec2 centreOf(const Graphic& g)
     return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
 }
 
+bool isDefaultButton(const Target& t)
+{
+    const auto* b = t.object->getComponent<Button>();
+    return b && b->isDefault;
+}
+
 /// The focusable elements in reading order, with their centres.
 std::vector<Target> targets()
 {
@@ -241,11 +247,7 @@ void EventSystem::navigate()
         return;
     }
     // Nothing focused: the default button, the only element there is, or else show where focus starts.
-    const auto isDefault = [](const Target& t) {
-        const auto* b = t.object->getComponent<Button>();
-        return b && b->isDefault;
-    };
-    const auto chosen = std::find_if(all.begin(), all.end(), isDefault);
+    const auto chosen = std::find_if(all.begin(), all.end(), isDefaultButton);
     if (chosen != all.end() || all.size() == 1) {
         (void)Input::takeNav(NavKey::Submit);
         tap(*(chosen != all.end() ? chosen : all.begin())->object);
@@ -265,10 +267,7 @@ void EventSystem::moveFocus(int step, Vec2 direction)
         std::find_if(all.begin(), all.end(), [&](const Target& t) { return t.object == focused_.get(); });
     if (at == all.end()) {
         // First press: the default button, or the first (last, going back) in reading order.
-        const auto def = std::find_if(all.begin(), all.end(), [](const Target& t) {
-            const auto* b = t.object->getComponent<Button>();
-            return b && b->isDefault;
-        });
+        const auto def = std::find_if(all.begin(), all.end(), isDefaultButton);
         setFocus(def != all.end() ? def->object : (step < 0 ? all.back() : all.front()).object);
         return;
     }
