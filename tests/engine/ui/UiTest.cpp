@@ -738,6 +738,16 @@ TEST_F(UiDrawingTest, EveryChangeOfAGraphicOrOfAParentReachesTheScreen)
              panel->gameObject().setParent(&top->gameObject());
          },
          160, 90, RED},
+        {"a mask above", [this] { panel->gameObject().addComponent<RectMask>(); }, 70, 90, BLACK,
+         [this] {
+             square->rectTransform().sizeDelta = {200, 40};
+         }},
+        {"the mask gone", [this] { engine.destroy(panel->gameObject().getComponent<RectMask>()); }, 70, 90,
+         RED,
+         [this] {
+             square->rectTransform().sizeDelta = {200, 40};
+             panel->gameObject().addComponent<RectMask>();
+         }},
         {"a new graphic",
          [this] {
              image("new", {20, 20}, {100, 50})->setColor(BLUE);
