@@ -472,6 +472,38 @@ TEST_F(UiTest, ElasticReturnAndInertiaRunOnRealTimeWhileTheGameIsFrozen)
     EXPECT_GT(scroll->velocity().x, speed) << "slower after half a real second";
 }
 
+TEST_F(UiTest, AScrollViewsBoundsFollowItsContentAndItsView)
+{
+    RectTransform* view = place("view", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
+    auto* scroll = view->gameObject().addComponent<ScrollRect>();
+    RectTransform* content = place("content", {0, 0}, {0, 1}, {0, 0.5f}, {1800, 0}, {}, &view->gameObject());
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    frame();
+    struct Case {
+        const char* change;
+        Vec2 contentSize;
+        Vec2 viewSize;
+        float viewScale;
+        float end; ///< the content's position when scrolled to its right end
+    };
+    for (const Case c : {Case{"as built", {1800, 0}, {600, 300}, 1, -1200},
+                         Case{"content wider", {2400, 0}, {600, 300}, 1, -1800},
+                         Case{"view wider", {2400, 0}, {1200, 300}, 1, -1200},
+                         Case{"content narrower than the view", {900, 0}, {1200, 300}, 1, 0},
+                         Case{"view scaled", {1800, 0}, {600, 300}, 2, -1200}}) {
+        content->sizeDelta = c.contentSize;
+        view->sizeDelta = c.viewSize;
+        view->gameObject().setLocalScale({c.viewScale, c.viewScale, 1});
+        frame();
+        scroll->setHorizontalNormalizedPosition(1);
+        EXPECT_NEAR(content->anchoredPosition.x, c.end, 1e-3f) << c.change;
+        scroll->setHorizontalNormalizedPosition(0);
+        EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f) << c.change;
+    }
+}
+
 // --- drawing ------------------------------------------------------------------------------
 
 TEST_F(UiTest, GraphicsRebuildWhenTheirRectangleOrFieldsChange)
