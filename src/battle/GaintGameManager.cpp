@@ -1,5 +1,6 @@
 #include "battle/GaintGameManager.h"
 
+#include "battle/FocusPause.h"
 #include "battle/OneLevelMode.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
@@ -67,6 +68,13 @@ void GaintGameManager::readFields(const Fields& fields)
     fields.read("starTxtColorFail", starTxtColorFail);
     starFail = readSprite(fields, "starFail");
     fields.read("timeCount", timeCount);
+}
+
+void GaintGameManager::awake()
+{
+    auto* focus = gameObject().addComponent<FocusPause>();
+    focus->canPause = [this] { return !decided_; };
+    focus->pause = [this] { openPausePanel(); };
 }
 
 void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
@@ -231,16 +239,23 @@ void GaintGameManager::fail()
 
 void GaintGameManager::pause()
 {
+    if (openPausePanel()) {
+        SoundManager::instance().playClick();
+        showInterstitial();
+    }
+}
+
+bool GaintGameManager::openPausePanel()
+{
     // The pause screen covers its own button; a second press would save the frozen scale.
     if (isShown(pausePanel)) {
-        return;
+        return false;
     }
     EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    SoundManager::instance().playClick();
     show(pausePanel, true);
     lastScaleTime = Time::timeScale();
     Time::setTimeScale(0);
-    showInterstitial();
+    return true;
 }
 
 void GaintGameManager::resume()
@@ -321,10 +336,16 @@ void GaintGameManager::publishFigures()
         playerHP_ = player->HP;
         playerHPBase_ = player->HP_BASE;
     }
+    const Figures figures{level,     result_,   stars_,       timeCount ? timeCount->getTimeCount() : 0,
+                          killCount, playerHP_, playerHPBase_};
+    if (figures == published_) {
+        return;
+    }
+    published_ = figures;
     Report::set("level", level);
     Report::set("result", result_ == Result::Win ? Json(WIN) : result_ == Result::Fail ? Json(FAIL) : Json());
     Report::set("stars", stars_);
-    Report::set("timeCount", timeCount ? timeCount->getTimeCount() : 0);
+    Report::set("timeCount", figures.timeCount);
     Report::set("kills", killCount);
     Report::set("playerHP", playerHP_);
     Report::set("HP_BASE", playerHPBase_);

@@ -8,6 +8,7 @@
 #include "services/EventSubscription.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class GameObject;
@@ -87,7 +88,8 @@ public:
 
     // Screen actions, bound to buttons by the scene.
 
-    /// Pause button: freezes the battle and shows the pause screen.
+    /// Pause button: freezes the battle and shows the pause screen. Leaving the foreground opens
+    /// it too, unless the battle is decided.
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
@@ -110,6 +112,8 @@ public:
     [[nodiscard]] int stars() const { return stars_; }
 
 protected:
+    /// Pauses the battle when the app leaves the foreground (FocusPause).
+    void awake() override;
     void start() override;
     /// Keeps the run report's figures current.
     void lateUpdate() override;
@@ -117,6 +121,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    /// Freezes the battle under the pause screen; false if it is open already.
+    bool openPausePanel();
     void showResultPanel(bool won);
     void fillMissionTexts();
     void missStar(Image* star, Text* text);
@@ -132,4 +138,16 @@ private:
     int stars_ = 0;
     float playerHP_ = 0;
     float playerHPBase_ = 0;
+    /// What publishFigures last put in the run report; the report is written again only on a change.
+    struct Figures {
+        int level;
+        Result result;
+        int stars;
+        int timeCount;
+        int kills;
+        float playerHP;
+        float playerHPBase;
+        bool operator==(const Figures&) const = default;
+    };
+    std::optional<Figures> published_;
 };

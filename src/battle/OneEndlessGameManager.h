@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "services/EventSubscription.h"
 
+#include <optional>
 #include <string_view>
 
 class GameObject;
@@ -56,7 +57,8 @@ public:
 
     // Screen actions, bound to buttons by the scene.
 
-    /// Pause button: freezes the battle and shows the pause screen.
+    /// Pause button: freezes the battle and shows the pause screen. Leaving the foreground opens
+    /// it too, unless a fall is pending or the result panel shows.
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
@@ -79,6 +81,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    /// Freezes the battle under the pause screen; false if it is open already.
+    bool openPausePanel();
     void leaveTo(std::string_view scene);
     void publishFigures() const;
     void logRunEnd();
@@ -86,6 +90,18 @@ private:
     Ref<OneEndlessManGenManager> gen_;
     int deaths_ = 0;            ///< falls of the player in this run
     bool runEndLogged_ = false; ///< the finished run went to analytics
+    /// What publishFigures last put in the run report; the report is written again only on a change.
+    struct Figures {
+        int kills;
+        int enemiesCreated;
+        int revivals;
+        float playerHP;
+        int deaths;
+        bool runOver;
+        int timeCount;
+        bool operator==(const Figures&) const = default;
+    };
+    mutable std::optional<Figures> published_;
     EventSubscription dieSubscription_;
     EventSubscription coinSubscription_;
 };
