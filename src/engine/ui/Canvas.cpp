@@ -97,8 +97,8 @@ void Canvas::graphicsChanged(const Engine& engine)
 
 const std::vector<Canvas::DrawEntry>& Canvas::drawList()
 {
-    // Graphics and masks announce coming and going through their enable hooks; a move to another
-    // parent shows in the engine's count.
+    // Graphics and masks announce coming and going through their hooks; a move to another parent
+    // shows in the engine's count.
     const std::uint64_t reparentings = engine().registries().reparentings;
     if (drawListStale_ || reparentings != drawListReparentings_) {
         drawList_.clear();
@@ -192,6 +192,7 @@ void Canvas::onDisable()
 {
     std::erase(engine().registries().canvases, this);
     graphicsChanged(engine());
+    drawListStale_ = true; // no longer told of changes while disabled
     if (registered_) {
         Renderer::removeOverlay(engine(), this);
         registered_ = false;

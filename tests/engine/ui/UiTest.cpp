@@ -811,6 +811,20 @@ TEST_F(UiDrawingTest, EveryChangeOfAGraphicOrOfAParentReachesTheScreen)
     }
 }
 
+TEST_F(UiDrawingTest, ACanvasDisabledWhileItsGraphicsGoDrawsWhatIsLeft)
+{
+    ASSERT_TRUE(out.valid());
+    draw();
+    canvas->setEnabled(false);
+    engine.destroy(&square->gameObject());
+    frame();
+    canvas->rebuildGraphics(); // must not touch the square, freed while the canvas was not told
+    canvas->setEnabled(true);
+    draw();
+    EXPECT_EQ(at(160, 90), BLACK);
+    EXPECT_TRUE(canvas->graphics().empty());
+}
+
 TEST_F(UiDrawingTest, WhatIsNotSeenIsNotDrawnButStillTakesThePointer)
 {
     ASSERT_TRUE(out.valid());
