@@ -115,34 +115,58 @@ void Text::refresh()
     key.alignment = alignment_;
     key.color = {color_.r, color_.g, color_.b, 1};
     key.outlineColor = key.outline > 0 ? outlineColor_ : Color{};
-    if (key == rendered_ && renderCount_ > 0) {
+    if (key == rendered_ && measured_) {
         return;
     }
     rendered_ = key;
+    measured_ = true;
+    renderFont_ = font;
     texture_.reset();
     textureScale_ = scale;
-    ++renderCount_;
-    if (text_.empty() || !font || key.pixels <= 0) {
+    pixelSize_ = {};
+    unrendered_ = false;
+    if (text_.empty() || !font || key.pixels <= 0 || !font->sized(key.pixels)) {
         return;
     }
-    TTF_Font* fill = font->sized(key.pixels);
+    // One unwrapped line: the font gives its size, and the picture waits until it is first drawn
+    // (a headless run never draws it). Several lines or wrapping: rendering tells the size.
     TTF_Font* outline = key.outline > 0 ? font->sized(key.pixels, key.outline) : nullptr;
+    TTF_Font* outer = outline ? outline : font->sized(key.pixels);
+    int w = 0;
+    int h = 0;
+    if (key.wrapPixels == 0 && text_.find('\n') == std::string::npos &&
+        TTF_SizeUTF8(outer, text_.c_str(), &w, &h) == 0) {
+        pixelSize_ = {static_cast<float>(w), static_cast<float>(h)};
+        unrendered_ = true;
+        return;
+    }
+    render();
+}
+
+void Text::render() const
+{
+    unrendered_ = false;
+    const Key& key = rendered_;
+    const std::shared_ptr<Font>& font = renderFont_;
+    TTF_Font* fill = font ? font->sized(key.pixels) : nullptr;
+    TTF_Font* outline = fill && key.outline > 0 ? font->sized(key.pixels, key.outline) : nullptr;
     if (!fill) {
         return;
     }
-    const auto render = [&](TTF_Font* f, Color c) {
-        TTF_SetFontWrappedAlign(f, wrappedAlign(alignment_));
-        return TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), opaque(c),
+    ++renderCount_;
+    const auto draw = [&](TTF_Font* f, Color c) {
+        TTF_SetFontWrappedAlign(f, wrappedAlign(key.alignment));
+        return TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), opaque(c),
                                               static_cast<Uint32>(key.wrapPixels));
     };
-    SDL_Surface* surface = render(fill, color_);
+    SDL_Surface* surface = draw(fill, key.color);
     if (!surface) {
-        Log::warning("text: cannot render \"" + text_ + "\": " + TTF_GetError());
+        Log::warning("text: cannot render \"" + key.text + "\": " + TTF_GetError());
         return;
     }
     if (outline) {
         // The outlined glyphs underneath, the plain ones on top, offset by the outline width.
-        if (SDL_Surface* under = render(outline, outlineColor_)) {
+        if (SDL_Surface* under = draw(outline, key.outlineColor)) {
             SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
             SDL_Rect at{key.outline, key.outline, surface->w, surface->h};
             SDL_BlitSurface(surface, nullptr, under, &at);
@@ -151,20 +175,25 @@ void Text::refresh()
         }
     }
     texture_ = Texture::fromSurface(surface);
+    if (texture_) {
+        pixelSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+    }
 }
 
 Vec2 Text::preferredSize()
 {
     refresh();
-    if (!texture_ || textureScale_ <= 0) {
+    if (textureScale_ <= 0) {
         return {};
     }
-    return {static_cast<float>(texture_->width()) / textureScale_,
-            static_cast<float>(texture_->height()) / textureScale_};
+    return pixelSize_ / textureScale_;
 }
 
 std::shared_ptr<Texture> Text::mainTexture() const
 {
+    if (unrendered_) {
+        render();
+    }
     return texture_ ? texture_ : Texture::white();
 }
 

@@ -58,10 +58,10 @@ public:
 
     /// The rendered text's size in canvas units (0 x 0 for no text or no font).
     [[nodiscard]] Vec2 preferredSize();
-    /// How many times the text was rendered (for checking the cache).
+    /// How many times the text's picture was made (for checking the cache).
     [[nodiscard]] int renderCount() const { return renderCount_; }
 
-    /// The rendered text picture, or white when there is none.
+    /// The rendered text picture, made on first use after a change; white when there is none.
     [[nodiscard]] std::shared_ptr<Texture> mainTexture() const override;
     /// One quad of the rendered text, placed by `alignment`.
     void populateMesh(VertexHelper& vh) override;
@@ -70,8 +70,11 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
-    /// Renders the picture again if what it shows changed.
+    /// Takes in what the text shows: its size now, its picture now or (one unwrapped line) when first
+    /// drawn.
     void refresh();
+    /// Makes the picture of `rendered_`.
+    void render() const;
     [[nodiscard]] float pixelScale() const;
 
     std::string text_;
@@ -93,8 +96,12 @@ private:
         Color outlineColor;
         bool operator==(const Key&) const = default;
     };
-    Key rendered_;
-    std::shared_ptr<Texture> texture_;
-    float textureScale_ = 1; ///< pixels per canvas unit the picture was rendered at
-    int renderCount_ = 0;
+    Key rendered_;                     ///< what the picture shows (or will, once drawn)
+    bool measured_ = false;            ///< rendered_ is current
+    std::shared_ptr<Font> renderFont_; ///< keeps rendered_.font open
+    mutable std::shared_ptr<Texture> texture_;
+    mutable bool unrendered_ = false; ///< the size is known, the picture not made yet
+    mutable Vec2 pixelSize_;          ///< the picture's size in pixels
+    float textureScale_ = 1;          ///< pixels per canvas unit the picture was rendered at
+    mutable int renderCount_ = 0;
 };

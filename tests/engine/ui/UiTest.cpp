@@ -591,6 +591,33 @@ TEST_F(UiTest, ACanvasDrawsLaterSiblingsOnTopAndMasksClipTheirChildren)
     EXPECT_TRUE(near(out.pixel(20, 100), {0, 0, 0, 1})) << "outside the mask";
 }
 
+TEST_F(UiTest, AMeasuredLineHasTheSizeOfItsPicture)
+{
+    // A line is placed by its measured size before its picture exists: the two must agree exactly.
+    struct Case {
+        const char* text;
+        int fontSize;
+        float outline;
+    };
+    const Case cases[] = {
+        {"0", 36, 0},          {"LEVEL 12", 28, 0}, {"FIGHT!", 220, 6}, {"+25", 60, 3},
+        {"Brute", 44, 0},      {"x", 10, 1},        {"1200", 72, 4},    {"Tab, arrows or d-pad", 30, 0},
+        {"  spaced  ", 40, 2}, {"ÄÖÜ é ß", 48, 0},  {"g y j q", 90, 5}, {"WWW iii", 64, 0},
+    };
+    RectTransform* rt = place("label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1800, 300});
+    auto* text = rt->gameObject().addComponent<Text>();
+    for (const Case& c : cases) {
+        text->setText(c.text);
+        text->setFontSize(c.fontSize);
+        text->setOutline(c.outline);
+        const Vec2 measured = text->preferredSize();
+        const std::shared_ptr<Texture> picture = text->mainTexture();
+        ASSERT_NE(picture, Texture::white()) << c.text;
+        EXPECT_EQ(text->preferredSize(), measured)
+            << c.text << " at " << c.fontSize << ", outline " << c.outline;
+    }
+}
+
 TEST_F(UiTest, TextRendersOnlyWhenWhatItShowsChanges)
 {
     RectTransform* rt = place("label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100});
@@ -598,20 +625,25 @@ TEST_F(UiTest, TextRendersOnlyWhenWhatItShowsChanges)
     text->setText("Stick Fight");
     text->setFontSize(40);
     frame();
-    ASSERT_EQ(text->mesh().currentVertCount(), 4) << "the bundled font renders";
+    ASSERT_EQ(text->mesh().currentVertCount(), 4) << "the bundled font measures";
     const Vec2 size = text->preferredSize();
     EXPECT_GT(size.x, 100);
     EXPECT_GT(size.y, 30);
+    EXPECT_EQ(text->renderCount(), 0) << "a line not drawn yet needs no picture";
+    (void)text->mainTexture(); // as drawing asks for it
     EXPECT_EQ(text->renderCount(), 1);
 
     text->setColor({1, 1, 1, 0.5f}); // alpha only
     frame();
+    (void)text->mainTexture();
     EXPECT_EQ(text->renderCount(), 1);
     EXPECT_EQ(text->mesh().vertex(0).color.a, 128);
 
     text->setText("Stick Fight!");
     text->setOutline(2);
     frame();
+    (void)text->mainTexture();
+    (void)text->mainTexture();
     EXPECT_EQ(text->renderCount(), 2);
 
     text->setAlignment(Text::Alignment::UpperLeft);
