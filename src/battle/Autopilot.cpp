@@ -126,18 +126,26 @@ void Autopilot::tapGuide()
     guideSeen_.reset();
 }
 
+void Autopilot::steer(ManPlayer* fighter, Man* target)
+{
+    assigned_ = true;
+    pilot_ = fighter;
+    target_ = target;
+}
+
 void Autopilot::update()
 {
     tapGuide();
     answerOffer();
     const OneEndlessManGenManager* gen =
         endless_ ? endless_->gameObject().getComponent<OneEndlessManGenManager>() : nullptr;
-    ManPlayer* player = gen ? gen->manPlayer.get() : engine().findObjectOfType<ManPlayer>();
+    ManPlayer* player =
+        assigned_ ? pilot_.get() : (gen ? gen->manPlayer.get() : engine().findObjectOfType<ManPlayer>());
     if (!player || player->isDie) {
         return;
     }
-    const ManAI* enemy = nearestEnemy(*player);
-    if (!enemy) {
+    const Man* enemy = assigned_ ? target_.get() : nearestEnemy(*player);
+    if (!enemy || !enemy->isAlive()) {
         player->dragEnd();
         return;
     }
