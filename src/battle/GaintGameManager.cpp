@@ -1,5 +1,6 @@
 #include "battle/GaintGameManager.h"
 
+#include "battle/FocusPause.h"
 #include "battle/OneLevelMode.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
@@ -67,6 +68,13 @@ void GaintGameManager::readFields(const Fields& fields)
     fields.read("starTxtColorFail", starTxtColorFail);
     starFail = readSprite(fields, "starFail");
     fields.read("timeCount", timeCount);
+}
+
+void GaintGameManager::awake()
+{
+    auto* focus = gameObject().addComponent<FocusPause>();
+    focus->canPause = [this] { return !decided_; };
+    focus->pause = [this] { openPausePanel(); };
 }
 
 void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
@@ -231,16 +239,23 @@ void GaintGameManager::fail()
 
 void GaintGameManager::pause()
 {
+    if (openPausePanel()) {
+        SoundManager::instance().playClick();
+        showInterstitial();
+    }
+}
+
+bool GaintGameManager::openPausePanel()
+{
     // The pause screen covers its own button; a second press would save the frozen scale.
     if (isShown(pausePanel)) {
-        return;
+        return false;
     }
     EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    SoundManager::instance().playClick();
     show(pausePanel, true);
     lastScaleTime = Time::timeScale();
     Time::setTimeScale(0);
-    showInterstitial();
+    return true;
 }
 
 void GaintGameManager::resume()

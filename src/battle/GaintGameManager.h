@@ -87,7 +87,8 @@ public:
 
     // Screen actions, bound to buttons by the scene.
 
-    /// Pause button: freezes the battle and shows the pause screen.
+    /// Pause button: freezes the battle and shows the pause screen. Leaving the foreground opens
+    /// it too, unless the battle is decided.
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] int stars() const { return stars_; }
 
 protected:
+    /// Pauses the battle when the app leaves the foreground (FocusPause).
+    void awake() override;
     void start() override;
     /// Keeps the run report's figures current.
     void lateUpdate() override;
@@ -117,6 +120,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    /// Freezes the battle under the pause screen; false if it is open already.
+    bool openPausePanel();
     void showResultPanel(bool won);
     void fillMissionTexts();
     void missStar(Image* star, Text* text);

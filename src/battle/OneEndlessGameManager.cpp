@@ -1,5 +1,6 @@
 #include "battle/OneEndlessGameManager.h"
 
+#include "battle/FocusPause.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
@@ -53,6 +54,10 @@ void OneEndlessGameManager::readFields(const Fields& fields)
 void OneEndlessGameManager::awake()
 {
     gen_ = gameObject().getComponent<OneEndlessManGenManager>();
+    auto* focus = gameObject().addComponent<FocusPause>();
+    // Not while a fall is pending or the result panel (the relive offer, the score) shows.
+    focus->canPause = [this] { return !isInvoking(FAIL) && !isShown(resultPanel); };
+    focus->pause = [this] { openPausePanel(); };
     SoundManager::instance().playBgMusic(true);
     EventService& bus = EventService::Instance();
     dieSubscription_ =
@@ -145,15 +150,22 @@ bool OneEndlessGameManager::runOver() const
 
 void OneEndlessGameManager::pause()
 {
+    if (openPausePanel()) {
+        SoundManager::instance().playClick();
+    }
+}
+
+bool OneEndlessGameManager::openPausePanel()
+{
     // The pause screen covers its own button; a second press would save the frozen scale.
     if (isShown(pausePanel)) {
-        return;
+        return false;
     }
     EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    SoundManager::instance().playClick();
     show(pausePanel, true);
     lastScaleTime = Time::timeScale();
     Time::setTimeScale(0);
+    return true;
 }
 
 void OneEndlessGameManager::resume()

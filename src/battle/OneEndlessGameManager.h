@@ -56,7 +56,8 @@ public:
 
     // Screen actions, bound to buttons by the scene.
 
-    /// Pause button: freezes the battle and shows the pause screen.
+    /// Pause button: freezes the battle and shows the pause screen. Leaving the foreground opens
+    /// it too, unless a fall is pending or the result panel shows.
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
@@ -79,6 +80,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    /// Freezes the battle under the pause screen; false if it is open already.
+    bool openPausePanel();
     void leaveTo(std::string_view scene);
     void publishFigures() const;
     void logRunEnd();

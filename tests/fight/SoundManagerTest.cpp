@@ -214,4 +214,27 @@ TEST_F(SoundManagerTest, PauseResumeAndStop)
     EXPECT_TRUE(sound.isBgPlaying()) << "stopping the short sounds leaves the music";
 }
 
+// The app in the background (window focus lost, minimised) holds the music where it is; coming
+// back plays it on from there, but not over the player's own pause.
+TEST_F(SoundManagerTest, MusicWaitsWhileTheAppIsAwayAndComesBack)
+{
+    SoundManager& sound = SoundManager::instance();
+    sound.playBgMusic(true);
+    advanceRealTo(1.0);
+    engine.setAppPaused(true);
+    EXPECT_FALSE(sound.isBgPlaying());
+    advanceRealTo(4.0);
+    engine.setAppPaused(false);
+    EXPECT_TRUE(sound.isBgPlaying());
+    EXPECT_EQ(sound.getBgAudio()->clip()->name(), "bg_fight");
+    EXPECT_NEAR(sound.getBgAudio()->time(), 1.0, 1e-6) << "on from where it stopped";
+
+    sound.bgPause();
+    engine.setAppPaused(true);
+    engine.setAppPaused(false);
+    EXPECT_FALSE(sound.isBgPlaying()) << "the player's pause outlasts the app's";
+    sound.bgResume();
+    EXPECT_TRUE(sound.isBgPlaying());
+}
+
 } // namespace

@@ -45,6 +45,9 @@ public:
     /// Whether the service watches the network to reload ads when it comes back.
     virtual void shouldTrackNetworkState(bool track) = 0;
 
+    /// Whether a full-screen ad is open and holds the game's time scale until it closes.
+    [[nodiscard]] virtual bool holdsTime() const { return false; }
+
     [[nodiscard]] const Figures& figures() const { return figures_; }
 
     /// An interstitial was closed.

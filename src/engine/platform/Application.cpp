@@ -166,6 +166,7 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
+        Input::openPads();
         output_.emplace(renderer_);
         Renderer::setCurrent(&*output_);
         updateScreenSize(renderer_);
@@ -213,6 +214,7 @@ public:
         output_.reset();
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
+        Input::closePads();
         // Only what this opened: the audio device may still be open.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return status;

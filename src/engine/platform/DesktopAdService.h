@@ -57,6 +57,7 @@ public:
     void hideBanner() override;
     void setPaused(bool paused) override;
     void shouldTrackNetworkState(bool track) override;
+    [[nodiscard]] bool holdsTime() const override { return showing_ != Showing::Nothing && stopsGame_; }
 
     [[nodiscard]] bool bannerVisible() const;
     [[nodiscard]] bool interstitialVisible() const;

@@ -1,18 +1,33 @@
 #include "engine/platform/Input.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
+/// One gamepad slot: the SDL controller in it (none in tests) and its left stick.
+struct Pad {
+    SDL_JoystickID id = -1; ///< -1: free
+    SDL_GameController* controller = nullptr;
+    Vec2 stick; ///< raw, each axis -1..1, y up
+};
+
 struct State {
     Vec2 position;
     std::vector<int> down; ///< ids of pointers held down
     std::vector<PointerEvent> events;
     bool back = false;
+    std::array<bool, 8> keys{}; ///< by SteerKey
+    std::array<Pad, Input::PAD_SLOTS> pads{};
+    bool padsOpen = false; ///< whether openPads started SDL's game controllers
 };
 
 State& state()
@@ -20,7 +35,139 @@ State& state()
     static State s;
     return s;
 }
+bool held(SteerKey key)
+{
+    return state().keys[static_cast<size_t>(key)];
+}
+
+/// The key direction of a WASD-like group, each axis -1, 0 or 1, y up.
+Vec2 keyAxes(SteerKey up, SteerKey left, SteerKey down, SteerKey right)
+{
+    return {static_cast<float>(held(right)) - static_cast<float>(held(left)),
+            static_cast<float>(held(up)) - static_cast<float>(held(down))};
+}
+
+/// A stick past its dead zone, rescaled so the edge of the dead zone is 0 and full tilt is 1.
+Vec2 stickPastDeadZone(Vec2 raw)
+{
+    const float length = raw.length();
+    if (length <= Input::STICK_DEAD_ZONE) {
+        return {};
+    }
+    const float scaled = std::min(1.0f, (length - Input::STICK_DEAD_ZONE) / (1 - Input::STICK_DEAD_ZONE));
+    return raw / length * scaled;
+}
+
+/// At most length 1: keys held together and sticks add up, but never steer harder than a full drag.
+Vec2 clampToUnit(Vec2 v)
+{
+    const float length = v.length();
+    return length > 1 ? v / length : v;
+}
+
+std::optional<SteerKey> steerKeyOf(SDL_Scancode code)
+{
+    switch (code) {
+    case SDL_SCANCODE_W:
+        return SteerKey::W;
+    case SDL_SCANCODE_A:
+        return SteerKey::A;
+    case SDL_SCANCODE_S:
+        return SteerKey::S;
+    case SDL_SCANCODE_D:
+        return SteerKey::D;
+    case SDL_SCANCODE_UP:
+        return SteerKey::Up;
+    case SDL_SCANCODE_LEFT:
+        return SteerKey::Left;
+    case SDL_SCANCODE_DOWN:
+        return SteerKey::Down;
+    case SDL_SCANCODE_RIGHT:
+        return SteerKey::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+Pad* padWithId(SDL_JoystickID id)
+{
+    for (Pad& pad : state().pads) {
+        if (pad.id == id) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
+/// Full stick tilt in SDL's axis units.
+constexpr float AXIS_MAX = 32767.0f;
 } // namespace
+
+Vec2 Input::steerVector(SteerSeat seat)
+{
+    const State& s = state();
+    const Vec2 wasd = keyAxes(SteerKey::W, SteerKey::A, SteerKey::S, SteerKey::D);
+    const Vec2 arrows = keyAxes(SteerKey::Up, SteerKey::Left, SteerKey::Down, SteerKey::Right);
+    switch (seat) {
+    case SteerSeat::Left:
+        return clampToUnit(wasd.normalized() + stickPastDeadZone(s.pads[0].stick));
+    case SteerSeat::Right:
+        return clampToUnit(arrows.normalized() + stickPastDeadZone(s.pads[1].stick));
+    case SteerSeat::Solo:
+        break;
+    }
+    Vec2 v = (wasd + arrows).normalized();
+    for (const Pad& pad : s.pads) {
+        v += stickPastDeadZone(pad.stick);
+    }
+    return clampToUnit(v);
+}
+
+void Input::feedSteerKey(SteerKey key, bool down)
+{
+    state().keys[static_cast<size_t>(key)] = down;
+}
+
+void Input::feedStick(int slot, Vec2 stick)
+{
+    if (slot < 0 || slot >= PAD_SLOTS) {
+        return;
+    }
+    state().pads[static_cast<size_t>(slot)].stick = {std::clamp(stick.x, -1.0f, 1.0f),
+                                                     std::clamp(stick.y, -1.0f, 1.0f)};
+}
+
+void Input::releaseSteering()
+{
+    State& s = state();
+    s.keys.fill(false);
+    for (Pad& pad : s.pads) {
+        pad.stick = {};
+    }
+}
+
+void Input::openPads()
+{
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::info(std::string("no gamepads: ") + SDL_GetError());
+        return;
+    }
+    state().padsOpen = true;
+}
+
+void Input::closePads()
+{
+    State& s = state();
+    for (Pad& pad : s.pads) {
+        if (pad.controller) {
+            SDL_GameControllerClose(pad.controller);
+        }
+        pad = Pad{};
+    }
+    if (std::exchange(s.padsOpen, false)) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+}
 
 Vec2 Input::pointerPosition()
 {
@@ -108,12 +255,49 @@ bool Input::handleSdlEvent(const SDL_Event& event)
             {Kind::Up, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
     case SDL_KEYDOWN:
-        if (!event.key.repeat &&
+    case SDL_KEYUP:
+        if (const auto key = steerKeyOf(event.key.keysym.scancode)) {
+            feedSteerKey(*key, event.type == SDL_KEYDOWN);
+            return true;
+        }
+        if (event.type == SDL_KEYDOWN && !event.key.repeat &&
             (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
             feedBack();
             return true;
         }
         return false;
+    case SDL_CONTROLLERDEVICEADDED: {
+        const auto free =
+            std::find_if(state().pads.begin(), state().pads.end(), [](const Pad& pad) { return pad.id < 0; });
+        SDL_GameController* controller =
+            free == state().pads.end() ? nullptr : SDL_GameControllerOpen(event.cdevice.which);
+        if (!controller) {
+            return true;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (padWithId(id)) { // already open: SDL reports pads present at start-up once more
+            SDL_GameControllerClose(controller);
+            return true;
+        }
+        *free = Pad{id, controller, {}};
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (Pad* pad = padWithId(event.cdevice.which)) {
+            SDL_GameControllerClose(pad->controller);
+            *pad = Pad{};
+        }
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (Pad* pad = padWithId(event.caxis.which)) {
+            const float value = static_cast<float>(event.caxis.value) / AXIS_MAX;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                pad->stick.x = std::clamp(value, -1.0f, 1.0f);
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                pad->stick.y = std::clamp(-value, -1.0f, 1.0f); // SDL's y points down
+            }
+        }
+        return true;
     default:
         return false;
     }

@@ -15,6 +15,12 @@ struct PointerEvent {
     int id = 0;
 };
 
+/// Who a steering input belongs to: the one player of a battle, or a side of a versus match.
+enum class SteerSeat { Solo, Left, Right };
+
+/// The keys that steer: WASD and the arrows.
+enum class SteerKey { W, A, S, D, Up, Left, Down, Right };
+
 /// Pointer and key input of the current frame. The application feeds it from SDL's events;
 /// tests and the autopilot feed it directly.
 class Input {
@@ -31,10 +37,34 @@ public:
     /// press does one thing (an ad closing, or else the screen's back action).
     [[nodiscard]] static bool takeBack();
 
+    /// Largest gamepad slots tracked; a pad plugged in takes the lowest free slot, so the second
+    /// player's pad stays second when the first one is pulled.
+    static constexpr int PAD_SLOTS = 4;
+    /// Stick deflection (0..1) below which a stick counts as centred.
+    static constexpr float STICK_DEAD_ZONE = 0.25f;
+
+    /// This frame's steering from keys and gamepad sticks for `seat`: zero, or a vector of length
+    /// at most 1 in the drag pad's axes (x right, y up; diagonals normalised, stick past its dead
+    /// zone). Solo: WASD, the arrows and every pad's left stick; Left: WASD and the first pad;
+    /// Right: the arrows and the second pad.
+    [[nodiscard]] static Vec2 steerVector(SteerSeat seat);
+
     /// Adds a pointer event to this frame's input.
     static void feedPointer(PointerEvent event);
     /// Reports the back key for this frame.
     static void feedBack();
+    /// Notes a steering key going down or up; it steers while held.
+    static void feedSteerKey(SteerKey key, bool down);
+    /// Sets the left stick of the pad in `slot` (0 first), raw deflection in the drag pad's axes,
+    /// each axis -1..1; the dead zone applies in `steerVector`. Out-of-range slots are ignored.
+    static void feedStick(int slot, Vec2 stick);
+    /// Lets go of every steering key and centres every stick (focus lost, or a test's fresh start).
+    static void releaseSteering();
+    /// Starts SDL's game controllers (pads then arrive as events, those already plugged in too);
+    /// without them the game plays on with keys and pointer. Called by the application's window.
+    static void openPads();
+    /// Closes every open gamepad and SDL's game controllers, if `openPads` started them.
+    static void closePads();
     /// Turns an SDL event into input; true if it was one. Called by the application.
     static bool handleSdlEvent(const SDL_Event& event);
     /// Forgets this frame's events; the engine calls it at the end of every frame.

@@ -11,6 +11,8 @@ class ScriptedAdService final : public AdService {
 public:
     /// Every call so far, in order.
     std::vector<std::string> calls;
+    /// What holdsTime answers: the test's stand-in for a full-screen ad on screen.
+    bool holdingTime = false;
 
     void init(const std::string& appKey) override;
     void initRewardedVideo(const std::string& appKey) override;
@@ -21,6 +23,7 @@ public:
     void hideBanner() override;
     void setPaused(bool paused) override;
     void shouldTrackNetworkState(bool track) override;
+    [[nodiscard]] bool holdsTime() const override { return holdingTime; }
 
     /// Plays a whole rewarded video as a service would report it: ended when `watched`, then closed.
     void finishRewardedVideo(bool watched);

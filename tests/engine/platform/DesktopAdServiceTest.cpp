@@ -140,17 +140,21 @@ TEST_F(DesktopAdServiceTest, AFullScreenAdStopsTheGameUntilItCloses)
     service->init("key");
     service->loadInterstitial();
     engine.setTimeScale(0.4f);
+    EXPECT_FALSE(service->holdsTime());
     service->showInterstitial();
     EXPECT_EQ(engine.timeScale(), 0);
+    EXPECT_TRUE(service->holdsTime());
     run(5);
     EXPECT_EQ(engine.timeScale(), 0);
     service->closeAd();
     EXPECT_EQ(engine.timeScale(), 0.4f);
+    EXPECT_FALSE(service->holdsTime());
 
     // A scale set while the video plays (a countdown ending under it) is the one that comes back.
     service->showRewardedVideo();
     run(1);
     ASSERT_TRUE(service->rewardedVideoVisible());
+    EXPECT_TRUE(service->holdsTime());
     engine.setTimeScale(1);
     run(1);
     EXPECT_EQ(engine.timeScale(), 0);
