@@ -87,10 +87,10 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
     if (!number("level", level, 0, OneLevelMode::getLevelCount() - 1) || !number("seed", seed, 0, MAX_SEED)) {
         return false;
     }
-    // The piloted sides, separated by spaces ("1", "2" or "1 2").
+    // The piloted sides, separated by commas ("1", "2" or "1,2").
     if (const auto sides = tape.option("autoplay"); sides && autoplay.empty()) {
         std::istringstream words(*sides);
-        for (std::string word; words >> word;) {
+        for (std::string word; std::getline(words, word, ',');) {
             std::string why;
             const auto pilot = CommandLine::parseNumber(word, PILOT_PLAYER_1, PILOT_PLAYER_2, why);
             if (!pilot) {
@@ -394,7 +394,7 @@ int Game::main(int argc, const char* const* argv)
             std::string sides;
             for (const std::int64_t pilot : {PILOT_PLAYER_1, PILOT_PLAYER_2}) {
                 if (std::find(autoplay.begin(), autoplay.end(), pilot) != autoplay.end()) {
-                    sides += (sides.empty() ? "" : " ") + std::to_string(pilot);
+                    sides += (sides.empty() ? "" : ",") + std::to_string(pilot);
                 }
             }
             recorder->option("autoplay", sides);

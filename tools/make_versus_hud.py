@@ -85,6 +85,20 @@ def main():
     level = json.loads(LEVEL_HUD.read_text())
     hud = {"name": "VersusHud", "components": copy.deepcopy(level["components"]), "children": []}
 
+    # A drag pad per side: player 1's takes pointer drags anywhere, like the level battle's; player
+    # 2's only shows while player 2's keys or stick steer.
+    pads = []
+    for side in (1, 2):
+        pad = copy.deepcopy(child(level, "dragPad"))
+        pad["name"] = f"dragPad{side}"
+        ring = child(pad, "ring")
+        for c in ring["components"]:
+            if c["type"] == "ScrollCircle":
+                c["content"] = f"dragPad{side}/ring/knob"
+            if c["type"] == "Image":
+                c["raycastTarget"] = side == 1
+        pads.append(pad)
+
     player1 = copy.deepcopy(child(level, "playerInfo"))
     player1["name"] = "player1Info"
     player1["children"].append(wins(True))
@@ -153,7 +167,7 @@ def main():
     ]
     result["children"] = [result_window]
 
-    hud["children"] = [player1, player2, clock, copy.deepcopy(child(level, "pauseButton")), combo1, combo2,
+    hud["children"] = pads + [player1, player2, clock, copy.deepcopy(child(level, "pauseButton")), combo1, combo2,
                        banner, hint, pause, result]
     OUT.write_text(dump(hud) + "\n")
     print(f"wrote {OUT.relative_to(ROOT)}")

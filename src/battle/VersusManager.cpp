@@ -3,8 +3,10 @@
 #include "battle/Autopilot.h"
 #include "battle/BattleStage.h"
 #include "battle/CameraResize.h"
-#include "battle/DragSteering.h"
+#include "battle/DragPad.h"
 #include "battle/FighterSpawn.h"
+#include "battle/FocusPause.h"
+#include "battle/VersusSeat.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr std::array<Vec2, 2> START{Vec2{-6, 0}, Vec2{6, 0}};
 constexpr std::array<const char*, 2> INFO{"player1Info", "player2Info"};
 constexpr std::array<const char*, 2> COMBO{"combo1", "combo2"};
+constexpr std::array<const char*, 2> PAD{"dragPad1", "dragPad2"};
 /// The sides as the run report names them.
 constexpr std::array<const char*, 2> REPORT_NAME{"player1", "player2"};
 /// The sides as the screen names them.
@@ -90,6 +93,9 @@ void VersusManager::awake()
 {
     dieSubscription_ = EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(
         this, &VersusManager::onManEntityDie);
+    auto* focus = gameObject().addComponent<FocusPause>();
+    focus->canPause = [this] { return phase_ != Phase::MatchOver; };
+    focus->pause = [this] { openPausePanel(); };
     if (const auto hud = Resources::loadTemplate(HUD_TEMPLATE)) {
         hud_ = engine().instantiate(*hud);
         pausePanel_ = hud_->find("pausePanel");
@@ -121,8 +127,19 @@ void VersusManager::awake()
         FighterSpawn::showHead(componentAt<Image>(hud_.get(), std::string(INFO[i]) + "/headFrame/head"),
                                *characters_[i]);
     }
-    if (!piloted[0]) {
-        drag_ = gameObject().addComponent<DragSteering>();
+    // A pilot's side has no pad: nothing of the players' steers it.
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* pad = hud_ ? hud_->find(PAD[i]) : nullptr;
+        Image* ring = componentAt<Image>(pad, "ring");
+        if (!ring || piloted[i]) {
+            setShown(pad, false);
+            continue;
+        }
+        auto* seat = ring->gameObject().addComponent<VersusSeat>();
+        seat->contoller = ring;
+        seat->contollerDot = componentAt<Image>(pad, "ring/knob");
+        DragPad::bind(*seat, HUD_TEMPLATE);
+        seats_[i] = seat;
     }
     if (Text* hint = text("hint")) {
         hint->setText(piloted[0] ? "" : "Player 1: drag to steer");
@@ -223,8 +240,10 @@ void VersusManager::startRound()
     if (Autopilot* pilot = pilots_[1].get()) {
         pilot->steer(two, one);
     }
-    if (DragSteering* drag = drag_.get()) {
-        drag->player = one;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (VersusSeat* seat = seats_[i].get()) {
+            seat->fighter = fighters_[i];
+        }
     }
 
     if (Text* counter = text("clock/round")) {
@@ -357,16 +376,23 @@ void VersusManager::showWins() const
 
 void VersusManager::pause()
 {
-    // The pause panel covers its own button; a second press would save the frozen scale. A
-    // decided match shows its winner panel instead.
-    if (paused() || phase_ == Phase::MatchOver) {
-        return;
+    // A decided match shows its winner panel instead.
+    if (phase_ != Phase::MatchOver && openPausePanel()) {
+        SoundManager::instance().playClick();
+    }
+}
+
+bool VersusManager::openPausePanel()
+{
+    // The pause panel covers its own button; a second press would save the frozen scale.
+    if (paused()) {
+        return false;
     }
     EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    SoundManager::instance().playClick();
     lastScale_ = Time::timeScale();
     Time::setTimeScale(0);
     setShown(pausePanel_, true);
+    return true;
 }
 
 void VersusManager::resume()

@@ -11,12 +11,12 @@
 #include <vector>
 
 class Autopilot;
-class DragSteering;
 class Engine;
 class GameObject;
 class Man;
 class ManPlayer;
 class Text;
+class VersusSeat;
 struct Character;
 
 /// A local versus match: two players on one machine, best of three rounds in the duel arena.
@@ -82,6 +82,8 @@ protected:
 private:
     enum class Phase { Intro, Fight, RoundOver, MatchOver };
 
+    /// Opens the pause panel (no click): false if it was open.
+    bool openPausePanel();
     void startRound();
     void beginFight();
     void onManEntityDie(Man& man);
@@ -101,7 +103,7 @@ private:
     std::array<const Character*, 2> characters_{};
     std::array<Ref<ManPlayer>, 2> fighters_;
     std::array<Ref<Autopilot>, 2> pilots_;
-    Ref<DragSteering> drag_; ///< player 1's mouse or touch, when no pilot flies player 1
+    std::array<Ref<VersusSeat>, 2> seats_; ///< each side's drag pad, but for a pilot's side
     std::array<int, 2> wins_{0, 0};
     std::array<int, 2> blows_{0, 0};
     std::array<float, 2> damage_{0, 0};

@@ -1,7 +1,6 @@
 #include "battle/VersusManager.h"
 #include "LevelBattleFixture.h"
 
-#include "battle/DragSteering.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Json.h"
 #include "engine/platform/Report.h"
@@ -292,6 +291,51 @@ TEST_F(VersusManagerTest, PauseHoldsTheMatchUntilContinued)
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
 
+// A pointer drag anywhere steers player 1 through player 1's pad, and only player 1.
+TEST_F(VersusManagerTest, APointerDragSteersPlayerOne)
+{
+    openMatch();
+    toFight();
+    const Vec2 from{500, 400};
+    Input::feedPointer({PointerEvent::Kind::Down, from, 0});
+    engine.frame(FRAME);
+    for (int step = 1; step <= 5; ++step) {
+        Input::feedPointer({PointerEvent::Kind::Move, from + Vec2{20.0f * static_cast<float>(step), 0}, 0});
+        engine.frame(FRAME);
+    }
+    ManPlayer& one = *versus().fighter(0);
+    EXPECT_GT(one.dragDirection.x, 0.9f);
+    EXPECT_EQ(versus().fighter(1)->dragDirection, Vec3{});
+    Input::feedPointer({PointerEvent::Kind::Up, from + Vec2{100, 0}, 0});
+    engine.frame(FRAME);
+    EXPECT_EQ(one.dragDirection, Vec3{});
+}
+
+// The app leaving the foreground pauses the match; coming back waits for continue; a decided
+// match stays on its winner panel.
+TEST_F(VersusManagerTest, LosingFocusOpensThePausePanelUntilTheMatchIsDecided)
+{
+    openMatch();
+    toFight();
+    engine.setAppPaused(true);
+    engine.frame(FRAME);
+    engine.setAppPaused(false);
+    runReal(1);
+    EXPECT_TRUE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    tap("pausePanel/window/buttons/continue");
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+
+    falls(1);
+    nextRound();
+    falls(1);
+    ASSERT_TRUE(versus().winner());
+    engine.setAppPaused(true);
+    engine.frame(FRAME);
+    engine.setAppPaused(false);
+    EXPECT_FALSE(shown("pausePanel"));
+}
+
 // Opened directly (no turns on the character screen), pilots on both sides fight it out.
 TEST_F(VersusManagerTest, PilotsOnBothSidesSteerTheirOwnFighter)
 {
@@ -311,7 +355,8 @@ TEST_F(VersusManagerTest, PilotsOnBothSidesSteerTheirOwnFighter)
     EXPECT_GT(v.fighter(0)->dragDirection.x *
                   (v.fighter(1)->gameObject().position().x - v.fighter(0)->gameObject().position().x),
               -1e-3);
-    EXPECT_EQ(engine.findObjectOfType<DragSteering>(), nullptr) << "no mouse steering for a piloted player 1";
+    EXPECT_FALSE(shown("dragPad1")) << "no pointer steering for a piloted player 1";
+    EXPECT_FALSE(shown("dragPad2"));
 }
 
 } // namespace
