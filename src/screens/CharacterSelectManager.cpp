@@ -173,10 +173,9 @@ void CharacterSelectManager::showTurn()
     if (Text* note = versusNote.get()) {
         std::string line;
         if (setup && setup->choosing() == 0) {
-            line = "Choose your fighter, then player 2 chooses";
+            line = "Then player 2 chooses";
         } else if (setup) {
-            line = "Player 1 fights as " + CharacterManager::findCharacterById(*setup->choice[0]).name +
-                   ". Choose your fighter";
+            line = "Player 1 took " + CharacterManager::findCharacterById(*setup->choice[0]).name;
         }
         note->setText(line);
     }

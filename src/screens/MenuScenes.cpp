@@ -330,8 +330,6 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     GameObject* canvas = stage(engine);
     CharacterSelectManager* screen = controller<CharacterSelectManager>(engine, "CharacterSelectManager");
     screen->heading = title(engine, canvas, "CHOOSE YOUR FIGHTER");
-    // Under the title, in a local versus match: whose turn it is to choose.
-    screen->versusNote = label(engine, canvas, "", {CANVAS.x / 2, HEADER_Y - 82}, {1000, 50}, 34, GREY);
     backButton(engine, canvas, call(screen, &CharacterSelectManager::back));
     screen->coins = coinBadge(engine, canvas);
     roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 90, HEADER_Y}, GREEN,
@@ -374,6 +372,8 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
                               call(screen, &CharacterSelectManager::unlockCharacter));
     unlock->children().front()->setName(std::string(CharacterSelectManager::PRICE_LABEL));
     screen->unlockBtn = unlock;
+    // Under the select button, in a local versus match: how the turns go.
+    screen->versusNote = label(engine, canvas, "", {1530, 140}, {760, 50}, 34, GREY);
 
     GameObject* window = nullptr;
     GameObject* suspend = overlayWindow(engine, canvas, "suspend", {1100, 600}, window);
