@@ -10,19 +10,11 @@
 
 namespace {
 
-/// The first part of `man` tagged `tag`, with its collider.
-FightCollider* partTagged(const Man& man, std::string_view tag)
+/// The fight collider of the first part of `man` tagged `tag`.
+FightCollider* colliderTagged(const Man& man, std::string_view tag)
 {
-    std::vector<GameObject*> open(man.gameObject().children().begin(), man.gameObject().children().end());
-    while (!open.empty()) {
-        GameObject* o = open.back();
-        open.pop_back();
-        if (o->compareTag(tag) && o->getComponent<FightCollider>()) {
-            return o->getComponent<FightCollider>();
-        }
-        open.insert(open.end(), o->children().begin(), o->children().end());
-    }
-    return nullptr;
+    GameObject* part = partTagged(man, tag);
+    return part ? part->getComponent<FightCollider>() : nullptr;
 }
 
 /// A versus match between characters 1 (player 1) and 3 (player 2), chosen as on the character
@@ -134,15 +126,15 @@ TEST_F(VersusManagerTest, BlowsAndDamageAreCountedPerSideAndEarnNoCoins)
     const int coins = Data::getCoins();
     ManPlayer& one = *versus().fighter(0);
     ManPlayer& two = *versus().fighter(1);
-    FightCollider* weapon = partTagged(one, Constants::Tag::TAG_WEAPON_ATTACK);
-    FightCollider* head = partTagged(two, Constants::Tag::TAG_HEAD);
+    FightCollider* weapon = colliderTagged(one, Constants::Tag::TAG_WEAPON_ATTACK);
+    FightCollider* head = colliderTagged(two, Constants::Tag::TAG_HEAD);
     ASSERT_TRUE(weapon && head);
     // Three in a row: part coins and combo coins, were it a solo battle.
     for (int blow = 0; blow < 3; ++blow) {
         one.onAttack(two, *head, *weapon, two.gameObject().position());
     }
-    FightCollider* back = partTagged(two, Constants::Tag::TAG_WEAPON_ATTACK);
-    FightCollider* body = partTagged(one, Constants::Tag::TAG_BODY);
+    FightCollider* back = colliderTagged(two, Constants::Tag::TAG_WEAPON_ATTACK);
+    FightCollider* body = colliderTagged(one, Constants::Tag::TAG_BODY);
     ASSERT_TRUE(back && body);
     two.onAttack(one, *body, *back, one.gameObject().position());
 
@@ -357,6 +349,15 @@ TEST_F(VersusManagerTest, PilotsOnBothSidesSteerTheirOwnFighter)
               -1e-3);
     EXPECT_FALSE(shown("dragPad1")) << "no pointer steering for a piloted player 1";
     EXPECT_FALSE(shown("dragPad2"));
+
+    // Real contacts: each side's weapon reaches the other within half a minute.
+    for (int guard = 0; guard < 30 * 60 && !(figure("blows")["player1"].get<int>() > 0 &&
+                                             figure("blows")["player2"].get<int>() > 0);
+         ++guard) {
+        engine.frame(FRAME);
+    }
+    EXPECT_GT(figure("blows")["player1"].get<int>(), 0);
+    EXPECT_GT(figure("blows")["player2"].get<int>(), 0);
 }
 
 } // namespace
