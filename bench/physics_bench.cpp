@@ -4,6 +4,7 @@
 // each other every step and receive their contacts. The bare side copies that world body for
 // body into a plain b2World and applies the same pushes directly.
 
+#include "BareWorld.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,9 +40,9 @@ struct Sandbox4 {
     void step() { engine.frame(Engine::FIXED_STEP); }
 };
 
-/// A body-for-body copy of a Box2D world, with the pushes of the sandbox's brawlers.
-struct BareWorld {
-    b2World world{{0, 0}};
+/// The sandbox's world copied into bare Box2D, with the pushes of its brawlers applied directly.
+struct BareSandbox {
+    BareWorld bare;
     struct Brawler {
         b2Body* root;
         b2Body* weapon;
@@ -49,63 +50,11 @@ struct BareWorld {
     std::vector<Brawler> brawlers;
     float time;
 
-    explicit BareWorld(Engine& engine) : time(static_cast<float>(engine.gameTime()))
+    explicit BareSandbox(Engine& engine) : bare(engine), time(static_cast<float>(engine.gameTime()))
     {
-        b2World& source = engine.physics().world();
-        std::map<const b2Body*, b2Body*> copies;
-        for (b2Body* b = source.GetBodyList(); b; b = b->GetNext()) {
-            b2BodyDef def;
-            def.type = b->GetType();
-            def.position = b->GetPosition();
-            def.angle = b->GetAngle();
-            def.linearVelocity = b->GetLinearVelocity();
-            def.angularVelocity = b->GetAngularVelocity();
-            def.linearDamping = b->GetLinearDamping();
-            def.angularDamping = b->GetAngularDamping();
-            def.gravityScale = b->GetGravityScale();
-            b2Body* copy = world.CreateBody(&def);
-            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-                b2FixtureDef fd;
-                fd.shape = f->GetShape();
-                fd.density = f->GetDensity();
-                fd.friction = f->GetFriction();
-                fd.restitution = f->GetRestitution();
-                fd.filter = f->GetFilterData();
-                copy->CreateFixture(&fd);
-            }
-            b2MassData mass;
-            b->GetMassData(&mass);
-            copy->SetMassData(&mass);
-            copies[b] = copy;
-        }
-        for (b2Joint* j = source.GetJointList(); j; j = j->GetNext()) {
-            if (j->GetType() == e_revoluteJoint) {
-                auto* r = static_cast<b2RevoluteJoint*>(j);
-                b2RevoluteJointDef def;
-                def.bodyA = copies[r->GetBodyA()];
-                def.bodyB = copies[r->GetBodyB()];
-                def.localAnchorA = r->GetLocalAnchorA();
-                def.localAnchorB = r->GetLocalAnchorB();
-                def.referenceAngle = r->GetReferenceAngle();
-                def.enableLimit = r->IsLimitEnabled();
-                def.lowerAngle = r->GetLowerLimit();
-                def.upperAngle = r->GetUpperLimit();
-                world.CreateJoint(&def);
-            } else if (j->GetType() == e_weldJoint) {
-                auto* w = static_cast<b2WeldJoint*>(j);
-                b2WeldJointDef def;
-                def.bodyA = copies[w->GetBodyA()];
-                def.bodyB = copies[w->GetBodyB()];
-                def.localAnchorA = w->GetLocalAnchorA();
-                def.localAnchorB = w->GetLocalAnchorB();
-                def.referenceAngle = w->GetReferenceAngle();
-                world.CreateJoint(&def);
-            }
-        }
-        for (GameObject* o : engine.objects()) {
-            if (auto* brawler = o->getComponent<SandboxBrawler>()) {
-                brawlers.push_back({copies[o->body()->box2dBody()], copies[brawler->weapon->box2dBody()]});
-            }
+        for (SandboxBrawler* brawler : engine.componentsOfType<SandboxBrawler>()) {
+            brawlers.push_back({bare.copyOf(brawler->gameObject().body()->box2dBody()),
+                                bare.copyOf(brawler->weapon->box2dBody())});
         }
     }
 
@@ -134,7 +83,7 @@ struct BareWorld {
                 me.root->SetLinearVelocity(6 * v);
             }
         }
-        world.Step(static_cast<float>(Engine::FIXED_STEP), 8, 3);
+        bare.step();
     }
 };
 
@@ -160,7 +109,7 @@ void BM_BareBox2DStep(benchmark::State& state)
     for (int i = 0; i < WARM_UP_STEPS; ++i) {
         sandbox.step();
     }
-    BareWorld bare(sandbox.engine);
+    BareSandbox bare(sandbox.engine);
     for (auto _ : state) {
         bare.step();
     }

@@ -1,20 +1,26 @@
-// Cost of drawing one battle-sized frame at 1280x720, against the 16.7 ms of a 60 Hz frame.
+// Cost of drawing one level-battle frame at 1280x720, against the 8 ms the software renderer may take
+// and the 16.7 ms of a 60 Hz frame.
 //
-// The frame: the physics sandbox's four ragdolls (seven sprites each, two of them recoloured)
-// in their arena, after two seconds of fighting so the parts are turned every which way, and a
-// HUD-like overlay of 30 textured quads and 4 rectangles. It is drawn by the headless software
-// renderer into an image in memory and, when a display exists, by the window's renderer
-// (presented without vsync).
+// The frame: the level battle scene (`OneLevel_gaint`) at a level with five enemies, its HUD and
+// background, a few seconds into the fight with the autopilot steering the player, so the fighters
+// are turned every which way. It is drawn by the headless software renderer into an image in memory
+// (the `--screenshot` path and any machine without GL) and, when a display exists, by the window's
+// renderer (presented without vsync).
+//
+// `--frames N` draws exactly N frames a case instead of timing until the figure settles (for
+// instruction counts: `valgrind --tool=callgrind --toggle-collect='*drawBattleFrame*'`).
 
-#include "engine/core/ComponentRegistry.h"
+#include "Game.h"
+#include "battle/Autopilot.h"
+#include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Sprite.h"
-#include "screens/Sandbox.h"
-#include "screens/ScreenComponents.h"
+#include "services/Data.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,65 +28,63 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
+constexpr double GOAL_MS = 8;
 constexpr double BUDGET_MS = 1000.0 / 60;
-constexpr int WARM_UP_FRAMES = 120;
+/// The first level (from 0) that fields five enemies.
+constexpr int LEVEL = 29;
+/// Frames played before drawing: the start, the 3-2-1 countdown and about five seconds of fighting.
+constexpr int WARM_UP_FRAMES = 700;
 
-/// Stands in for a battle HUD: pictures in rows along the top and in the corners, and health bars.
-class Hud final : public Overlay {
-public:
-    Hud()
-    {
-        for (const char* path : {"Pictures/panel", "Pictures/disc", "Pictures/ring", "Pictures/head_round"}) {
-            sprites_.push_back(Sprite::load(path));
-        }
-    }
-    [[nodiscard]] int overlayOrder() const override { return 0; }
-    void drawOverlay(Renderer& renderer) override
-    {
-        for (int i = 0; i < 30; ++i) {
-            const auto& sprite = sprites_[static_cast<std::size_t>(i) % sprites_.size()];
-            if (!sprite) {
-                continue;
-            }
-            const auto source = sprite->source();
-            const Vec2 at = i < 20 ? Vec2{60.0f + 58 * i, 40} : Vec2{80.0f + 112 * (i - 20), 660};
-            const Vec2 size = i % 3 == 0 ? Vec2{96, 48} : Vec2{48, 48};
-            renderer.drawTexture(*sprite->texture(), source.data(), at, size, 0, {1, 1, 1, 0.85f});
-        }
-        for (int i = 0; i < 4; ++i) {
-            renderer.fillRect(40.0f + 310 * i, 90, 280, 16, {0.1f, 0.1f, 0.1f, 0.7f});
-            renderer.fillRect(42.0f + 310 * i, 92, 200, 12, {0.9f, 0.2f, 0.2f, 1});
-        }
-    }
-
-private:
-    std::vector<std::shared_ptr<const Sprite>> sprites_;
-};
-
-/// The sandbox scene after its warm-up, with the HUD registered.
+/// The level battle after its warm-up, on a progress store of its own.
 struct Battle {
-    Engine engine;
-    Hud hud;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stickfight-render-bench-" + std::to_string(getpid()));
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Engine> engine;
+
     Battle()
     {
-        registerScreenComponents(ComponentRegistry::instance());
-        engine.scenes().registerScene(Sandbox::SCENE_NAME, Sandbox::build);
-        engine.scenes().loadSceneNow(Sandbox::SCENE_NAME);
+        std::filesystem::create_directories(folder);
+        preferences = std::make_unique<Preferences>(folder / "preferences.db");
+        Preferences::setCurrent(preferences.get());
+        Random::seed(7);
+        Data::setUserGuideFinish();
+        OneLevelMode::saveLevelCurrent(LEVEL);
+        Autopilot::requested = true;
+        engine = std::make_unique<Engine>();
+        Game::registerScenes(*engine);
+        Game::makeOutsideServices(*engine);
+        engine->scenes().loadSceneNow(OneLevelMode::getSceneName());
         for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-            engine.frame(1.0 / 60);
+            engine->frame(1.0 / 60);
         }
-        Renderer::addOverlay(engine, &hud);
     }
-    ~Battle() { Renderer::removeOverlay(engine, &hud); }
+    ~Battle()
+    {
+        engine.reset();
+        Preferences::setCurrent(nullptr);
+        preferences.reset();
+        Autopilot::requested = false;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
     Battle(const Battle&) = delete;
     Battle& operator=(const Battle&) = delete;
 };
+
+std::optional<benchmark::IterationCount> fixedFrames;
 
 /// Milliseconds per frame of each case's last (measured) run, for the summary.
 std::map<std::string, double>& results()
@@ -89,17 +93,27 @@ std::map<std::string, double>& results()
     return measured;
 }
 
-/// Draws frames into `renderer` and hands each to `finish` (flush or present) until told to stop.
-template <class Finish>
-void drawFrames(benchmark::State& state, const std::string& name, Renderer& renderer, Finish finish)
+/// One frame: drawn, then flushed or presented by `finish`. Not inlined, so callgrind can count it alone.
+[[gnu::noinline]] void drawBattleFrame(Engine& engine, Renderer& renderer,
+                                       const std::function<void()>& finish)
 {
-    Battle battle;
+    Graphics::drawFrame(engine, renderer);
+    finish();
+}
+
+/// Draws frames into `renderer` and hands each to `finish` until told to stop.
+void drawFrames(benchmark::State& state, const std::string& name, Renderer& renderer,
+                const std::function<void()>& finish)
+{
     Screen::setSize(renderer.width(), renderer.height());
+    Battle battle;
+    // Not counted: the first frame decodes the pictures and makes their textures.
+    Graphics::drawFrame(*battle.engine, renderer);
+    finish();
     int sprites = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        Graphics::drawFrame(battle.engine, renderer);
-        finish();
+        drawBattleFrame(*battle.engine, renderer, finish);
         sprites = Graphics::spritesDrawn();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -162,25 +176,54 @@ void windowFrame(benchmark::State& state)
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
 }
+
+/// Takes `--frames N` out of the arguments (the rest go to Google Benchmark).
+void readFrames(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            const long frames = std::strtol(argv[++i], nullptr, 10);
+            if (frames > 0) {
+                fixedFrames = frames;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+}
+
+void registerCase(const char* name, void (*run)(benchmark::State&))
+{
+    auto* bench = benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
+    if (fixedFrames) {
+        bench->Iterations(*fixedFrames);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Log::setQuiet(true);
+    readFrames(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("frame/headless_software_1280x720", softwareFrame)
-        ->Unit(benchmark::kMillisecond);
+    Game::registerComponents();
+    registerCase("frame/headless_software_1280x720", softwareFrame);
     const bool display = displayAvailable();
     if (display) {
-        benchmark::RegisterBenchmark("frame/window_1280x720", windowFrame)->Unit(benchmark::kMillisecond);
+        registerCase("frame/window_1280x720", windowFrame);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nOne battle-sized frame at %dx%d (budget %.1f ms at 60 Hz):\n", WIDTH, HEIGHT, BUDGET_MS);
+    std::printf(
+        "\nOne level-battle frame (--level %d, five enemies) at %dx%d (goal %.0f ms in software, %.1f ms "
+        "at 60 Hz):\n",
+        LEVEL, WIDTH, HEIGHT, GOAL_MS, BUDGET_MS);
     for (const auto& [name, ms] : results()) {
-        std::printf("  %-40s %7.3f ms/frame  %s (%.0f%% of the budget)\n", name.c_str(), ms,
-                    ms <= BUDGET_MS ? "within" : "OVER", 100 * ms / BUDGET_MS);
+        std::printf("  %-40s %7.3f ms/frame  (%.0f%% of the 60 Hz budget)\n", name.c_str(), ms,
+                    100 * ms / BUDGET_MS);
     }
     if (!display) {
         std::printf("  window renderer: skipped (no display: set DISPLAY or SDL_VIDEODRIVER)\n");

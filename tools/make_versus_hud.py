@@ -38,11 +38,12 @@ def text(name, content, anchor, pivot, at, size, font, color="#ffffff", align="M
          "raycastTarget": False, "outlineWidth": outline, "outlineColor": OUTLINE}]}
 
 
-def button(name, caption, at, size, color):
+def button(name, caption, at, size, color, default=False):
+    """A panel button; the default one is what Enter presses when nothing has the focus."""
     return {"name": name, "components": [
         rect([0.5, 0.5], [0.5, 0.5], at, size),
         {"type": "Image", "sprite": "Pictures/ui_button", "color": color, "raycastTarget": True},
-        {"type": "Button"}],
+        {"type": "Button", **({"isDefault": True} if default else {})}],
         "children": [{"name": "label", "components": [
             fill_rect(),
             {"type": "Text", "text": caption, "fontSize": 42, "alignment": "MiddleCenter", "color": "#ffffff",
@@ -162,7 +163,7 @@ def main():
         head,
         text("score", "2 - 0", [0.5, 0.5], [0.5, 0.5], [0, -130], [600, 100], 80),
         {"name": "buttons", "components": [rect([0.5, 0.5], [0.5, 0.5], [0, -280], [1000, 120])], "children": [
-            button("replay", "REPLAY", [-170, 0], [300, 104], "#3b82f6"),
+            button("replay", "REPLAY", [-170, 0], [300, 104], "#3b82f6", default=True),
             button("home", "HOME", [170, 0], [300, 104], "#e0584d")]},
     ]
     result["children"] = [result_window]

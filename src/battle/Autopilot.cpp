@@ -21,12 +21,11 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
     ManAI* nearest = nullptr;
     float best = 0;
     const Vec2 here = player.gameObject().position().xy();
-    for (GameObject* o : player.engine().objects()) {
-        auto* ai = o->getComponent<ManAI>();
-        if (!ai || !ai->enabled() || !ai->isAlive()) {
+    for (ManAI* ai : player.engine().componentsOfType<ManAI>()) {
+        if (!ai->enabled() || !ai->isAlive()) {
             continue;
         }
-        const float d = (o->position().xy() - here).lengthSquared();
+        const float d = (ai->gameObject().position().xy() - here).lengthSquared();
         if (!nearest || d < best) {
             nearest = ai;
             best = d;
@@ -37,7 +36,11 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 
 void Autopilot::awake()
 {
+    level_ = engine().findObjectOfType<GaintGameManager>();
     endless_ = engine().findObjectOfType<OneEndlessGameManager>();
+    if (endless_) {
+        endlessGen_ = endless_->gameObject().getComponent<OneEndlessManGenManager>();
+    }
     adService_ = engine().findObjectOfType<DesktopAdService>();
     finishSubscription_ = EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(
         this, &Autopilot::onGameFinish);
@@ -109,7 +112,10 @@ void Autopilot::answerOffer()
 
 void Autopilot::tapGuide()
 {
-    const GaintGameManager* flow = engine().findObjectOfType<GaintGameManager>();
+    const GaintGameManager* flow = level_.get();
+    if (flow && !flow->isActiveAndEnabled()) {
+        flow = nullptr;
+    }
     GameObject* guide = flow ? flow->userGuide.get() : nullptr;
     if (!guide || !guide->activeInHierarchy()) {
         guideSeen_.reset();
@@ -133,14 +139,27 @@ void Autopilot::steer(ManPlayer* fighter, Man* target)
     target_ = target;
 }
 
+ManPlayer* Autopilot::steered()
+{
+    if (assigned_) {
+        return pilot_.get();
+    }
+    if (const OneEndlessManGenManager* gen = endlessGen_.get(); gen && endless_) {
+        return gen->manPlayer.get();
+    }
+    ManPlayer* player = player_.get();
+    if (!player || !player->isActiveAndEnabled()) {
+        player = engine().findObjectOfType<ManPlayer>();
+        player_ = player;
+    }
+    return player;
+}
+
 void Autopilot::update()
 {
     tapGuide();
     answerOffer();
-    const OneEndlessManGenManager* gen =
-        endless_ ? endless_->gameObject().getComponent<OneEndlessManGenManager>() : nullptr;
-    ManPlayer* player =
-        assigned_ ? pilot_.get() : (gen ? gen->manPlayer.get() : engine().findObjectOfType<ManPlayer>());
+    ManPlayer* player = steered();
     if (!player || player->isDie) {
         return;
     }

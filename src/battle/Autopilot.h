@@ -9,11 +9,13 @@
 #include <string_view>
 
 class DesktopAdService;
+class GaintGameManager;
 class GameObject;
 class Man;
 class ManAI;
 class ManPlayer;
 class OneEndlessGameManager;
+class OneEndlessManGenManager;
 
 /// Steers the player's fighter for demos and long runs: drags towards the nearest living enemy,
 /// sweeping across the line to it so the weapon swings. In a level battle it also taps the
@@ -56,11 +58,17 @@ private:
     /// Taps the middle of `target` through the event system, as a finger would.
     static void tap(const GameObject& target);
     void quitSoon();
+    /// The fighter the pilot steers: the endless run's current one, or the battle's one player.
+    [[nodiscard]] ManPlayer* steered();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
 
     EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
+    // The flows are built before the pilot; it finds them once.
+    Ref<GaintGameManager> level_;
     Ref<OneEndlessGameManager> endless_;
+    Ref<OneEndlessManGenManager> endlessGen_;
+    Ref<ManPlayer> player_;           ///< of a level battle or a duel, looked up again when it stops running
     std::optional<double> offerSeen_; ///< real seconds since start when the offer was first seen
     bool answered_ = false;           ///< the pilot has answered the offer on show
     bool watched_ = false;            ///< the pilot has asked for the relive video once

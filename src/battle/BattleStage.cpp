@@ -1,6 +1,7 @@
 #include "battle/BattleStage.h"
 
 #include "battle/CameraResize.h"
+#include "battle/PauseKey.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,4 +34,15 @@ void BattleStage::onTap(GameObject& hud, const std::string& hudTemplate, const c
         return;
     }
     button->onClick = std::move(fn);
+}
+
+void BattleStage::pauseOnStart(GameObject& hud, const std::string& hudTemplate, const char* path)
+{
+    GameObject* o = hud.find(path);
+    Button* button = o ? o->getComponent<Button>() : nullptr;
+    if (!button) {
+        Log::error(hudTemplate + ": no button at \"" + path + "\"");
+        return;
+    }
+    hud.addComponent<PauseKey>()->pauseButton = button;
 }

@@ -16,4 +16,6 @@ public:
     /// Calls `fn` on a tap of the button at `path` in `hud`; a missing button is logged with `hudTemplate`.
     static void onTap(GameObject& hud, const std::string& hudTemplate, const char* path,
                       std::function<void()> fn);
+    /// Lets a gamepad's Start press the pause button at `path` in `hud` (bound with `onTap`).
+    static void pauseOnStart(GameObject& hud, const std::string& hudTemplate, const char* path);
 };

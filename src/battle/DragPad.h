@@ -1,11 +1,13 @@
 #pragma once
 
+#include "battle/KeySteering.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "widgets/ScrollCircle.h"
 
 #include <string>
 #include <vector>
@@ -34,17 +36,40 @@ public:
     /// Joins the pad's ring to a spawner's `dragBegin`, `drag` and `dragEnd`. The ring carries an
     /// EventTrigger before its ScrollCircle and one after: the pad must be under the pointer before
     /// the scroll view notes where the drag began, and the knob must have moved before its offset
-    /// steers. `hud` names the template in the error when the ring is not built that way.
-    template <class Spawner> static void bind(Spawner& gen, const std::string& hud)
+    /// steers. `hud` names the template in the error when the ring is not built that way. Keys and
+    /// sticks of `seat` steer through the same hooks (a KeySteering on the ring).
+    template <class Spawner>
+    static void bind(Spawner& gen, const std::string& hud, SteerSeat seat = SteerSeat::Solo)
     {
         Image* ring = gen.contoller.get();
         const std::vector<EventTrigger*> triggers =
             ring ? ring->gameObject().template getComponents<EventTrigger>() : std::vector<EventTrigger*>{};
-        if (triggers.size() != 2) {
+        auto* circle = ring ? ring->gameObject().template getComponent<ScrollCircle>() : nullptr;
+        if (triggers.size() != 2 || !circle) {
             Log::error(hud + ": the drag pad's ring needs two EventTriggers around its ScrollCircle");
             return;
         }
         const Ref<Spawner> g(&gen);
+        auto* keys = ring->gameObject().template addComponent<KeySteering>();
+        keys->seat = seat;
+        keys->ring = ring;
+        keys->knob = gen.contollerDot;
+        keys->circle = circle;
+        keys->dragBegin = [g] {
+            if (Spawner* m = g.get()) {
+                m->dragBegin();
+            }
+        };
+        keys->drag = [g](GameObject* dot) {
+            if (Spawner* m = g.get()) {
+                m->drag(dot);
+            }
+        };
+        keys->dragEnd = [g] {
+            if (Spawner* m = g.get()) {
+                m->dragEnd();
+            }
+        };
         triggers[0]->beginDrag = [g](PointerEventData&) {
             if (Spawner* m = g.get()) {
                 m->dragBegin();

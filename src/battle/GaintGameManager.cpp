@@ -336,10 +336,16 @@ void GaintGameManager::publishFigures()
         playerHP_ = player->HP;
         playerHPBase_ = player->HP_BASE;
     }
+    const Figures figures{level,     result_,   stars_,       timeCount ? timeCount->getTimeCount() : 0,
+                          killCount, playerHP_, playerHPBase_};
+    if (figures == published_) {
+        return;
+    }
+    published_ = figures;
     Report::set("level", level);
     Report::set("result", result_ == Result::Win ? Json(WIN) : result_ == Result::Fail ? Json(FAIL) : Json());
     Report::set("stars", stars_);
-    Report::set("timeCount", timeCount ? timeCount->getTimeCount() : 0);
+    Report::set("timeCount", figures.timeCount);
     Report::set("kills", killCount);
     Report::set("playerHP", playerHP_);
     Report::set("HP_BASE", playerHPBase_);

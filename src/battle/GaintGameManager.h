@@ -8,6 +8,7 @@
 #include "services/EventSubscription.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class GameObject;
@@ -137,4 +138,16 @@ private:
     int stars_ = 0;
     float playerHP_ = 0;
     float playerHPBase_ = 0;
+    /// What publishFigures last put in the run report; the report is written again only on a change.
+    struct Figures {
+        int level;
+        Result result;
+        int stars;
+        int timeCount;
+        int kills;
+        float playerHP;
+        float playerHPBase;
+        bool operator==(const Figures&) const = default;
+    };
+    std::optional<Figures> published_;
 };

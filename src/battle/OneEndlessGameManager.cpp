@@ -209,12 +209,23 @@ void OneEndlessGameManager::publishFigures() const
 {
     const OneEndlessManGenManager* gen = gen_.get();
     const ManPlayer* player = gen ? gen->manPlayer.get() : nullptr;
+    const Figures figures{killCount,
+                          gen ? gen->AIGenCount : 0,
+                          reliveCount,
+                          player ? std::max(0.0f, player->HP) : 0.0f,
+                          deaths_,
+                          runOver(),
+                          timeCount ? timeCount->getTimeCount() : 0};
+    if (figures == published_) {
+        return;
+    }
+    published_ = figures;
     Report::set("kills", killCount);
-    Report::set("enemiesCreated", gen ? gen->AIGenCount : 0);
+    Report::set("enemiesCreated", figures.enemiesCreated);
     Report::set("revivals", reliveCount);
-    Report::set("playerHP", player ? std::max(0.0f, player->HP) : 0.0f);
+    Report::set("playerHP", figures.playerHP);
     Report::set("score", killCount);
     Report::set("deaths", deaths_);
-    Report::set("runOver", runOver());
-    Report::set("timeCount", timeCount ? timeCount->getTimeCount() : 0);
+    Report::set("runOver", figures.runOver);
+    Report::set("timeCount", figures.timeCount);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "services/EventSubscription.h"
 
+#include <optional>
 #include <string_view>
 
 class GameObject;
@@ -89,6 +90,18 @@ private:
     Ref<OneEndlessManGenManager> gen_;
     int deaths_ = 0;            ///< falls of the player in this run
     bool runEndLogged_ = false; ///< the finished run went to analytics
+    /// What publishFigures last put in the run report; the report is written again only on a change.
+    struct Figures {
+        int kills;
+        int enemiesCreated;
+        int revivals;
+        float playerHP;
+        int deaths;
+        bool runOver;
+        int timeCount;
+        bool operator==(const Figures&) const = default;
+    };
+    mutable std::optional<Figures> published_;
     EventSubscription dieSubscription_;
     EventSubscription coinSubscription_;
 };

@@ -63,6 +63,7 @@ void OneEndlessScene::bind(GameObject& hud)
     }
     using Flow = OneEndlessGameManager;
     onTap(hud, "pauseButton", on<Flow>(flow, [](Flow& m) { m.pause(); }));
+    BattleStage::pauseOnStart(hud, HUD_TEMPLATE, "pauseButton");
     onTap(hud, "pausePanel/window/buttons/continue", on<Flow>(flow, [](Flow& m) { m.resume(); }));
     onTap(hud, "pausePanel/window/buttons/retry", on<Flow>(flow, [](Flow& m) { m.replay(true); }));
     onTap(hud, "pausePanel/window/buttons/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));

@@ -82,6 +82,7 @@ void OneLevelScene::bind(GameObject& hud, GaintGameManager& flow, GaintManGenMan
         };
     };
     onTap(hud, "pauseButton", call([](GaintGameManager& m) { m.pause(); }));
+    BattleStage::pauseOnStart(hud, HUD_TEMPLATE, "pauseButton");
     onTap(hud, "pausePanel/window/buttons/continue", call([](GaintGameManager& m) { m.resume(); }));
     onTap(hud, "pausePanel/window/buttons/retry", call([](GaintGameManager& m) { m.replay(true); }));
     onTap(hud, "pausePanel/window/buttons/levels", call([](GaintGameManager& m) { m.selectLevel(true); }));

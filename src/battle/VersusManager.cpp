@@ -6,6 +6,7 @@
 #include "battle/DragPad.h"
 #include "battle/FighterSpawn.h"
 #include "battle/FocusPause.h"
+#include "battle/KeySteering.h"
 #include "battle/VersusSeat.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
@@ -80,6 +81,7 @@ void VersusManager::build(Engine& engine)
         };
     };
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pauseButton", call(&VersusManager::pause));
+    BattleStage::pauseOnStart(*hud, HUD_TEMPLATE, "pauseButton");
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/continue",
                        call(&VersusManager::resume));
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/replay", call(&VersusManager::replay));
@@ -138,11 +140,22 @@ void VersusManager::awake()
         auto* seat = ring->gameObject().addComponent<VersusSeat>();
         seat->contoller = ring;
         seat->contollerDot = componentAt<Image>(pad, "ring/knob");
-        DragPad::bind(*seat, HUD_TEMPLATE);
+        DragPad::bind(*seat, HUD_TEMPLATE, i == 0 ? SteerSeat::Left : SteerSeat::Right);
         seats_[i] = seat;
+        if (auto* keys = ring->gameObject().getComponent<KeySteering>(); keys && i == 1) {
+            // Player 2's pad shows at the lower right and takes no pointer.
+            keys->screenSpot = {1 - keys->screenSpot.x, keys->screenSpot.y};
+            keys->pointerTakesOver = false;
+            keys->uncovered = [flow = Ref<VersusManager>(this)] {
+                const VersusManager* m = flow.get();
+                return m && !m->paused() && !(m->resultPanel_ && m->resultPanel_->activeSelf());
+            };
+        }
     }
     if (Text* hint = text("hint")) {
-        hint->setText(piloted[0] ? "" : "Player 1: drag to steer");
+        const std::string one = piloted[0] ? "" : "Player 1: drag or WASD";
+        const std::string two = piloted[1] ? "" : "Player 2: arrow keys";
+        hint->setText(one + (one.empty() || two.empty() ? "" : "      ") + two);
     }
     coinsAtStart_ = Data::getCoins();
     Time::setTimeScale(1);

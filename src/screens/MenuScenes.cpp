@@ -98,6 +98,13 @@ GameObject* pill(Engine& engine, GameObject* parent, const std::string& name, co
     return &face->gameObject();
 }
 
+/// Makes the button `o` the one Enter, Space or a pad's A press when nothing is focused; returns `o`.
+GameObject* byDefault(GameObject* o)
+{
+    o->getComponent<Button>()->isDefault = true;
+    return o;
+}
+
 /// A round button with a picture and a caption under it.
 GameObject* roundButton(Engine& engine, GameObject* parent, const std::string& name, const char* picture,
                         const std::string& caption, Vec2 at, Color color, std::function<void()> onTap)
@@ -281,8 +288,8 @@ void MenuScenes::buildHome(Engine& engine)
     coinBadge(engine, canvas)->gameObject().addComponent<CoinText>();
 
     const float x = 1400;
-    pill(engine, canvas, "play", "PLAY", {x, 800}, {620, 150}, GOLD, call(home, &StartController::prepareOne),
-         72);
+    byDefault(pill(engine, canvas, "play", "PLAY", {x, 800}, {620, 150}, GOLD,
+                   call(home, &StartController::prepareOne), 72));
     pill(engine, canvas, "levelMode", "LEVEL MODE", {x, 650}, {560, 108}, GREEN,
          call(home, &StartController::onePlayer));
     pill(engine, canvas, "endless", "ENDLESS", {x, 527}, {560, 108}, PURPLE,
@@ -366,10 +373,10 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
         bar->setFillMethod(Image::FillMethod::Horizontal);
         screen->*(ratings[i].bar) = bar;
     }
-    screen->selectBtn = pill(engine, canvas, "select", "SELECT", {1530, 250}, {560, 130}, GREEN,
-                             call(screen, &CharacterSelectManager::select), 60);
-    GameObject* unlock = pill(engine, canvas, "unlock", "", {1530, 250}, {560, 130}, GOLD,
-                              call(screen, &CharacterSelectManager::unlockCharacter));
+    screen->selectBtn = byDefault(pill(engine, canvas, "select", "SELECT", {1530, 250}, {560, 130}, GREEN,
+                                       call(screen, &CharacterSelectManager::select), 60));
+    GameObject* unlock = byDefault(pill(engine, canvas, "unlock", "", {1530, 250}, {560, 130}, GOLD,
+                                        call(screen, &CharacterSelectManager::unlockCharacter)));
     unlock->children().front()->setName(std::string(CharacterSelectManager::PRICE_LABEL));
     screen->unlockBtn = unlock;
     // Under the select button, in a local versus match: how the turns go.
@@ -426,13 +433,13 @@ void MenuScenes::buildOptions(Engine& engine)
     title(engine, canvas, "OPTIONS");
     backButton(engine, canvas, call(screen, &OptionsController::back));
 
-    Image* window = UiBuilder(engine).image(canvas, "window", {CANVAS.x / 2, 480}, {1000, 560}, WINDOW,
-                                            "Pictures/ui_window");
+    Image* window =
+        UiBuilder(engine).image(canvas, "window", {540, 480}, {760, 560}, WINDOW, "Pictures/ui_window");
     window->raycastTarget = false;
     const auto row = [&](const char* caption, float y) {
-        label(engine, &window->gameObject(), caption, {330, y}, {400, 80}, 56, WHITE,
+        label(engine, &window->gameObject(), caption, {250, y}, {400, 80}, 56, WHITE,
               Text::Alignment::MiddleLeft);
-        Image* face = UiBuilder(engine).image(&window->gameObject(), caption, {720, y}, {220, 110}, GREEN);
+        Image* face = UiBuilder(engine).image(&window->gameObject(), caption, {560, y}, {220, 110}, GREEN);
         auto* toggle = face->gameObject().addComponent<Toggle>();
         toggle->on = Sprite::load("Pictures/toggle_on");
         toggle->off = Sprite::load("Pictures/toggle_off");
@@ -441,6 +448,19 @@ void MenuScenes::buildOptions(Engine& engine)
     };
     screen->music = row("MUSIC", 370);
     screen->sound = row("SOUND", 190);
+
+    Image* controls =
+        UiBuilder(engine).image(canvas, "controls", {1420, 480}, {900, 560}, WINDOW, "Pictures/ui_window");
+    controls->raycastTarget = false;
+    label(engine, &controls->gameObject(), "CONTROLS", {450, 480}, {800, 80}, 52, GOLD);
+    float y = 380;
+    for (const auto& line : OptionsController::CONTROLS) {
+        label(engine, &controls->gameObject(), line.action, {60 + 100, y}, {200, 50}, 32, GOLD,
+              Text::Alignment::MiddleLeft);
+        label(engine, &controls->gameObject(), line.keys, {280 + 290, y}, {580, 50}, 32, WHITE,
+              Text::Alignment::MiddleLeft);
+        y -= 72;
+    }
     label(engine, canvas, "version " + Application::version(), {CANVAS.x / 2, 90}, {800, 40}, 26, GREY);
     wake(screen);
 }
@@ -462,8 +482,8 @@ void MenuScenes::buildPrepareOne(Engine& engine)
                                                    std::max(OneLevelMode::getLevelCount() - 1, 0)) +
                                         1);
     label(engine, canvas, mode, {1400, 800}, {700, 80}, 56, GOLD);
-    pill(engine, canvas, "continue", "FIGHT!", {1400, 620}, {600, 150}, GOLD,
-         call(screen, &PrepareOneController::continueGame), 72);
+    byDefault(pill(engine, canvas, "continue", "FIGHT!", {1400, 620}, {600, 150}, GOLD,
+                   call(screen, &PrepareOneController::continueGame), 72));
     pill(engine, canvas, "selectLevel", "LEVELS", {1400, 450}, {520, 120}, BLUE,
          call(screen, &PrepareOneController::selectLevel));
     pill(engine, canvas, "changeCharacter", "FIGHTERS", {1400, 310}, {520, 120}, PURPLE,

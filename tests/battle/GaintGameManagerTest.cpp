@@ -1,5 +1,7 @@
 #include "LevelBattleFixture.h"
 
+#include "engine/core/Json.h"
+#include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "services/EventService.h"
@@ -338,6 +340,35 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
     EXPECT_NE(engine.find("LevelHud"), nullptr);
     EXPECT_EQ(OneLevelMode::getLevelCurrent(), 2);
     EXPECT_EQ(flow().enemyCount, 3);
+}
+
+// The run report follows the battle as it goes: the clock, the kills, the player's health and the
+// result each show up in it on the frame they change.
+TEST_F(GaintGameManagerTest, RunReportFollowsTheBattle)
+{
+    Report::figures() = Json::object();
+    startFight(2);
+    const Json& report = Report::figures();
+    EXPECT_EQ(report["level"], 2);
+    EXPECT_EQ(report["result"], nullptr);
+    runGame(3);
+    EXPECT_EQ(report["timeCount"], flow().timeCount->getTimeCount());
+    EXPECT_GE(report["timeCount"].get<int>(), 3);
+
+    player().onDamage(*enemies()[0], 7);
+    engine.frame(FRAME);
+    EXPECT_EQ(report["playerHP"], player().HP);
+    EXPECT_EQ(report["HP_BASE"], player().HP_BASE);
+
+    kill(*enemies()[0]);
+    EXPECT_EQ(report["kills"], 1) << "at once, not only on the next frame";
+    for (ManAI* enemy : enemies()) {
+        kill(*enemy);
+    }
+    runGame(2.1);
+    EXPECT_EQ(report["kills"], flow().killCount);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["stars"], flow().stars());
 }
 
 TEST_F(GaintGameManagerTest, CoinTextFollowsTheStoredTotal)

@@ -3,6 +3,9 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 
 #include <set>
 #include <tuple>
@@ -52,6 +55,38 @@ TEST_F(OneLevelSceneTest, ScreenshotsOfEveryStageDrawCleanly)
     runGame(2.1);
     EXPECT_TRUE(shown("resultPanel"));
     EXPECT_GT(coloursInFrame(engine), 8u) << "the result";
+    EXPECT_TRUE(errors.empty());
+}
+
+// A headless battle that takes no screenshot decodes no picture: sizes come from the files' headers.
+// Drawing a frame decodes what it shows.
+TEST_F(OneLevelSceneTest, PicturesAreDecodedOnlyWhenDrawn)
+{
+    // Pictures earlier tests of this process drew load anew.
+    Sprite::clearCache();
+    Texture::clearCache();
+    startFight(2);
+    runGame(1);
+    const auto pictures = [&] {
+        std::vector<const Texture*> found;
+        for (GameObject* o : engine.objects()) {
+            if (auto* r = o->getComponent<SpriteRenderer>(); r && r->sprite) {
+                found.push_back(r->sprite->texture().get());
+            }
+        }
+        return found;
+    };
+    ASSERT_GT(pictures().size(), 20u) << "the arena and three fighters";
+    for (const Texture* picture : pictures()) {
+        EXPECT_FALSE(picture->decoded());
+    }
+    const auto background = Texture::load("Arena/background");
+    ASSERT_TRUE(background);
+    EXPECT_FALSE(background->decoded());
+    EXPECT_EQ(background->width(), 2304);
+
+    EXPECT_GT(coloursInFrame(engine), 8u);
+    EXPECT_TRUE(background->decoded());
     EXPECT_TRUE(errors.empty());
 }
 

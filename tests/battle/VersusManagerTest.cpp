@@ -6,6 +6,7 @@
 #include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -301,6 +302,44 @@ TEST_F(VersusManagerTest, APointerDragSteersPlayerOne)
     Input::feedPointer({PointerEvent::Kind::Up, from + Vec2{100, 0}, 0});
     engine.frame(FRAME);
     EXPECT_EQ(one.dragDirection, Vec3{});
+}
+
+// Two keyboard halves: WASD steer player 1, the arrows player 2, each through its own pad; the
+// arrows go on steering player 2 while player 1 drags with the mouse.
+TEST_F(VersusManagerTest, EachKeyboardHalfSteersItsOwnSide)
+{
+    openMatch();
+    toFight();
+    ManPlayer& one = *versus().fighter(0);
+    ManPlayer& two = *versus().fighter(1);
+    Input::feedSteerKey(SteerKey::D, true);
+    engine.frame(FRAME);
+    EXPECT_GT(one.dragDirection.x, 0.99f);
+    EXPECT_EQ(two.dragDirection, Vec3{});
+    Input::feedSteerKey(SteerKey::D, false);
+    Input::feedSteerKey(SteerKey::Left, true);
+    Input::feedSteerKey(SteerKey::Up, true);
+    engine.frame(FRAME);
+    EXPECT_EQ(one.dragDirection, Vec3{});
+    EXPECT_NEAR(two.dragDirection.x, -std::sqrt(0.5f), 1e-3);
+    EXPECT_NEAR(two.dragDirection.y, std::sqrt(0.5f), 1e-3);
+
+    const Vec2 from{300, 300};
+    Input::feedPointer({PointerEvent::Kind::Down, from, 0});
+    engine.frame(FRAME);
+    for (int step = 1; step <= 5; ++step) {
+        Input::feedPointer({PointerEvent::Kind::Move, from + Vec2{0, 20.0f * static_cast<float>(step)}, 0});
+        engine.frame(FRAME);
+    }
+    EXPECT_LT(one.dragDirection.y, -0.9f) << "the mouse drags player 1 downwards";
+    EXPECT_NEAR(two.dragDirection.x, -std::sqrt(0.5f), 1e-3) << "while the arrows still steer player 2";
+    Input::feedPointer({PointerEvent::Kind::Up, from + Vec2{0, 100}, 0});
+
+    // A panel open: the arrows are the focus's, not player 2's.
+    tap("pauseButton");
+    engine.frame(FRAME);
+    EXPECT_EQ(two.dragDirection, Vec3{});
+    Input::releaseSteering();
 }
 
 // The app leaving the foreground pauses the match; coming back waits for continue; a decided

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -43,13 +43,22 @@ std::set<const AudioClip*>& live()
     return *clips;
 }
 
+/// The whole file in one read.
 std::optional<std::vector<unsigned char>> readBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::uint32_t le32(const unsigned char* p)
@@ -65,9 +74,13 @@ std::int64_t le64(const unsigned char* p)
 }
 
 // Any WAV that SDL reads (PCM, float, ADPCM, ...), decoded in full to count its frames.
-std::optional<Decoded> decodeWav(const std::filesystem::path& file, std::string& error)
+std::optional<Decoded> decodeWav(const std::vector<unsigned char>& data, std::string& error)
 {
-    SDL_RWops* io = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "too large";
+        return std::nullopt;
+    }
+    SDL_RWops* io = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!io) {
         error = SDL_GetError();
         return std::nullopt;
@@ -134,7 +147,7 @@ std::optional<Decoded> decode(const std::filesystem::path& file, std::string& er
         return std::nullopt;
     }
     if (data->size() >= 4 && std::memcmp(data->data(), "RIFF", 4) == 0) {
-        return decodeWav(file, error);
+        return decodeWav(*data, error);
     }
     if (data->size() >= 4 && std::memcmp(data->data(), "OggS", 4) == 0) {
         return decodeOgg(*data, error);

@@ -47,6 +47,26 @@ void Component::setEnabled(bool enabled)
     }
 }
 
+void Component::fixedUpdate()
+{
+    unusedHooks_ |= FIXED_UPDATE;
+}
+
+void Component::update()
+{
+    unusedHooks_ |= UPDATE;
+}
+
+void Component::lateUpdate()
+{
+    unusedHooks_ |= LATE_UPDATE;
+}
+
+void Component::onCollisionEnter(const Collision& /*collision*/)
+{
+    unusedHooks_ |= COLLISION_ENTER;
+}
+
 bool Component::isActiveAndEnabled() const
 {
     return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();

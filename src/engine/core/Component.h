@@ -88,14 +88,17 @@ protected:
     virtual void onEnable() {}
     /// Once, before the first step or frame, when enabled.
     virtual void start() {}
+    // The empty versions of the step, frame and contact hooks note that they ran, and the engine
+    // stops calling them: only components that override a hook pay for it.
+
     /// Every physics step.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate();
     /// Every frame.
-    virtual void update() {}
+    virtual void update();
     /// Every frame, after all updates, delayed calls and routines.
-    virtual void lateUpdate() {}
+    virtual void lateUpdate();
     /// A contact of one of this object's colliders began; runs after the world step.
-    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    virtual void onCollisionEnter(const Collision& collision);
     /// Each time the component stops being enabled and active.
     virtual void onDisable() {}
     /// When destruction takes effect, if `awake` ran.
@@ -134,6 +137,9 @@ private:
     bool startQueued_ = false;   ///< waiting in the engine's pending starts
     std::uint64_t order_ = 0;    ///< creation order in the engine
     bool enabledHooked_ = false; ///< onEnable ran without a matching onDisable
-    bool destroyed_ = false;     ///< destruction requested
-    bool finalized_ = false;     ///< destruction took effect; about to be freed
+    /// Hooks whose empty version ran: the component does not override them.
+    enum Hook : std::uint8_t { FIXED_UPDATE = 1, UPDATE = 2, LATE_UPDATE = 4, COLLISION_ENTER = 8 };
+    std::uint8_t unusedHooks_ = 0;
+    bool destroyed_ = false; ///< destruction requested
+    bool finalized_ = false; ///< destruction took effect; about to be freed
 };

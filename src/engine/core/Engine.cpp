@@ -78,6 +78,10 @@ Engine::~Engine()
         }
         scheduler_.clear();
         components_.clear();
+        fixedUpdaters_.clear();
+        updaters_.clear();
+        lateUpdaters_.clear();
+        typed_.clear();
         pendingStarts_.clear();
         objects_.clear();
     }
@@ -124,6 +128,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent)
     if (parent) {
         object->parent_ = parent;
         parent->children_.push_back(object);
+        object->activeInHierarchy_ = parent->activeInHierarchy_;
     }
     return object;
 }
@@ -148,6 +153,7 @@ GameObject* Engine::instantiate(const Template& tree, Vec3 position, float rotat
         GameObject* o = createObject(node.name, parent);
         o->tag_ = node.tag;
         o->active_ = node.active;
+        o->refreshActiveInHierarchy(); // before its children are made, which copy it
         o->localPosition_ = node.position;
         o->localRotation_ = node.rotation;
         o->localScale_ = node.scale;
@@ -241,6 +247,16 @@ GameObject* Engine::findWithTag(std::string_view tag) const
     return nullptr;
 }
 
+const std::vector<Component*>& Engine::typedComponents(std::type_index type,
+                                                       bool (*matches)(const Component*)) const
+{
+    auto [it, made] = typed_.try_emplace(type, TypedComponents{matches, {}});
+    if (made) {
+        std::ranges::copy_if(components_, std::back_inserter(it->second.components), matches);
+    }
+    return it->second.components;
+}
+
 std::vector<GameObject*> Engine::objects() const
 {
     std::vector<GameObject*> live;
@@ -259,6 +275,14 @@ void Engine::registerComponent(Component* component)
     component->order_ = nextComponentOrder_++;
     ++componentsGeneration_;
     components_.push_back(component);
+    fixedUpdaters_.push_back(component);
+    updaters_.push_back(component);
+    lateUpdaters_.push_back(component);
+    for (auto& [type, list] : typed_) {
+        if (list.matches(component)) {
+            list.components.push_back(component);
+        }
+    }
     if (batch_) {
         batch_->push_back(component);
     } else if (component->gameObject().activeInHierarchy()) {
@@ -400,8 +424,15 @@ void Engine::flushDestroyed()
             c->finalized_ = true;
         }
         scheduler_.cleanupRoutines();
-        std::erase_if(components_, [](const Component* c) { return c->finalized_; });
-        std::erase_if(pendingStarts_, [](const Component* c) { return c->finalized_; });
+        const auto finalized = [](const Component* c) { return c->finalized_; };
+        std::erase_if(components_, finalized);
+        std::erase_if(fixedUpdaters_, finalized);
+        std::erase_if(updaters_, finalized);
+        std::erase_if(lateUpdaters_, finalized);
+        for (auto& [type, list] : typed_) {
+            std::erase_if(list.components, finalized);
+        }
+        std::erase_if(pendingStarts_, finalized);
 
         // Components removed on their own, from objects that stay.
         for (Component* c : doomed) {
@@ -460,22 +491,10 @@ void Engine::frame(double realSeconds)
     deltaTime_ = static_cast<float>(gameDelta);
 
     runPendingStarts();
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) {
-            c->guard("update", [&] { c->update(); });
-        }
-    }
+    runHook(updaters_, Component::UPDATE, "update", &Component::update);
     scheduler_.runDueCalls();
     scheduler_.resumeRoutines(RoutineWait::Kind::NextFrame);
-    const std::size_t m = components_.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) {
-            c->guard("lateUpdate", [&] { c->lateUpdate(); });
-        }
-    }
+    runHook(lateUpdaters_, Component::LATE_UPDATE, "lateUpdate", &Component::lateUpdate);
     flushDestroyed();
 
     if (frameRenderer_) {
@@ -487,18 +506,30 @@ void Engine::frame(double realSeconds)
     Input::endFrame();
 }
 
+void Engine::runHook(std::vector<Component*>& list, Component::Hook hook, const char* what,
+                     void (Component::*fn)())
+{
+    // By index: a hook may make components, which join the list for the next phase.
+    const std::size_t n = list.size();
+    bool unused = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            c->guard(what, [&] { (c->*fn)(); });
+            unused = unused || (c->unusedHooks_ & hook) != 0;
+        }
+    }
+    if (unused) {
+        std::erase_if(list, [hook](const Component* c) { return (c->unusedHooks_ & hook) != 0; });
+    }
+}
+
 void Engine::physicsStep()
 {
     inStep_ = true;
     ++stepCount_;
     runPendingStarts();
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) {
-            c->guard("fixedUpdate", [&] { c->fixedUpdate(); });
-        }
-    }
+    runHook(fixedUpdaters_, Component::FIXED_UPDATE, "fixedUpdate", &Component::fixedUpdate);
     physics_->step(static_cast<float>(FIXED_STEP));
     deliverContacts();
     inStep_ = false;
@@ -522,7 +553,8 @@ void Engine::deliverContacts()
             const std::size_t count = receiver.components_.size();
             for (std::size_t i = 0; i < count; ++i) {
                 Component* c = receiver.components_[i].get();
-                if (c->started_ && c->isActiveAndEnabled()) {
+                if ((c->unusedHooks_ & Component::COLLISION_ENTER) == 0 && c->started_ &&
+                    c->isActiveAndEnabled()) {
                     c->guard("onCollisionEnter", [&] { c->onCollisionEnter(collision); });
                 }
             }

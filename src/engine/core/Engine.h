@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -89,7 +90,18 @@ public:
         }
         return nullptr;
     }
-    /// Live top-level and child objects, in creation order.
+    /// Every component of type T not being destroyed, enabled or not, on active objects or not, in
+    /// creation order. The engine keeps the list as components come and go from the first time it is
+    /// asked for; making or destroying components while going through it is not allowed.
+    template <class T> [[nodiscard]] auto componentsOfType() const
+    {
+        const auto matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        return std::views::all(typedComponents(typeid(T), matches)) |
+               std::views::filter(
+                   [](const Component* c) { return !c->destroyed_ && !c->gameObject_->destroyed_; }) |
+               std::views::transform([](Component* c) { return static_cast<T*>(c); });
+    }
+    /// Live top-level and child objects, in creation order. A copy: not for use every frame.
     [[nodiscard]] std::vector<GameObject*> objects() const;
 
     // The loop.
@@ -109,6 +121,8 @@ public:
         std::vector<Canvas*> canvases;                ///< enabled, in the order they were enabled
         std::vector<EventSystem*> eventSystems;       ///< enabled, the most recently enabled last
         std::vector<Overlay*> overlays;               ///< drawn after the world (see `Renderer`)
+        std::uint64_t reparentings = 0; ///< `setParent` moves so far (canvases redo their lists)
+        std::uint64_t uiPasses = 0;     ///< canvas passes over their graphics so far
     };
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }
@@ -153,12 +167,20 @@ private:
     void destroyAllExceptKept();
 
     // Phases.
+    /// Calls `hook` on each started, active and enabled component of `list` that was in it when
+    /// the phase began, then drops those that turned out not to override it.
+    void runHook(std::vector<Component*>& list, Component::Hook hook, const char* what,
+                 void (Component::*fn)());
     void physicsStep();
     void deliverContacts();
 
     Registries registries_; ///< before the objects, so it outlives their components
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order; hook order
+    // Per-hook lists, in creation order: every component minus those known not to override it.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     /// Bumped whenever a component may have started or stopped being active and enabled.
     std::uint64_t componentsGeneration_ = 1;
     struct Found {
@@ -167,7 +189,15 @@ private:
         void* typed = nullptr; ///< the component as the type looked for
     };
     mutable std::unordered_map<std::type_index, Found> found_; ///< by findObjectOfType
-    std::vector<Component*> pendingStarts_;                    ///< made active and enabled, not started yet
+    struct TypedComponents {
+        bool (*matches)(const Component*);
+        std::vector<Component*> components; ///< creation order
+    };
+    /// The list of componentsOfType, made by one pass over the components on first use.
+    const std::vector<Component*>& typedComponents(std::type_index type,
+                                                   bool (*matches)(const Component*)) const;
+    mutable std::unordered_map<std::type_index, TypedComponents> typed_; ///< by componentsOfType
+    std::vector<Component*> pendingStarts_; ///< made active and enabled, not started yet
     std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*>* batch_ = nullptr; ///< components made by an instantiate in progress
     bool destroyPending_ = false;

@@ -56,14 +56,12 @@ GameObject::~GameObject()
     }
 }
 
-bool GameObject::activeInHierarchy() const
+void GameObject::refreshActiveInHierarchy()
 {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->active_) {
-            return false;
-        }
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+    for (GameObject* child : children_) {
+        child->refreshActiveInHierarchy();
     }
-    return true;
 }
 
 void GameObject::setActive(bool active)
@@ -73,6 +71,7 @@ void GameObject::setActive(bool active)
     }
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    refreshActiveInHierarchy();
     if (wasActive == activeInHierarchy()) {
         return;
     }
@@ -88,6 +87,7 @@ void GameObject::setParent(GameObject* parent)
     if (parent == parent_ || parent == this) {
         return;
     }
+    ++engine_->registries().reparentings;
     const Vec3 worldPosition = position();
     const float worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
@@ -103,6 +103,7 @@ void GameObject::setParent(GameObject* parent)
     } else {
         localScale_ = worldScale;
     }
+    refreshActiveInHierarchy();
     if (!hasLiveBody(*this)) {
         localPosition_ =
             parent_ ? Vec3(parent_->inverseTransformPoint(worldPosition.xy())) : Vec3(worldPosition.xy());

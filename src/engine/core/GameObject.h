@@ -32,7 +32,7 @@ public:
 
     [[nodiscard]] bool activeSelf() const { return active_; }
     /// Active itself and all its ancestors.
-    [[nodiscard]] bool activeInHierarchy() const;
+    [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Shows or hides the object; hiding disables its bodies and stops its components' routines.
     void setActive(bool active);
 
@@ -124,6 +124,9 @@ private:
 
     GameObject(Engine& engine, std::string name);
     void attach(std::unique_ptr<Component> component);
+    /// Recomputes the cached activeInHierarchy of this object and its descendants, after its
+    /// active flag or its parent changed.
+    void refreshActiveInHierarchy();
     /// Re-places bodies beneath this object after its pose or scale changed.
     void carryDescendants(bool rescaled);
 
@@ -131,6 +134,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool activeInHierarchy_ = true; ///< active_ and every ancestor's; kept by refreshActiveInHierarchy
     bool destroyed_ = false;
     bool released_ = false; ///< destruction took effect; freed at the end of this round
     bool keptAcrossScenes_ = false;

@@ -27,7 +27,9 @@ struct State {
     bool back = false;
     std::array<bool, 8> keys{}; ///< by SteerKey
     std::array<Pad, Input::PAD_SLOTS> pads{};
-    bool padsOpen = false; ///< whether openPads started SDL's game controllers
+    bool padsOpen = false;      ///< whether openPads started SDL's game controllers
+    std::array<bool, 8> nav{};  ///< by NavKey, this frame
+    bool steeredByKeys = false; ///< since the mouse last moved
 };
 
 State& state()
@@ -89,6 +91,49 @@ std::optional<SteerKey> steerKeyOf(SDL_Scancode code)
     }
 }
 
+std::optional<NavKey> navKeyOf(const SDL_Keysym& key)
+{
+    switch (key.scancode) {
+    case SDL_SCANCODE_TAB:
+        return (key.mod & KMOD_SHIFT) != 0 ? NavKey::Previous : NavKey::Next;
+    case SDL_SCANCODE_UP:
+        return NavKey::Up;
+    case SDL_SCANCODE_DOWN:
+        return NavKey::Down;
+    case SDL_SCANCODE_LEFT:
+        return NavKey::Left;
+    case SDL_SCANCODE_RIGHT:
+        return NavKey::Right;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+        // Alt+Enter belongs to the window (fullscreen).
+        return (key.mod & KMOD_ALT) != 0 ? std::nullopt : std::optional(NavKey::Submit);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<NavKey> navKeyOf(SDL_GameControllerButton button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return NavKey::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return NavKey::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return NavKey::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return NavKey::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+        return NavKey::Submit;
+    case SDL_CONTROLLER_BUTTON_START:
+        return NavKey::Pause;
+    default:
+        return std::nullopt;
+    }
+}
+
 Pad* padWithId(SDL_JoystickID id)
 {
     for (Pad& pad : state().pads) {
@@ -123,9 +168,30 @@ Vec2 Input::steerVector(SteerSeat seat)
     return clampToUnit(v);
 }
 
+bool Input::navPressed(NavKey key)
+{
+    return state().nav[static_cast<size_t>(key)];
+}
+
+bool Input::takeNav(NavKey key)
+{
+    return std::exchange(state().nav[static_cast<size_t>(key)], false);
+}
+
+bool Input::steeringByKeys()
+{
+    return state().steeredByKeys;
+}
+
+void Input::feedNav(NavKey key)
+{
+    state().nav[static_cast<size_t>(key)] = true;
+}
+
 void Input::feedSteerKey(SteerKey key, bool down)
 {
     state().keys[static_cast<size_t>(key)] = down;
+    state().steeredByKeys = state().steeredByKeys || down;
 }
 
 void Input::feedStick(int slot, Vec2 stick)
@@ -133,8 +199,9 @@ void Input::feedStick(int slot, Vec2 stick)
     if (slot < 0 || slot >= PAD_SLOTS) {
         return;
     }
-    state().pads[static_cast<size_t>(slot)].stick = {std::clamp(stick.x, -1.0f, 1.0f),
-                                                     std::clamp(stick.y, -1.0f, 1.0f)};
+    const Vec2 raw{std::clamp(stick.x, -1.0f, 1.0f), std::clamp(stick.y, -1.0f, 1.0f)};
+    state().pads[static_cast<size_t>(slot)].stick = raw;
+    state().steeredByKeys = state().steeredByKeys || !(stickPastDeadZone(raw) == Vec2{});
 }
 
 void Input::releaseSteering()
@@ -235,6 +302,7 @@ bool Input::handleSdlEvent(const SDL_Event& event)
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             return false;
         }
+        state().steeredByKeys = false;
         if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
             feedPointer(
                 {Kind::Move, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, 0});
@@ -255,17 +323,24 @@ bool Input::handleSdlEvent(const SDL_Event& event)
             {Kind::Up, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (const auto key = steerKeyOf(event.key.keysym.scancode)) {
-            feedSteerKey(*key, event.type == SDL_KEYDOWN);
-            return true;
+    case SDL_KEYUP: {
+        const bool down = event.type == SDL_KEYDOWN;
+        const auto steer = steerKeyOf(event.key.keysym.scancode);
+        if (steer && !event.key.repeat) {
+            feedSteerKey(*steer, down);
         }
-        if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+        // Focus moves repeat while the key is held; presses and the back key do not.
+        const auto nav = down ? navKeyOf(event.key.keysym) : std::nullopt;
+        if (nav && (!event.key.repeat || *nav < NavKey::Submit)) {
+            feedNav(*nav);
+        }
+        if (down && !event.key.repeat &&
             (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
             feedBack();
             return true;
         }
-        return false;
+        return steer || nav;
+    }
     case SDL_CONTROLLERDEVICEADDED: {
         const auto free =
             std::find_if(state().pads.begin(), state().pads.end(), [](const Pad& pad) { return pad.id < 0; });
@@ -288,13 +363,24 @@ bool Input::handleSdlEvent(const SDL_Event& event)
             *pad = Pad{};
         }
         return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (!padWithId(event.cbutton.which)) {
+            return false;
+        }
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+            feedBack();
+        } else if (const auto nav = navKeyOf(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+            feedNav(*nav);
+        }
+        return true;
     case SDL_CONTROLLERAXISMOTION:
         if (Pad* pad = padWithId(event.caxis.which)) {
             const float value = static_cast<float>(event.caxis.value) / AXIS_MAX;
+            const auto slot = static_cast<int>(pad - state().pads.data());
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                pad->stick.x = std::clamp(value, -1.0f, 1.0f);
+                feedStick(slot, {value, pad->stick.y});
             } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                pad->stick.y = std::clamp(-value, -1.0f, 1.0f); // SDL's y points down
+                feedStick(slot, {pad->stick.x, -value}); // SDL's y points down
             }
         }
         return true;
@@ -307,4 +393,5 @@ void Input::endFrame()
 {
     state().events.clear();
     state().back = false;
+    state().nav.fill(false);
 }

@@ -21,6 +21,11 @@ enum class SteerSeat { Solo, Left, Right };
 /// The keys that steer: WASD and the arrows.
 enum class SteerKey { W, A, S, D, Up, Left, Down, Right };
 
+/// Keys and pad buttons that work the menus: move focus, press the focused button, pause.
+/// Tab / Shift+Tab give Next / Previous, the arrows and the d-pad Up..Right, Enter, Space and the
+/// pad's A Submit, the pad's Start Pause (its B is the back key).
+enum class NavKey { Next, Previous, Up, Down, Left, Right, Submit, Pause };
+
 /// Pointer and key input of the current frame. The application feeds it from SDL's events;
 /// tests and the autopilot feed it directly.
 class Input {
@@ -49,10 +54,19 @@ public:
     /// Right: the arrows and the second pad.
     [[nodiscard]] static Vec2 steerVector(SteerSeat seat);
 
+    /// Whether `key` went down (or repeated, for the focus moves) this frame.
+    [[nodiscard]] static bool navPressed(NavKey key);
+    /// Whether `key` went down this frame and no one has taken it yet; takes it.
+    [[nodiscard]] static bool takeNav(NavKey key);
+    /// Whether keys or a pad steered since the pointer last moved: the battle hides the cursor then.
+    [[nodiscard]] static bool steeringByKeys();
+
     /// Adds a pointer event to this frame's input.
     static void feedPointer(PointerEvent event);
     /// Reports the back key for this frame.
     static void feedBack();
+    /// Reports `key` for this frame.
+    static void feedNav(NavKey key);
     /// Notes a steering key going down or up; it steers while held.
     static void feedSteerKey(SteerKey key, bool down);
     /// Sets the left stick of the pad in `slot` (0 first), raw deflection in the drag pad's axes,

@@ -16,6 +16,13 @@
 namespace {
 Renderer* currentRenderer = nullptr;
 
+/// The largest scaled copy kept for a picture, in outputs' worth of pixels; a bigger one (a picture
+/// blown up far past the screen) is left to SDL.
+constexpr float MAX_SCALED_COPY = 4;
+
+/// The pixels of an offscreen image.
+constexpr Uint32 OFFSCREEN_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
 Uint8 toByte(float channel)
 {
     const float c = channel < 0 ? 0 : (channel > 1 ? 1 : channel);
@@ -129,6 +136,16 @@ void submit(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const SDL_Ve
 }
 } // namespace
 
+Renderer::Renderer(SDL_Renderer* renderer)
+    : renderer_(renderer), software_(false), outputFormat_(OFFSCREEN_FORMAT)
+{
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+        outputFormat_ = SDL_GetWindowPixelFormat(window);
+    }
+}
+
 Renderer* Renderer::current()
 {
     return currentRenderer;
@@ -174,9 +191,10 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vert
     }
     SDL_Texture* sdlTexture = texture ? texture->sdlTexture(renderer_) : nullptr;
     if (sdlTexture) {
-        // Vertex colours alone tint; undo the tint a drawTexture call may have left.
+        // Vertex colours alone tint; undo the tint and blending a drawTexture call may have left.
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTexture, 255);
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
@@ -186,19 +204,55 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vert
 void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 center, Vec2 size,
                            float degrees, Color tint, bool flipX)
 {
-    SDL_Texture* sdlTexture = texture.sdlTexture(renderer_);
-    if (!sdlTexture || size.x <= 0 || size.y <= 0) {
-        return;
-    }
     const SDL_Color c = toSdl(tint);
-    if (c.a == 0) {
+    if (size.x <= 0 || size.y <= 0 || c.a == 0) {
         return;
     }
-    SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(sdlTexture, c.a);
+    const float outputWidth = static_cast<float>(width());
+    const float outputHeight = static_cast<float>(height());
+    const float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
+    if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > outputWidth ||
+        center.y - reach > outputHeight) {
+        return;
+    }
+    SDL_Texture* sdlTexture = texture.sdlTexture(renderer_);
+    if (!sdlTexture) {
+        return;
+    }
     const SDL_Rect src{static_cast<int>(source[0]), static_cast<int>(source[1]), static_cast<int>(source[2]),
                        static_cast<int>(source[3])};
     const SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    const bool upright = !flipX && std::fmod(degrees, 360.0f) == 0;
+    if (upright) {
+        // An opaque picture drawn upright and unfaded hides what is below: no blending.
+        const bool cover = c.a == 255 && texture.opaque();
+        const SDL_BlendMode blend = cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        // SDL's software renderer scales a copy that reaches past the output whole, every time, before
+        // cutting it: scale it once instead and copy only what shows.
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                             static_cast<int>(dst.h)};
+        const bool scaled = whole.w != src.w || whole.h != src.h;
+        const bool cut = whole.x < 0 || whole.y < 0 || static_cast<float>(whole.x + whole.w) > outputWidth ||
+                         static_cast<float>(whole.y + whole.h) > outputHeight;
+        const float area = static_cast<float>(whole.w) * static_cast<float>(whole.h);
+        SDL_Texture* copy = software_ && scaled && cut && whole.w > 0 && whole.h > 0 &&
+                                    area <= MAX_SCALED_COPY * outputWidth * outputHeight
+                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_)
+                                : nullptr;
+        SDL_Texture* drawn = copy ? copy : sdlTexture;
+        SDL_SetTextureBlendMode(drawn, blend);
+        SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(drawn, c.a);
+        if (copy) {
+            SDL_RenderCopy(renderer_, copy, nullptr, &whole);
+        } else {
+            SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);
+        }
+        return;
+    }
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(sdlTexture, c.a);
     SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, degrees, nullptr,
                       flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
@@ -276,8 +330,8 @@ void Renderer::drawOverlays(const Engine& engine)
 
 OffscreenRenderer::OffscreenRenderer(int width, int height)
 {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, OFFSCREEN_FORMAT);
     SDL_Renderer* sdl = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!sdl) {
         Log::error(std::string("cannot make an offscreen image: ") + SDL_GetError());

@@ -34,7 +34,7 @@ public:
 /// Pixel coordinates have their origin at the top left and grow right and down.
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit Renderer(SDL_Renderer* renderer);
 
     /// The renderer of the frame being drawn; null when nothing is drawn (headless runs that
     /// take no screenshot draw nothing).
@@ -73,6 +73,10 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+    /// SDL's software renderer (headless images, machines without GL), whose copies cost pixels.
+    bool software_;
+    /// The pixel format it draws into (SDL_PixelFormatEnum).
+    std::uint32_t outputFormat_;
 };
 
 /// An image in memory drawn by SDL's software renderer: headless screenshots, tests and

@@ -8,7 +8,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,6 +42,44 @@ SDL_Surface* toRgba(SDL_Surface* surface)
     return converted;
 }
 
+struct PictureSize {
+    int width;
+    int height;
+};
+
+/// Larger sides are refused rather than decoded: no picture of ours comes near.
+constexpr std::uint32_t MAX_SIDE = 16384;
+
+/// The size a PNG file's header gives, or why it gives none. Reads the first 24 bytes only.
+std::optional<PictureSize> pngSize(const std::filesystem::path& file, std::string& why)
+{
+    // The signature, then the IHDR chunk: length, type, width and height (big-endian).
+    constexpr std::array<std::uint8_t, 16> START = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    std::array<std::uint8_t, 24> header{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
+        why = "too short for a PNG";
+        return std::nullopt;
+    }
+    if (!std::equal(START.begin(), START.end(), header.begin())) {
+        why = "not a PNG";
+        return std::nullopt;
+    }
+    const auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(header[at]) << 24 |
+               static_cast<std::uint32_t>(header[at + 1]) << 16 |
+               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) {
+        why = "its size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+        return std::nullopt;
+    }
+    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
 {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
@@ -51,9 +94,44 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_SetTextureScaleMode(texture, tiny ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
+
+/// `source` of `from` (all of it when null) drawn into a new texture of `width` x `height` pixels in
+/// `format`: the pixels themselves, unblended and untinted (whoever draws the copy blends and tints it).
+/// Null, logged, when it cannot be made.
+SDL_Texture* copyOf(SDL_Renderer* renderer, SDL_Texture* from, const SDL_Rect* source, Uint32 format,
+                    int width, int height)
+{
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) {
+        Log::error(std::string("cannot make a scaled picture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, copy);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    const SDL_Rect whole{0, 0, width, height};
+    const bool drawn = SDL_RenderCopy(renderer, from, source, &whole) == 0;
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, target);
+    if (!drawn) {
+        Log::error(std::string("cannot scale a picture: ") + SDL_GetError());
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
 } // namespace
 
 Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h)
+{
+    live().push_back(this);
+}
+
+Texture::Texture(std::string file, int width, int height)
+    : surface_(nullptr), file_(std::move(file)), width_(width), height_(height)
 {
     live().push_back(this);
 }
@@ -67,6 +145,9 @@ Texture::~Texture()
     for (const auto& [renderer, texture] : others_) {
         SDL_DestroyTexture(texture);
     }
+    if (scaled_.texture) {
+        SDL_DestroyTexture(scaled_.texture);
+    }
     SDL_FreeSurface(surface_);
 }
 
@@ -78,13 +159,56 @@ std::shared_ptr<Texture> Texture::load(std::string_view path)
             Log::error("picture \"" + std::string(path) + "\" not found under " + Resources::root().string());
             return nullptr;
         }
-        SDL_Surface* surface = toRgba(IMG_Load(file->string().c_str()));
-        if (!surface) {
-            Log::error("picture \"" + std::string(path) + "\" cannot be read: " + IMG_GetError());
+        std::string why;
+        const auto size = pngSize(*file, why);
+        if (!size) {
+            Log::error("picture \"" + std::string(path) + "\" (" + file->string() +
+                       ") cannot be read: " + why);
             return nullptr;
         }
-        return std::shared_ptr<Texture>(new Texture(surface));
+        return std::shared_ptr<Texture>(new Texture(file->string(), size->width, size->height));
     });
+}
+
+SDL_Surface* Texture::sdlSurface() const
+{
+    if (surface_ || undecodable_ || file_.empty()) {
+        return surface_;
+    }
+    SDL_Surface* surface = toRgba(IMG_Load(file_.c_str()));
+    if (!surface) {
+        Log::error("picture " + file_ + " cannot be decoded: " + IMG_GetError());
+    } else if (surface->w != width_ || surface->h != height_) {
+        Log::error("picture " + file_ + " decodes to " + std::to_string(surface->w) + "x" +
+                   std::to_string(surface->h) + ", not the " + std::to_string(width_) + "x" +
+                   std::to_string(height_) + " its header gave");
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    undecodable_ = surface == nullptr;
+    surface_ = surface;
+    return surface_;
+}
+
+bool Texture::opaque() const
+{
+    if (opacity_ == Opacity::Unknown) {
+        const SDL_Surface* surface = sdlSurface();
+        if (!surface) {
+            return false;
+        }
+        opacity_ = Opacity::Opaque;
+        for (int y = 0; y < surface->h && opacity_ == Opacity::Opaque; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                if (row[x * 4 + 3] != 255) { // RGBA32 is R, G, B, A in memory
+                    opacity_ = Opacity::Translucent;
+                    break;
+                }
+            }
+        }
+    }
+    return opacity_ == Opacity::Opaque;
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::uint8_t* rgba)
@@ -128,7 +252,8 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const
             return texture;
         }
     }
-    SDL_Texture* texture = makeTexture(renderer, surface_);
+    SDL_Surface* surface = sdlSurface();
+    SDL_Texture* texture = surface ? makeTexture(renderer, surface) : nullptr;
     if (!texture) {
         return nullptr;
     }
@@ -144,7 +269,11 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const
 const Texture& Texture::silhouette() const
 {
     if (!silhouette_) {
-        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* pixels = sdlSurface();
+        if (!pixels) {
+            return *this; // draws nothing either
+        }
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
         if (!copy) {
             Log::error(std::string("cannot make a silhouette: ") + SDL_GetError());
             return *this;
@@ -160,9 +289,45 @@ const Texture& Texture::silhouette() const
     return *silhouette_;
 }
 
+SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height,
+                                 std::uint32_t format) const
+{
+    Scaled& s = scaled_;
+    if (s.texture && s.renderer == renderer && s.x == source.x && s.y == source.y && s.w == source.w &&
+        s.h == source.h && s.width == width && s.height == height) {
+        return s.texture;
+    }
+    SDL_Texture* original = sdlTexture(renderer);
+    Uint32 own = 0;
+    if (!original || SDL_QueryTexture(original, &own, nullptr, nullptr, nullptr) != 0) {
+        return nullptr;
+    }
+    // Scaled in the picture's own format, as a copy straight into the output would be; an opaque one is
+    // then turned into the output's, so drawing it is a plain copy of rows. (SDL blends see-through
+    // pixels of the output's format with other rounding.)
+    SDL_Texture* copy = copyOf(renderer, original, &source, own, width, height);
+    if (copy && own != format && opaque()) {
+        SDL_Texture* converted = copyOf(renderer, copy, nullptr, format, width, height);
+        SDL_DestroyTexture(copy);
+        copy = converted;
+    }
+    if (!copy) {
+        return nullptr;
+    }
+    if (s.texture) {
+        SDL_DestroyTexture(s.texture);
+    }
+    s = {renderer, source.x, source.y, source.w, source.h, width, height, copy};
+    return copy;
+}
+
 void Texture::releaseRenderer(SDL_Renderer* renderer)
 {
     for (const Texture* t : live()) {
+        if (t->scaled_.renderer == renderer && t->scaled_.texture) {
+            SDL_DestroyTexture(t->scaled_.texture);
+            t->scaled_ = {};
+        }
         if (t->owner_ == renderer && t->texture_) {
             SDL_DestroyTexture(t->texture_);
             t->texture_ = nullptr;

@@ -2,16 +2,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
-/// A picture in memory. It keeps its pixels and makes the GPU texture of a renderer on first use,
-/// so pictures can be loaded before any window exists and drawn headless too.
+/// A picture. It keeps its pixels and makes the GPU texture of a renderer on first use, so pictures
+/// can be loaded before any window exists and drawn headless too. A picture loaded from a file knows
+/// its size from the file's header and decodes its pixels only when first drawn: a headless run that
+/// draws nothing decodes nothing.
 class Texture {
 public:
     ~Texture();
@@ -19,7 +23,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     /// A PNG by resource path ("Pictures/head_0" is assets/Pictures/head_0.png), loaded once and
-    /// cached; null, with an error logged, when missing or unreadable.
+    /// cached; null, with an error logged, when missing or not a PNG. Pixels that turn out unreadable
+    /// when first needed are logged once and the picture draws nothing.
     [[nodiscard]] static std::shared_ptr<Texture> load(std::string_view path);
     /// A picture made from RGBA pixels, row by row from the top (8 bits a channel, R first in memory).
     [[nodiscard]] static std::shared_ptr<Texture> fromPixels(int width, int height, const std::uint8_t* rgba);
@@ -30,14 +35,27 @@ public:
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    /// The texture for `renderer`, made on first use. Engine use only.
+    /// The texture for `renderer`, made on first use; null when the pixels cannot be decoded. Engine
+    /// use only.
     [[nodiscard]] SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
+    /// The region `source` of the picture scaled to `width` x `height` pixels, for `renderer`, in the
+    /// pixel format `format` (the output's) when the picture is opaque: made once and kept while the same
+    /// region is asked for at the same size (the background, drawn at the size it is shown every frame, is
+    /// scaled once, not every frame). Null when it cannot be made. Engine use only.
+    [[nodiscard]] SDL_Texture* scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width,
+                                          int height, std::uint32_t format) const;
+    /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
+    /// need no blending.
+    [[nodiscard]] bool opaque() const;
+    /// Whether the pixels are in memory yet.
+    [[nodiscard]] bool decoded() const { return surface_ != nullptr; }
 
     /// The same picture with every pixel white and its alpha kept, made on first use: tinted by a
     /// colour it draws the picture's silhouette in that colour (the "flash" material).
     [[nodiscard]] const Texture& silhouette() const;
-    /// The pixels, RGBA (SDL_PIXELFORMAT_RGBA32). Engine use only.
-    [[nodiscard]] SDL_Surface* sdlSurface() const { return surface_; }
+    /// The pixels, RGBA (SDL_PIXELFORMAT_RGBA32), decoded on first use; null when they cannot be
+    /// (logged once). Engine use only.
+    [[nodiscard]] SDL_Surface* sdlSurface() const;
 
     /// Frees every texture made for `renderer`. Call it before destroying an SDL renderer, which
     /// takes its textures with it (`Renderer::releaseSdl` does).
@@ -46,8 +64,22 @@ public:
     static void clearCache();
 
 private:
+    enum class Opacity { Unknown, Opaque, Translucent };
+    struct Scaled {
+        SDL_Renderer* renderer = nullptr;
+        int x = 0, y = 0, w = 0, h = 0; ///< the region scaled
+        int width = 0, height = 0;      ///< its size once scaled
+        SDL_Texture* texture = nullptr;
+    };
+
     explicit Texture(SDL_Surface* surface);
-    SDL_Surface* surface_;
+    /// A picture in `file`, of the size its header gives, not decoded yet.
+    Texture(std::string file, int width, int height);
+
+    mutable SDL_Surface* surface_;
+    std::string file_;                 ///< where undecoded pixels are; empty for pictures made in memory
+    mutable bool undecodable_ = false; ///< decoding failed (logged); not retried
+    mutable Opacity opacity_ = Opacity::Unknown;
     int width_;
     int height_;
     mutable SDL_Texture* texture_ = nullptr;
@@ -55,4 +87,5 @@ private:
     /// Textures for renderers other than `owner_` (a window and an offscreen image at once).
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> others_;
     mutable std::unique_ptr<Texture> silhouette_;
+    mutable Scaled scaled_;
 };

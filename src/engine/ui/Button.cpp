@@ -27,6 +27,21 @@ void Button::setTargetGraphic(Graphic* graphic)
     applyTint();
 }
 
+void Button::setFocused(bool focused)
+{
+    if (focused == focused_) {
+        return;
+    }
+    focused_ = focused;
+    if (focused) {
+        restScale_ = gameObject().localScale();
+        gameObject().setLocalScale(restScale_ * FOCUS_SCALE);
+    } else {
+        gameObject().setLocalScale(restScale_);
+    }
+    applyTint();
+}
+
 void Button::press()
 {
     if (interactable_ && isActiveAndEnabled() && onClick) {
@@ -65,6 +80,7 @@ void Button::onEnable()
 
 void Button::onDisable()
 {
+    setFocused(false);
     pressed_ = false;
     if (Graphic* g = targetGraphic()) {
         g->setTint({1, 1, 1, 1});
@@ -74,7 +90,8 @@ void Button::onDisable()
 void Button::applyTint()
 {
     if (Graphic* g = targetGraphic()) {
-        g->setTint(!interactable_ ? disabledColor : (pressed_ ? pressedColor : normalColor));
+        g->setTint(!interactable_ ? disabledColor
+                                  : (pressed_ ? pressedColor : (focused_ ? focusedColor : normalColor)));
     }
 }
 
@@ -84,5 +101,7 @@ void Button::readFields(const Fields& fields)
     fields.read("normalColor", normalColor);
     fields.read("pressedColor", pressedColor);
     fields.read("disabledColor", disabledColor);
+    fields.read("focusedColor", focusedColor);
+    fields.read("isDefault", isDefault);
     fields.read("targetGraphic", target_);
 }

@@ -9,7 +9,9 @@
 class Graphic;
 
 /// A tappable UI element: a tap (down and up on it without a drag) calls `onClick`. While held it
-/// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`.
+/// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`; while keys
+/// focus it (see `EventSystem`), with `focusedColor`, and it grows by `FOCUS_SCALE` so the focus
+/// shows on buttons of any colour.
 class Button final : public Component, public PointerHandler {
 public:
     /// What a tap does; bound by the scene. Runs during the event system's update.
@@ -20,11 +22,21 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     /// Tint when not interactable.
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// Tint while focused by keys: the warm gold of the HUD's highlights.
+    Color focusedColor{1, 0.9f, 0.6f, 1};
+    /// How much a focused button grows.
+    static constexpr float FOCUS_SCALE = 1.12f;
+    /// Whether Enter, Space or a pad's A press this button when nothing is focused.
+    bool isDefault = false;
 
     /// Whether taps do anything.
     [[nodiscard]] bool interactable() const { return interactable_; }
     /// Turns taps on or off and shows it by the tint.
     void setInteractable(bool interactable);
+    /// Whether keys focus the button now.
+    [[nodiscard]] bool focused() const { return focused_; }
+    /// Shows or drops the focus tint; the event system calls it.
+    void setFocused(bool focused);
     /// Whether a pointer holds the button now.
     [[nodiscard]] bool pressed() const { return pressed_; }
     /// The graphic tinted; the graphic on the same object unless set.
@@ -54,4 +66,6 @@ private:
     Ref<Graphic> target_;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool focused_ = false;
+    Vec3 restScale_{1, 1, 1}; ///< the scale before focus grew it
 };

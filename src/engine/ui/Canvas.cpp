@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
@@ -37,6 +38,7 @@ void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
 Canvas::~Canvas()
 {
     std::erase(engine().registries().canvases, this);
+    graphicsChanged(engine()); // a canvas further up draws this subtree again
     if (registered_) {
         Renderer::removeOverlay(engine(), this);
     }
@@ -44,15 +46,22 @@ Canvas::~Canvas()
 
 float Canvas::scaleFactor() const
 {
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
+    const ScaleInputs now{Screen::width(), Screen::height(), referenceResolution, matchWidthOrHeight};
+    if (now == scaleInputs_) {
+        return scale_;
+    }
+    scaleInputs_ = now;
+    const float w = static_cast<float>(now.width);
+    const float h = static_cast<float>(now.height);
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) {
-        return 1;
+        scale_ = 1;
+        return scale_;
     }
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(w / referenceResolution.x);
     const float logHeight = std::log2(h / referenceResolution.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    scale_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+    return scale_;
 }
 
 Vec2 Canvas::size() const
@@ -68,17 +77,39 @@ std::vector<Graphic*> Canvas::graphics() const
     return found;
 }
 
+void Canvas::graphicsChanged(const Engine& engine)
+{
+    for (Canvas* c : engine.registries().canvases) {
+        c->drawListStale_ = true;
+    }
+}
+
+const std::vector<Graphic*>& Canvas::drawList()
+{
+    // Graphics announce coming and going through their enable hooks; a move to another parent
+    // shows in the engine's count.
+    const std::uint64_t reparentings = engine().registries().reparentings;
+    if (drawListStale_ || reparentings != drawListReparentings_) {
+        drawList_.clear();
+        collect(gameObject(), drawList_, true);
+        drawListStale_ = false;
+        drawListReparentings_ = reparentings;
+    }
+    return drawList_;
+}
+
 void Canvas::rebuildGraphics()
 {
     // A new scale re-renders texts at the new pixel size.
     const float scale = scaleFactor();
     const bool rescaled = scale != builtScale_;
     builtScale_ = scale;
-    for (Graphic* g : graphics()) {
+    const std::uint64_t pass = ++engine().registries().uiPasses;
+    for (Graphic* g : drawList()) {
         if (rescaled) {
             g->setVerticesDirty();
         }
-        g->rebuildIfNeeded();
+        g->rebuildIfNeeded(pass);
     }
 }
 
@@ -121,6 +152,7 @@ Vec2 Canvas::screenToCanvas(const Canvas* canvas, Vec2 screen)
 
 void Canvas::awake()
 {
+    graphicsChanged(engine()); // it now draws its subtree itself, even while disabled
     RectTransform* rt = gameObject().getComponent<RectTransform>();
     if (!rt) {
         rt = gameObject().addComponent<RectTransform>();
@@ -134,6 +166,7 @@ void Canvas::onEnable()
     if (std::find(canvases.begin(), canvases.end(), this) == canvases.end()) {
         canvases.push_back(this);
     }
+    graphicsChanged(engine());
     if (!registered_) {
         Renderer::addOverlay(engine(), this);
         registered_ = true;
@@ -143,6 +176,7 @@ void Canvas::onEnable()
 void Canvas::onDisable()
 {
     std::erase(engine().registries().canvases, this);
+    graphicsChanged(engine());
     if (registered_) {
         Renderer::removeOverlay(engine(), this);
         registered_ = false;
@@ -160,22 +194,32 @@ void Canvas::drawOverlay(Renderer& renderer)
         return;
     }
     const float s = scaleFactor();
+    const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
-    for (Graphic* g : graphics()) {
-        g->rebuildIfNeeded();
+    const std::uint64_t pass = ++engine().registries().uiPasses;
+    for (Graphic* g : drawList()) {
+        g->rebuildIfNeeded(pass);
         const VertexHelper& mesh = g->mesh();
         const Color tint = g->tint();
-        if (mesh.currentIndexCount() == 0 || tint.a <= 0) {
+        // Nothing to see: a fully transparent graphic still takes pointers, it is only not drawn.
+        if (mesh.currentIndexCount() == 0 || tint.a <= 0 || !g->meshVisible()) {
             continue;
         }
-        const Affine2 toCanvas = g->rectTransform().localToCanvas();
+        const Affine2 toCanvas = g->rectTransform().placement(pass).toCanvas;
         vertices_.clear();
+        Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
         for (const UIVertex& v : mesh.vertices()) {
             const Vec2 p = toCanvas.apply(v.position.xy());
             const Color c = v.color.toColor();
-            vertices_.push_back({{p.x * s, screenHeight - p.y * s},
-                                 {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a},
-                                 {v.uv0.x, 1.0f - v.uv0.y}});
+            const Vec2 at{p.x * s, screenHeight - p.y * s};
+            lo = {std::min(lo.x, at.x), std::min(lo.y, at.y)};
+            hi = {std::max(hi.x, at.x), std::max(hi.y, at.y)};
+            vertices_.push_back(
+                {at, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}, {v.uv0.x, 1.0f - v.uv0.y}});
+        }
+        if (hi.x < 0 || hi.y < 0 || lo.x > screenWidth || lo.y > screenHeight) {
+            continue; // wholly off the screen
         }
         indices_.assign(mesh.indices().begin(), mesh.indices().end());
 

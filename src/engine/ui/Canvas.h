@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <vector>
 
 class Graphic;
@@ -39,8 +40,10 @@ public:
     [[nodiscard]] float scaleFactor() const;
     /// The canvas size in canvas units: the screen size over `scaleFactor`.
     [[nodiscard]] Vec2 size() const;
-    /// The graphics of this canvas that are drawn, in drawing order.
+    /// The graphics of this canvas that are drawn, in drawing order, gathered afresh.
     [[nodiscard]] std::vector<Graphic*> graphics() const;
+    /// A graphic of `engine` came, went or moved: every canvas gathers its graphics again.
+    static void graphicsChanged(const Engine& engine);
     /// Rebuilds every graphic whose mesh is out of date. Runs every frame; call it in tests
     /// after changing fields to see the result at once.
     void rebuildGraphics();
@@ -71,8 +74,25 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
+    /// `graphics()`, kept between frames while no graphic comes, goes or moves.
+    const std::vector<Graphic*>& drawList();
+
+    /// What the scale factor was worked out from.
+    struct ScaleInputs {
+        int width = -1;
+        int height = -1;
+        Vec2 reference;
+        float match = 0;
+        bool operator==(const ScaleInputs&) const = default;
+    };
+
     std::vector<Vertex> vertices_; ///< scratch for drawing
     std::vector<int> indices_;     ///< scratch for drawing
     bool registered_ = false;
     float builtScale_ = 0; ///< scale factor at the last rebuild
+    mutable ScaleInputs scaleInputs_;
+    mutable float scale_ = 1;
+    std::vector<Graphic*> drawList_;
+    bool drawListStale_ = true;
+    std::uint64_t drawListReparentings_ = 0; ///< the engine's reparenting count when gathered
 };

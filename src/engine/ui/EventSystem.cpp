@@ -2,10 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 PointerHandler* handlerFor(Component* c, PointerEventType type)
@@ -70,6 +74,68 @@ void execute(GameObject* target, PointerEventType type, PointerEventData& data)
         }
     }
 }
+/// Screen pixels two elements' centres may differ in height and still be read as one row.
+constexpr float ROW_TOLERANCE = 24;
+
+/// A focusable element and the centre of the graphic that takes its taps, screen pixels.
+struct Target {
+    GameObject* object;
+    Vec2 centre;
+};
+
+Vec2 centreOf(const Graphic& g)
+{
+    const auto corners = g.rectTransform().screenCorners();
+    return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+}
+
+/// The focusable elements in reading order, with their centres.
+std::vector<Target> targets()
+{
+    std::vector<Target> found;
+    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    for (Canvas* canvas : Canvas::all()) {
+        for (Graphic* g : canvas->graphics()) {
+            if (!g->raycastTarget || !g->isActiveAndEnabled()) {
+                continue;
+            }
+            GameObject* clickable = handlerObject(&g->gameObject(), PointerEventType::Click);
+            const Vec2 c = centreOf(*g);
+            if (!clickable || c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y ||
+                std::any_of(found.begin(), found.end(),
+                            [&](const Target& t) { return t.object == clickable; })) {
+                continue;
+            }
+            const auto* button = clickable->getComponent<Button>();
+            if (button && !button->interactable()) {
+                continue;
+            }
+            // Under an open panel, or clipped away: a tap there would not reach it.
+            Graphic* hit = EventSystem::raycast(c);
+            if (handlerObject(hit ? &hit->gameObject() : nullptr, PointerEventType::Click) == clickable) {
+                found.push_back({clickable, c});
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Target& a, const Target& b) { return a.centre.y < b.centre.y; });
+    // Rows from the top, each left to right.
+    for (auto row = found.begin(); row != found.end();) {
+        const float top = row->centre.y;
+        const auto end =
+            std::find_if(row, found.end(), [&](const Target& t) { return t.centre.y > top + ROW_TOLERANCE; });
+        std::sort(row, end, [](const Target& a, const Target& b) { return a.centre.x < b.centre.x; });
+        row = end;
+    }
+    return found;
+}
+
+void showFocus(GameObject* object, bool focused)
+{
+    if (Button* b = object && !object->isDestroyed() ? object->getComponent<Button>() : nullptr) {
+        b->setFocused(focused);
+    }
+}
 } // namespace
 
 EventSystem::~EventSystem()
@@ -106,6 +172,142 @@ void EventSystem::update()
 {
     if (current(engine()) == this) {
         process(Input::pointerEvents());
+    }
+}
+
+void EventSystem::lateUpdate()
+{
+    if (current(engine()) == this) {
+        navigate();
+    }
+    arrowsYielded_ = false;
+}
+
+std::vector<GameObject*> EventSystem::focusable()
+{
+    std::vector<GameObject*> objects;
+    for (const Target& t : targets()) {
+        objects.push_back(t.object);
+    }
+    return objects;
+}
+
+void EventSystem::setFocus(GameObject* target)
+{
+    if (focused_.get() == target) {
+        return;
+    }
+    showFocus(focused_.get(), false);
+    focused_ = target;
+    showFocus(target, true);
+}
+
+void EventSystem::navigate()
+{
+    if (GameObject* f = focused_.get(); f && !f->activeInHierarchy()) {
+        setFocus(nullptr);
+    }
+    if (Input::navPressed(NavKey::Next)) {
+        moveFocus(1, {});
+    } else if (Input::navPressed(NavKey::Previous)) {
+        moveFocus(-1, {});
+    } else if (!arrowsYielded_) {
+        const struct {
+            NavKey key;
+            Vec2 direction;
+        } arrows[] = {
+            {NavKey::Up, {0, -1}}, {NavKey::Down, {0, 1}}, {NavKey::Left, {-1, 0}}, {NavKey::Right, {1, 0}}};
+        for (const auto& a : arrows) {
+            if (Input::navPressed(a.key)) {
+                moveFocus(0, a.direction);
+                break;
+            }
+        }
+    }
+    if (!Input::navPressed(NavKey::Submit)) {
+        return;
+    }
+    const std::vector<Target> all = targets();
+    const auto at =
+        std::find_if(all.begin(), all.end(), [&](const Target& t) { return t.object == focused_.get(); });
+    if (at != all.end()) {
+        (void)Input::takeNav(NavKey::Submit);
+        tap(*at->object);
+        return;
+    }
+    // Nothing focused: the default button, the only element there is, or else show where focus starts.
+    const auto isDefault = [](const Target& t) {
+        const auto* b = t.object->getComponent<Button>();
+        return b && b->isDefault;
+    };
+    const auto chosen = std::find_if(all.begin(), all.end(), isDefault);
+    if (chosen != all.end() || all.size() == 1) {
+        (void)Input::takeNav(NavKey::Submit);
+        tap(*(chosen != all.end() ? chosen : all.begin())->object);
+    } else if (!all.empty()) {
+        setFocus(all.front().object);
+    }
+}
+
+void EventSystem::moveFocus(int step, Vec2 direction)
+{
+    const std::vector<Target> all = targets();
+    if (all.empty()) {
+        setFocus(nullptr);
+        return;
+    }
+    const auto at =
+        std::find_if(all.begin(), all.end(), [&](const Target& t) { return t.object == focused_.get(); });
+    if (at == all.end()) {
+        // First press: the default button, or the first (last, going back) in reading order.
+        const auto def = std::find_if(all.begin(), all.end(), [](const Target& t) {
+            const auto* b = t.object->getComponent<Button>();
+            return b && b->isDefault;
+        });
+        setFocus(def != all.end() ? def->object : (step < 0 ? all.back() : all.front()).object);
+        return;
+    }
+    if (step != 0) {
+        const auto n = static_cast<long>(all.size());
+        const long i = ((at - all.begin()) + step + n) % n;
+        setFocus(all[static_cast<size_t>(i)].object);
+        return;
+    }
+    // The nearest element that way: distance along the arrow, with sideways distance counted double.
+    const Target* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (const Target& t : all) {
+        const Vec2 d = t.centre - at->centre;
+        const float along = Vec2::dot(d, direction);
+        const float sideways = std::fabs(d.x * direction.y - d.y * direction.x);
+        if (t.object == at->object || along <= 1 || sideways > 3 * along) {
+            continue;
+        }
+        if (const float score = along + 2 * sideways; score < bestScore) {
+            bestScore = score;
+            best = &t;
+        }
+    }
+    if (best) {
+        setFocus(best->object);
+    }
+}
+
+void EventSystem::tap(GameObject& target)
+{
+    PointerEventData data;
+    data.id = -1; // no pointer of the device
+    if (const auto* g = target.getComponent<Graphic>()) {
+        data.position = data.pressPosition = centreOf(*g);
+    }
+    data.pointerPress = &target;
+    const Ref<GameObject> keep(&target);
+    execute(&target, PointerEventType::Down, data);
+    if (keep) {
+        execute(keep.get(), PointerEventType::Up, data);
+    }
+    if (keep) {
+        execute(keep.get(), PointerEventType::Click, data);
     }
 }
 
@@ -165,6 +367,7 @@ void EventSystem::process(const std::vector<PointerEvent>& events)
 
 void EventSystem::down(const PointerEvent& e)
 {
+    setFocus(nullptr); // the pointer takes over from the keys
     if (const auto it = pointers_.find(e.id); it != pointers_.end()) {
         // A release we never saw: finish that press where it was last seen.
         up({PointerEvent::Kind::Up, it->second.data.position, e.id});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -18,6 +19,13 @@ class Graphic;
 /// nearest handler of drags found then; that element keeps the drag until the pointer goes
 /// up, wherever the pointer goes. A drag rules out the click. Events run during this
 /// component's update, in the order they happened; they run at time scale 0 too.
+///
+/// Keys and pads reach the same elements (`Input`'s NavKey): the focusable elements are those a
+/// tap at their centre would press, so an open panel's buttons and not the ones it covers. Tab
+/// and Shift+Tab walk them in reading order, the arrows go to the nearest one that way, Submit
+/// presses the focused one as a tap does, or the default button (`Button::isDefault`) when none
+/// is focused. The focused button shows it by its tint. A pointer going down clears the focus.
+/// Keys are handled in `lateUpdate`, after every update had the chance to `yieldArrows`.
 class EventSystem final : public Component {
 public:
     /// Distance in screen pixels a pointer must move before a drag begins.
@@ -38,6 +46,19 @@ public:
     /// Whether pointer `id` went down on a UI element and is still held.
     [[nodiscard]] bool isPointerOverUi(int id) const;
 
+    /// The element focused by keys; null when none.
+    [[nodiscard]] GameObject* focused() const { return focused_.get(); }
+    /// Focuses `target` (an element that takes clicks), or nothing (null).
+    void setFocus(GameObject* target);
+    /// The arrows steer rather than move focus this frame: asked each frame by the battle's key
+    /// steering while no panel covers it.
+    void yieldArrows() { arrowsYielded_ = true; }
+    /// The elements that take clicks and that a tap at their centre would reach now, in reading
+    /// order (top to bottom, rows left to right).
+    [[nodiscard]] static std::vector<GameObject*> focusable();
+    /// Moves focus or presses as this frame's NavKeys ask (the late update does this).
+    void navigate();
+
     /// Routes `events` now (the update does this with `Input::pointerEvents()`).
     void process(const std::vector<PointerEvent>& events);
 
@@ -45,6 +66,7 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void update() override;
+    void lateUpdate() override;
 
 private:
     struct Pointer {
@@ -57,5 +79,12 @@ private:
     void move(const PointerEvent& e);
     void up(const PointerEvent& e);
 
+    /// Presses `target` as a tap at its centre would: down, up, click.
+    static void tap(GameObject& target);
+    /// Moves focus one step in reading order (`step` 1 or -1) or towards `direction` (screen pixels).
+    void moveFocus(int step, Vec2 direction);
+
     std::map<int, Pointer> pointers_;
+    Ref<GameObject> focused_;
+    bool arrowsYielded_ = false;
 };

@@ -16,6 +16,17 @@ void Graphic::awake()
 void Graphic::onEnable()
 {
     setVerticesDirty();
+    Canvas::graphicsChanged(engine());
+}
+
+void Graphic::onDisable()
+{
+    Canvas::graphicsChanged(engine());
+}
+
+void Graphic::onDestroy()
+{
+    Canvas::graphicsChanged(engine());
 }
 
 void Graphic::setColor(Color color)
@@ -29,10 +40,15 @@ void Graphic::setColor(Color color)
 
 RectTransform& Graphic::rectTransform() const
 {
-    if (RectTransform* rt = gameObject().getComponent<RectTransform>()) {
+    if (RectTransform* rt = rectTransform_.get()) {
         return *rt;
     }
-    return *gameObject().addComponent<RectTransform>();
+    RectTransform* rt = gameObject().getComponent<RectTransform>();
+    if (!rt) {
+        rt = gameObject().addComponent<RectTransform>();
+    }
+    rectTransform_ = rt;
+    return *rt;
 }
 
 Canvas* Graphic::canvas() const
@@ -45,14 +61,14 @@ std::shared_ptr<Texture> Graphic::mainTexture() const
     return Texture::white();
 }
 
-bool Graphic::needsRebuild() const
+bool Graphic::needsRebuild(std::uint64_t pass) const
 {
-    return dirty_ || rectTransform().rect() != builtRect_;
+    return dirty_ || rectTransform().placement(pass).rect != builtRect_;
 }
 
-bool Graphic::rebuildIfNeeded()
+bool Graphic::rebuildIfNeeded(std::uint64_t pass)
 {
-    if (!needsRebuild()) {
+    if (!needsRebuild(pass)) {
         return false;
     }
     rebuild();
@@ -64,6 +80,10 @@ void Graphic::rebuild()
     dirty_ = false;
     builtRect_ = rectTransform().rect();
     populateMesh(mesh_);
+    meshVisible_ = false;
+    for (const UIVertex& v : mesh_.vertices()) {
+        meshVisible_ = meshVisible_ || v.color.a > 0;
+    }
 }
 
 void Graphic::populateMesh(VertexHelper& vh)

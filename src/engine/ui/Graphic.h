@@ -2,9 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 
+#include <cstdint>
 #include <memory>
 
 class Canvas;
@@ -39,13 +41,15 @@ public:
     /// All of the above.
     void setAllDirty() { setVerticesDirty(); }
     /// Whether the next `rebuildIfNeeded` will rebuild.
-    [[nodiscard]] bool needsRebuild() const;
+    [[nodiscard]] bool needsRebuild() const { return needsRebuild(0); }
     /// Rebuilds the mesh when it is out of date; true if it did.
-    bool rebuildIfNeeded();
+    bool rebuildIfNeeded() { return rebuildIfNeeded(0); }
     /// Rebuilds the mesh now.
     void rebuild();
     /// The mesh of the last rebuild, in local space.
     [[nodiscard]] const VertexHelper& mesh() const { return mesh_; }
+    /// Whether some vertex of the last rebuild's mesh is not fully transparent.
+    [[nodiscard]] bool meshVisible() const { return meshVisible_; }
 
     /// Fills `vh` with this graphic's mesh in local space: by default one quad over the rectangle.
     virtual void populateMesh(VertexHelper& vh);
@@ -65,13 +69,22 @@ public:
 protected:
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
     void readFields(const Fields& fields) override;
 
     Color color_{1, 1, 1, 1};
 
 private:
+    friend class Canvas;
+    /// The same within one pass of the canvas (see `RectTransform::placement`).
+    [[nodiscard]] bool needsRebuild(std::uint64_t pass) const;
+    bool rebuildIfNeeded(std::uint64_t pass);
+
     VertexHelper mesh_;
     Color tint_{1, 1, 1, 1};
     Rect builtRect_;
     bool dirty_ = true;
+    bool meshVisible_ = false;
+    mutable Ref<RectTransform> rectTransform_;
 };

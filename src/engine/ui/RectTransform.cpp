@@ -47,8 +47,19 @@ void RectTransform::stretch()
 
 RectTransform* RectTransform::parentRect() const
 {
-    GameObject* parent = gameObject().parent();
-    return parent ? parent->getComponent<RectTransform>() : nullptr;
+    const GameObject* parent = gameObject().parent();
+    if (!parent) {
+        return nullptr;
+    }
+    // Looked up again when the parent or its components changed, or the one found died.
+    if (parent != parentObject_ || parent->components().size() != parentComponents_ ||
+        (parentHasRect_ && !parentRect_)) {
+        parentObject_ = parent;
+        parentComponents_ = parent->components().size();
+        parentRect_ = parent->getComponent<RectTransform>();
+        parentHasRect_ = parentRect_ != nullptr;
+    }
+    return parentRect_.get();
 }
 
 Canvas* RectTransform::canvas() const
@@ -56,39 +67,59 @@ Canvas* RectTransform::canvas() const
     return gameObject().getComponentInParent<Canvas>();
 }
 
-void RectTransform::place(Vec2& pivotInParent, Vec2& size) const
+const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) const
 {
-    Rect parent;
-    if (const RectTransform* p = parentRect()) {
-        parent = p->rect();
-    } else {
-        const Canvas* c = canvas();
-        parent = {0, 0, Canvas::sizeOf(c).x, Canvas::sizeOf(c).y};
+    if (pass != 0 && pass == checkedInPass_) {
+        return placement_;
     }
+    checkedInPass_ = pass;
+    // Fields are plain members that anyone may set, so the inputs are compared on every call;
+    // that is a few dozen floats a level instead of redoing the whole chain above.
+    Inputs now{anchorMin,
+               anchorMax,
+               pivot,
+               sizeDelta,
+               anchoredPosition,
+               gameObject().localScale(),
+               gameObject().localRotation(),
+               {},
+               {},
+               false};
+    if (const RectTransform* p = parentRect()) {
+        const Placement& above = p->placement(pass);
+        now.parentRect = above.rect;
+        now.parentToCanvas = above.toCanvas;
+        now.hasParent = true;
+    } else {
+        const Vec2 canvasSize = Canvas::sizeOf(canvas());
+        now.parentRect = {0, 0, canvasSize.x, canvasSize.y};
+    }
+    if (placed_ && now == inputs_) {
+        return placement_;
+    }
+    inputs_ = now;
+    placed_ = true;
+
+    const Rect& parent = now.parentRect;
     const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
     const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    size = (hi - lo) + sizeDelta;
+    const Vec2 size = (hi - lo) + sizeDelta;
     const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
-    pivotInParent = anchorPoint + anchoredPosition;
+    placement_.pivotInParent = anchorPoint + anchoredPosition;
+    placement_.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    const Affine2 own = Affine2::trs(placement_.pivotInParent, now.rotation, {now.scale.x, now.scale.y});
+    placement_.toCanvas = now.hasParent ? now.parentToCanvas * own : own;
+    return placement_;
 }
 
 Rect RectTransform::rect() const
 {
-    Vec2 at;
-    Vec2 size;
-    place(at, size);
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return placement().rect;
 }
 
 Affine2 RectTransform::localToCanvas() const
 {
-    Vec2 at;
-    Vec2 size;
-    place(at, size);
-    const Vec3 scale = gameObject().localScale();
-    const Affine2 own = Affine2::trs(at, gameObject().localRotation(), {scale.x, scale.y});
-    const RectTransform* p = parentRect();
-    return p ? p->localToCanvas() * own : own;
+    return placement().toCanvas;
 }
 
 std::array<Vec2, 4> RectTransform::worldCorners() const
@@ -140,10 +171,7 @@ void RectTransform::setScreenPosition(Vec2 screen)
             return;
         }
     }
-    Vec2 at;
-    Vec2 size;
-    place(at, size);
-    anchoredPosition += toParent.apply(target) - at;
+    anchoredPosition += toParent.apply(target) - placement().pivotInParent;
 }
 
 void RectTransform::readFields(const Fields& fields)

@@ -2,8 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 class Canvas;
 
@@ -67,6 +70,8 @@ struct Affine2 {
     [[nodiscard]] static Affine2 translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     /// Scale, then turn counter-clockwise by `degrees`, then move by `t`.
     [[nodiscard]] static Affine2 trs(Vec2 t, float degrees, Vec2 scale);
+    /// Same map.
+    constexpr bool operator==(const Affine2&) const = default;
 };
 
 /// Places a UI object inside its parent's rectangle. Every UI object has one.
@@ -132,6 +137,39 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
-    /// Pivot position in the parent's local space and this rectangle's size.
-    void place(Vec2& pivotInParent, Vec2& size) const;
+    /// What the placement is worked out from: the fields, the object's scale and rotation and the
+    /// parent's placement (or the canvas size at the top).
+    struct Inputs {
+        Vec2 anchorMin;
+        Vec2 anchorMax;
+        Vec2 pivot;
+        Vec2 sizeDelta;
+        Vec2 anchoredPosition;
+        Vec3 scale;
+        float rotation = 0;
+        Rect parentRect;
+        Affine2 parentToCanvas;
+        bool hasParent = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    /// Where this rectangle lies, recomputed only when its inputs differ from the last time.
+    struct Placement {
+        Vec2 pivotInParent; ///< in the parent's local space
+        Rect rect;          ///< in local space
+        Affine2 toCanvas;   ///< local space to canvas space
+    };
+    /// The placement. Within one pass of a canvas over its graphics (`pass` from the engine's
+    /// count, 0 for none), where no layout field changes, each rectangle is checked once only.
+    [[nodiscard]] const Placement& placement(std::uint64_t pass = 0) const;
+    friend class Canvas;
+    friend class Graphic;
+
+    mutable Inputs inputs_;
+    mutable Placement placement_;
+    mutable bool placed_ = false;
+    mutable std::uint64_t checkedInPass_ = 0;
+    mutable const GameObject* parentObject_ = nullptr; ///< the parent `parentRect_` was looked up on
+    mutable std::size_t parentComponents_ = 0;         ///< its component count then
+    mutable Ref<RectTransform> parentRect_;
+    mutable bool parentHasRect_ = false;
 };

@@ -73,17 +73,29 @@ void ScrollRect::onDisable()
 void ScrollRect::updateBounds()
 {
     const RectTransform* view = viewRect();
-    if (!view) {
-        viewBounds_ = contentBounds_ = {};
-        return;
-    }
-    viewBounds_ = view->rect();
-    if (!content) {
+    const RectTransform* contentRect = content.get();
+    if (!view || !contentRect) {
+        boundsKnown_ = false;
+        viewBounds_ = view ? view->rect() : Rect{};
         contentBounds_ = {};
         return;
     }
+    // Worked out again only when the view or the content moved or changed size.
+    const BoundsInputs now{view,
+                           contentRect,
+                           view->rect(),
+                           view->localToCanvas(),
+                           contentRect->rect(),
+                           contentRect->localToCanvas(),
+                           contentRect->pivot};
+    if (boundsKnown_ && now == boundsInputs_) {
+        return;
+    }
+    boundsInputs_ = now;
+    boundsKnown_ = true;
+    viewBounds_ = now.viewRect;
     Affine2 toView;
-    if (!view->localToCanvas().inverse(toView)) {
+    if (!now.viewToCanvas.inverse(toView)) {
         contentBounds_ = {};
         return;
     }

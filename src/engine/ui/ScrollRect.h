@@ -94,6 +94,19 @@ private:
     void setNormalized(float value, int axis);
     void updatePrevious();
 
+    /// What the bounds were worked out from.
+    struct BoundsInputs {
+        const RectTransform* view = nullptr;
+        const RectTransform* content = nullptr;
+        Rect viewRect;
+        Affine2 viewToCanvas;
+        Rect contentRect;
+        Affine2 contentToCanvas;
+        Vec2 contentPivot;
+        bool operator==(const BoundsInputs&) const = default;
+    };
+    BoundsInputs boundsInputs_;
+    bool boundsKnown_ = false;
     Rect viewBounds_;    ///< the viewport in its own local space
     Rect contentBounds_; ///< the content in the viewport's local space, at least the viewport's size
     Vec2 velocity_;

@@ -248,6 +248,109 @@ TEST_F(EngineTest, HookThatThrowsIsLoggedAndTheOthersStillRun)
     EXPECT_NE(errors()[1].find("no level 99"), std::string::npos) << errors()[1];
 }
 
+/// Overrides update only, and notes it; the other step and frame hooks are the empty ones.
+class UpdateOnly final : public Component {
+public:
+    UpdateOnly(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+protected:
+    void update() override { journal_.add(label_, "update"); }
+
+private:
+    Journal& journal_;
+    std::string label_;
+};
+
+/// Overrides no step, frame or contact hook.
+class Quiet final : public Component {};
+
+TEST_F(EngineTest, ComponentsThatLeaveHooksOutKeepTheOthersInCreationOrder)
+{
+    GameObject* first = engine.createObject("first");
+    Recorder* a = record(first, "a");
+    Component* quiet = first->addComponent<Quiet>();
+    engine.createObject("second")->addComponent<UpdateOnly>(journal, "u");
+    record(engine.createObject("third"), "b");
+    // Made during the first update phase, next to more components without hooks: they join the
+    // lists for the next phase, also after the ones without hooks leave them.
+    a->duringUpdate = [&] {
+        if (engine.frameCount() == 1) {
+            GameObject* late = engine.createObject("late");
+            late->addComponent<Quiet>();
+            record(late, "c");
+        }
+    };
+    engine.frame(FRAME);
+    engine.destroy(quiet);
+    journal.clear();
+    run(2, 0); // frames without physics steps
+    const Events frame = {"a.update",     "u.update",     "b.update",    "c.update",
+                          "a.lateUpdate", "b.lateUpdate", "c.lateUpdate"};
+    Events twice = {"c.start"};
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(journal.events, twice);
+}
+
+TEST_F(EngineTest, ActiveInHierarchyFollowsActivationAndParents)
+{
+    GameObject* root = engine.createObject("root");
+    GameObject* child = engine.createObject("child", root);
+    GameObject* grandchild = engine.createObject("grandchild", child);
+    GameObject* hidden = engine.createObject("hidden");
+    hidden->setActive(false);
+    const auto shown = [&] {
+        return std::vector<bool>{root->activeInHierarchy(), child->activeInHierarchy(),
+                                 grandchild->activeInHierarchy(), hidden->activeInHierarchy()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
+
+    child->setActive(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false})) << "a hidden parent hides its tree";
+    EXPECT_FALSE(engine.createObject("born hidden", grandchild)->activeInHierarchy());
+    child->setActive(true);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
+
+    grandchild->setParent(hidden);
+    EXPECT_FALSE(grandchild->activeInHierarchy()) << "moved under a hidden object";
+    hidden->setActive(true);
+    EXPECT_TRUE(grandchild->activeInHierarchy());
+    hidden->setActive(false);
+    grandchild->setParent(nullptr);
+    EXPECT_TRUE(grandchild->activeInHierarchy()) << "moved to the top";
+    root->setParent(hidden);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(EngineTest, ComponentsOfTypeAreTheLiveOnesInCreationOrder)
+{
+    const auto labels = [this] {
+        std::vector<std::string> found;
+        for (Recorder* r : engine.componentsOfType<Recorder>()) {
+            found.push_back(r->label());
+        }
+        return found;
+    };
+    Recorder* a = record(engine.createObject("a"), "a");
+    GameObject* hidden = engine.createObject("hidden");
+    hidden->setActive(false);
+    record(hidden, "hidden")->setEnabled(false);
+    engine.createObject("other")->addComponent<UpdateOnly>(journal, "u");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a", "hidden"})) << "disabled and hidden ones too";
+
+    GameObject* later = engine.createObject("later");
+    record(later, "later");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a", "hidden", "later"}));
+
+    engine.destroy(a);
+    engine.destroy(later);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"hidden"})) << "gone as soon as destruction is asked for";
+    engine.frame(FRAME);
+    record(engine.createObject("last"), "last");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"hidden", "last"}));
+    EXPECT_EQ(std::ranges::distance(engine.componentsOfType<Component>()), 3);
+}
+
 // --- what an engine keeps --------------------------------------------------------------------------
 
 TEST_F(EngineTest, CamerasCanvasesAndEventSystemsAreKeptByTheirOwnEngine)

@@ -4,6 +4,8 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -587,6 +591,209 @@ TEST_F(UiTest, TextRendersOnlyWhenWhatItShowsChanges)
     frame();
     EXPECT_EQ(text->mesh().currentVertCount(), 0);
     EXPECT_FALSE(text->raycastTarget) << "labels let pointers through";
+}
+
+// --- what is drawn follows every change -------------------------------------------------------
+
+/// A small canvas drawn into a picture: a panel with a red square in its middle.
+class UiDrawingTest : public UiTest {
+protected:
+    UiDrawingTest()
+    {
+        Screen::setSize(320, 180);
+        canvas->referenceResolution = {320, 180};
+        panel = place("panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+        square = image("square", {40, 40}, {}, &panel->gameObject());
+        square->setColor(RED);
+    }
+
+    /// Runs a frame and draws the canvas.
+    void draw()
+    {
+        frame();
+        out.renderer().clear({0, 0, 0, 1});
+        canvas->drawOverlay(out.renderer());
+    }
+    /// The pixel at (x, y) of the last drawing, rounded to whole channels.
+    [[nodiscard]] Color at(int x, int y) const
+    {
+        const Color c = out.pixel(x, y);
+        return {std::round(c.r), std::round(c.g), std::round(c.b), 1};
+    }
+    /// Every pixel of the last drawing.
+    [[nodiscard]] std::vector<Color> picture() const
+    {
+        std::vector<Color> pixels;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                pixels.push_back(out.pixel(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    static constexpr Color RED{1, 0, 0, 1};
+    static constexpr Color BLUE{0, 0, 1, 1};
+    static constexpr Color BLACK{0, 0, 0, 1};
+
+    OffscreenRenderer out{320, 180};
+    RectTransform* panel = nullptr;
+    Image* square = nullptr;
+};
+
+TEST_F(UiDrawingTest, EveryChangeOfAGraphicOrOfAParentReachesTheScreen)
+{
+    ASSERT_TRUE(out.valid());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int x = 0; ///< a pixel that changes
+        int y = 0;
+        Color after;                             ///< what it shows after the change
+        std::function<void()> prepare = nullptr; ///< before the first drawing
+    };
+    // The square covers pixels 140..179 x 70..109 of the 320 x 180 picture.
+    const std::vector<Case> cases = {
+        {"colour", [this] { square->setColor(BLUE); }, 160, 90, BLUE},
+        {"alpha 0",
+         [this] {
+             square->setColor({1, 0, 0, 0});
+         },
+         160, 90, BLACK},
+        {"tint",
+         [this] {
+             square->setTint({0, 0, 0, 0});
+         },
+         160, 90, BLACK},
+        {"fill",
+         [this] {
+             square->setType(Image::Type::Filled);
+             square->setFillMethod(Image::FillMethod::Horizontal);
+             square->setFillAmount(0.5f);
+         },
+         170, 90, BLACK},
+        {"size",
+         [this] {
+             square->rectTransform().sizeDelta = {80, 40};
+         },
+         125, 90, RED},
+        {"position",
+         [this] {
+             square->rectTransform().anchoredPosition = {-100, 0};
+         },
+         60, 90, RED},
+        {"anchors",
+         [this] {
+             square->rectTransform().setAnchors({0, 0}, {0, 0});
+         },
+         110, 130, RED},
+        {"pivot",
+         [this] {
+             square->rectTransform().pivot = {0, 0};
+         },
+         190, 80, RED},
+        {"parent's position",
+         [this] {
+             panel->anchoredPosition = {100, 0};
+         },
+         260, 90, RED},
+        {"parent's size",
+         [this] {
+             panel->sizeDelta = {300, 100};
+         },
+         20, 90, RED, [this] { square->rectTransform().stretch(); }},
+        {"parent's scale",
+         [this] {
+             panel->gameObject().setLocalScale({3, 3, 1});
+         },
+         110, 90, RED},
+        {"canvas scale",
+         [this] {
+             canvas->referenceResolution = {160, 90};
+         },
+         125, 90, RED},
+        {"deactivated", [this] { square->gameObject().setActive(false); }, 160, 90, BLACK},
+        {"parent deactivated", [this] { panel->gameObject().setActive(false); }, 160, 90, BLACK},
+        {"disabled", [this] { square->setEnabled(false); }, 160, 90, BLACK},
+        {"destroyed", [this] { engine.destroy(&square->gameObject()); }, 160, 90, BLACK},
+        {"sprite",
+         [this] {
+             const std::uint8_t blue[4] = {0, 0, 255, 255};
+             square->setColor({1, 1, 1, 1});
+             square->setSprite(Sprite::create(Texture::fromPixels(1, 1, blue)));
+         },
+         160, 90, BLUE},
+        {"moved under another parent",
+         [this] {
+             RectTransform* corner = place("corner", {0, 0}, {0, 0}, {0, 0}, {50, 50});
+             frame();
+             square->gameObject().setParent(&corner->gameObject());
+         },
+         25, 155, RED},
+        {"moved above a later sibling",
+         [this] {
+             image("cover", {100, 100})->setColor(BLUE);
+             frame();
+             RectTransform* top = place("top", {0, 0}, {1, 1}, {0.5f, 0.5f}, {});
+             panel->gameObject().setParent(&top->gameObject());
+         },
+         160, 90, RED},
+        {"a new graphic",
+         [this] {
+             image("new", {20, 20}, {100, 50})->setColor(BLUE);
+         },
+         260, 40, BLUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.prepare) {
+            c.prepare();
+        }
+        draw();
+        ASSERT_EQ(at(160, 90), RED);
+        const std::vector<Color> before = picture();
+        c.change();
+        draw();
+        EXPECT_EQ(at(c.x, c.y), c.after);
+        EXPECT_TRUE(picture() != before) << "the drawing changed";
+
+        // Back to the start for the next case.
+        for (GameObject* child : std::vector<GameObject*>(canvas->gameObject().children())) {
+            engine.destroy(child);
+        }
+        frame();
+        canvas->referenceResolution = {320, 180};
+        panel = place("panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+        square = image("square", {40, 40}, {}, &panel->gameObject());
+        square->setColor(RED);
+    }
+}
+
+TEST_F(UiDrawingTest, WhatIsNotSeenIsNotDrawnButStillTakesThePointer)
+{
+    ASSERT_TRUE(out.valid());
+    auto* trigger = square->gameObject().addComponent<EventTrigger>();
+    int downs = 0;
+    trigger->pointerDown = [&](PointerEventData&) { ++downs; };
+    square->setColor({1, 0, 0, 0});
+    draw();
+    EXPECT_EQ(at(160, 90), BLACK);
+    tap({160, 90});
+    EXPECT_EQ(downs, 1) << "transparent, still a target";
+
+    // Off the screen and back: the same mesh, drawn again where it can be seen.
+    square->setColor(RED);
+    panel->anchoredPosition = {400, 0};
+    draw();
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            ASSERT_EQ(at(x, y), BLACK) << x << ", " << y;
+        }
+    }
+    panel->anchoredPosition = {};
+    draw();
+    EXPECT_EQ(at(160, 90), RED);
+    EXPECT_EQ(canvas->graphics(), (std::vector<Graphic*>{square}));
 }
 
 } // namespace
