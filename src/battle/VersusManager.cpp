@@ -66,6 +66,9 @@ Json side(const std::array<int, 2>& values)
 void VersusManager::build(Engine& engine)
 {
     BattleStage::build(engine, START_CAMERA_SIZE);
+    if (auto* camera = engine.findObjectOfType<CameraResize>()) {
+        camera->maxFrameSize = MAX_CAMERA_SIZE;
+    }
     auto* backKey = engine.createObject("BackKey")->addComponent<BackKey>();
     VersusManager* flow = engine.createObject("Versus")->addComponent<VersusManager>();
     GameObject* hud = flow->hud_.get();

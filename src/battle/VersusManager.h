@@ -44,6 +44,9 @@ public:
     static constexpr float BANNER_SECONDS = 2.5f;
     /// Half the visible height (world units) before the first fight frames itself.
     static constexpr float START_CAMERA_SIZE = 9;
+    /// The largest half-height (world units) the camera zooms out to: the whole arena, so both
+    /// fighters stay in sight wherever the players fly.
+    static constexpr float MAX_CAMERA_SIZE = 14.5f;
 
     /// How a round ended.
     struct Round {

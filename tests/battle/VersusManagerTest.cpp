@@ -118,6 +118,11 @@ TEST_F(VersusManagerTest, BothChosenFightersStandAtFullHealthAsTwoPlayersWhoHurt
     toFight();
     EXPECT_EQ(textAt("banner"), "FIGHT!");
     EXPECT_EQ(figure("winner"), Json());
+
+    // Flown to opposite corners, both stay in sight: the camera zooms out to the whole arena.
+    v.fighter(0)->gameObject().setPosition({-22, -12, 0});
+    v.fighter(1)->gameObject().setPosition({22, 12, 0});
+    EXPECT_FLOAT_EQ(engine.findObjectOfType<CameraResize>()->targetSize(), VersusManager::MAX_CAMERA_SIZE);
 }
 
 TEST_F(VersusManagerTest, BlowsAndDamageAreCountedPerSideAndEarnNoCoins)
