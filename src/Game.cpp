@@ -174,6 +174,58 @@ DesktopAdService* Game::makeOutsideServices(Engine& engine)
     return service;
 }
 
+Application::Window Game::loadWindow(const Preferences& store)
+{
+    // An int key holding a text reads as its default: ask twice, with two defaults, to tell.
+    const auto read = [&](const char* key) -> std::optional<int> {
+        const int value = store.getInt(key, 0);
+        return value == store.getInt(key, 1) ? std::optional<int>(value) : std::nullopt;
+    };
+    const auto damaged = [](const char* key) {
+        Log::warning(std::string("window: ignoring a damaged ") + key);
+    };
+    Application::Window window;
+    const std::optional<int> width = read(WINDOW_WIDTH_KEY);
+    const std::optional<int> height = read(WINDOW_HEIGHT_KEY);
+    if (width && height && *width >= Application::MIN_WINDOW_WIDTH &&
+        *width <= Application::MAX_WINDOW_SIZE && *height >= Application::MIN_WINDOW_HEIGHT &&
+        *height <= Application::MAX_WINDOW_SIZE) {
+        window.width = *width;
+        window.height = *height;
+    } else if (store.hasKey(WINDOW_WIDTH_KEY) || store.hasKey(WINDOW_HEIGHT_KEY)) {
+        damaged("size");
+    }
+    const std::optional<int> x = read(WINDOW_X_KEY);
+    const std::optional<int> y = read(WINDOW_Y_KEY);
+    const auto onDesktop = [](int at) {
+        return at >= -Application::MAX_WINDOW_SIZE && at <= Application::MAX_WINDOW_SIZE;
+    };
+    if (x && y && onDesktop(*x) && onDesktop(*y)) {
+        window.x = x;
+        window.y = y;
+    } else if (store.hasKey(WINDOW_X_KEY) || store.hasKey(WINDOW_Y_KEY)) {
+        damaged("place");
+    }
+    const std::optional<int> fullscreen = read(WINDOW_FULLSCREEN_KEY);
+    if (fullscreen == 0 || fullscreen == 1) {
+        window.fullscreen = fullscreen == 1;
+    } else if (store.hasKey(WINDOW_FULLSCREEN_KEY)) {
+        damaged("full screen setting");
+    }
+    return window;
+}
+
+void Game::saveWindow(Preferences& store, const Application::Window& window)
+{
+    store.setInt(WINDOW_WIDTH_KEY, window.width);
+    store.setInt(WINDOW_HEIGHT_KEY, window.height);
+    if (window.x && window.y) {
+        store.setInt(WINDOW_X_KEY, *window.x);
+        store.setInt(WINDOW_Y_KEY, *window.y);
+    }
+    store.setInt(WINDOW_FULLSCREEN_KEY, window.fullscreen ? 1 : 0);
+}
+
 void Game::storeAdsUrl(const std::string& url)
 {
     const std::string key(AdsQuilloBest::URL_SETTING);
@@ -471,11 +523,17 @@ int Game::main(int argc, const char* const* argv)
     }
     engine.scenes().loadSceneNow(first);
 
-    const int status = Application::run(engine, {.headless = headless,
-                                                 .frames = frames,
-                                                 .screenshot = screenshot.value_or(""),
-                                                 .record = recorder ? &*recorder : nullptr,
-                                                 .replay = tape ? &*tape : nullptr});
+    // Only a window reads the window's keys, and writes them as it closes.
+    const int status =
+        Application::run(engine, {.headless = headless,
+                                  .frames = frames,
+                                  .screenshot = screenshot.value_or(""),
+                                  .record = recorder ? &*recorder : nullptr,
+                                  .replay = tape ? &*tape : nullptr,
+                                  .window = headless ? Application::Window{} : loadWindow(preferences),
+                                  .windowChanged = [&preferences](const Application::Window& window) {
+                                      saveWindow(preferences, window);
+                                  }});
     if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
         return 1;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/platform/Application.h"
+
 #include <string>
 #include <vector>
 
 class DesktopAdService;
 class Engine;
+class Preferences;
 
 /// The composition root: reads the command line, sets up the services, registers the
 /// components and scenes, and runs the first scene.
@@ -29,6 +32,19 @@ public:
 
     /// The ad manager, the ad facade and the desktop services on an object kept across scenes.
     static DesktopAdService* makeOutsideServices(Engine& engine);
+
+    /// The window as the player last left it, in the progress store; only windowed runs read or
+    /// write them. Whole numbers: points, and 0 or 1 for full screen.
+    static constexpr const char* WINDOW_WIDTH_KEY = "window_width";
+    static constexpr const char* WINDOW_HEIGHT_KEY = "window_height";
+    static constexpr const char* WINDOW_X_KEY = "window_x";
+    static constexpr const char* WINDOW_Y_KEY = "window_y";
+    static constexpr const char* WINDOW_FULLSCREEN_KEY = "window_fullscreen";
+    /// The window the store asks for. A size or place that is missing, of the wrong kind or absurd
+    /// gives way to the default (said in the log), and the store keeps what it holds.
+    [[nodiscard]] static Application::Window loadWindow(const Preferences& store);
+    /// Stores `window` for the next start.
+    static void saveWindow(Preferences& store, const Application::Window& window);
 
 private:
     /// Stores the remote document's address (checked before the run), or forgets it for "none".

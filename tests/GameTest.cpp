@@ -9,11 +9,14 @@ TEST(GameCommandLineTest, NeedsTheDesktop)
     GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
 }
 #else
+#include "Game.h"
+#include "LogCapture.h"
 #include "engine/platform/Preferences.h"
 #include "services/Data.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +191,77 @@ TEST_F(GameCommandLineTest, RunsLeaveNoScratchFilesBehind)
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(fs::exists(dir / "work" / "balance.csv"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// The window as the player left it comes back at the next start; a damaged or absurd value
+// gives way to the default for this start and stays in the store as it was.
+TEST_F(GameCommandLineTest, TheWindowKeysRoundTripAndDamagedOnesFallBackUnwritten)
+{
+    Preferences store(dir / "window.db");
+    EXPECT_EQ(Game::loadWindow(store), Application::Window{});
+    const Application::Window left{.width = 1000, .height = 700, .x = -40, .y = 50, .fullscreen = true};
+    Game::saveWindow(store, left);
+    EXPECT_EQ(Game::loadWindow(store), left);
+
+    struct Case {
+        const char* key;
+        std::optional<int> number; // else the text "wide"
+    };
+    const Case cases[] = {
+        {Game::WINDOW_WIDTH_KEY, std::nullopt},
+        {Game::WINDOW_WIDTH_KEY, Application::MIN_WINDOW_WIDTH - 1},
+        {Game::WINDOW_HEIGHT_KEY, Application::MAX_WINDOW_SIZE + 1},
+        {Game::WINDOW_HEIGHT_KEY, -720},
+        {Game::WINDOW_X_KEY, std::nullopt},
+        {Game::WINDOW_X_KEY, INT_MIN},
+        {Game::WINDOW_Y_KEY, 2'000'000'000},
+        {Game::WINDOW_FULLSCREEN_KEY, 7},
+        {Game::WINDOW_FULLSCREEN_KEY, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.number ? std::to_string(*c.number) : "\"wide\""));
+        Game::saveWindow(store, left);
+        if (c.number) {
+            store.setInt(c.key, *c.number);
+        } else {
+            store.setString(c.key, "wide");
+        }
+        const std::string key(c.key);
+        Application::Window expected = left;
+        if (key == Game::WINDOW_WIDTH_KEY || key == Game::WINDOW_HEIGHT_KEY) {
+            expected.width = Application::WINDOW_WIDTH;
+            expected.height = Application::WINDOW_HEIGHT;
+        } else if (key == Game::WINDOW_X_KEY || key == Game::WINDOW_Y_KEY) {
+            expected.x.reset();
+            expected.y.reset();
+        } else {
+            expected.fullscreen = false;
+        }
+        LogCapture log;
+        EXPECT_EQ(Game::loadWindow(store), expected);
+        EXPECT_EQ(log.of(Log::Level::Warning).size(), 1u);
+        EXPECT_EQ(c.number ? std::to_string(store.getInt(c.key, 0)) : store.getString(c.key, ""),
+                  c.number ? std::to_string(*c.number) : "wide")
+            << "kept as it was";
+    }
+}
+
+// A headless run neither reads nor writes the window's keys, damaged or not.
+TEST_F(GameCommandLineTest, HeadlessRunsLeaveTheWindowKeysAlone)
+{
+    {
+        Preferences store(storeFile());
+        store.setString(Game::WINDOW_WIDTH_KEY, "wide");
+    }
+    const Outcome r = run({"--data-dir", (dir / "data").string(), "--frames", "2"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    Preferences store(storeFile());
+    EXPECT_EQ(store.getString(Game::WINDOW_WIDTH_KEY, ""), "wide");
+    for (const char* key :
+         {Game::WINDOW_HEIGHT_KEY, Game::WINDOW_X_KEY, Game::WINDOW_Y_KEY, Game::WINDOW_FULLSCREEN_KEY}) {
+        EXPECT_FALSE(store.hasKey(key)) << key;
+    }
+    EXPECT_EQ(r.errors.find("window"), std::string::npos) << r.errors;
 }
 
 } // namespace

@@ -52,6 +52,7 @@ public:
         const Ref<Spawner> g(&gen);
         auto* keys = ring->gameObject().template addComponent<KeySteering>();
         keys->seat = seat;
+        keys->screenSpot = seat == SteerSeat::Right ? KeySteering::RIGHT_SPOT : KeySteering::LEFT_SPOT;
         keys->ring = ring;
         keys->knob = gen.contollerDot;
         keys->circle = circle;

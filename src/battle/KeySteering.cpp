@@ -14,6 +14,12 @@ Vec2 spotPixels(Vec2 share)
 {
     return {share.x * static_cast<float>(Screen::width()), share.y * static_cast<float>(Screen::height())};
 }
+
+bool arrowPressed()
+{
+    return Input::navPressed(NavKey::Up) || Input::navPressed(NavKey::Down) ||
+           Input::navPressed(NavKey::Left) || Input::navPressed(NavKey::Right);
+}
 } // namespace
 
 void KeySteering::update()
@@ -24,7 +30,10 @@ void KeySteering::update()
     if (!r || !k || !c) {
         return;
     }
-    const bool reachable = padReachable();
+    // Whether the pad is covered matters only to keys, sticks and arrows; with none of them in use the
+    // raycast through the HUD is skipped.
+    const bool keysInUse = !(Input::steerVector(seat) == Vec2{}) || Input::steeringByKeys() || arrowPressed();
+    const bool reachable = !keysInUse || padReachable();
     EventSystem* events = EventSystem::current(engine());
     if (reachable && events) {
         events->yieldArrows();

@@ -21,7 +21,11 @@ public:
     /// Whose keys and sticks steer.
     SteerSeat seat = SteerSeat::Solo;
     /// Where the pad shows while keys steer, as a share of the screen (0..1 from the top left).
-    Vec2 screenSpot{0.16f, 0.72f};
+    Vec2 screenSpot = LEFT_SPOT;
+    /// The pad's spot for the solo player and the left seat: the lower left.
+    static constexpr Vec2 LEFT_SPOT{0.16f, 0.72f};
+    /// The right seat's spot: the lower right.
+    static constexpr Vec2 RIGHT_SPOT{0.84f, 0.72f};
     Ref<Image> ring;
     Ref<Image> knob;
     Ref<ScrollCircle> circle;

@@ -133,10 +133,13 @@ TEST_F(KeyFocusTest, ArrowsGoToTheNearestButtonThatWayAndTheFocusShows)
     const Button* play = object("play")->getComponent<Button>();
     EXPECT_TRUE(play->focused());
     EXPECT_EQ(play->targetGraphic()->tint(), play->focusedColor);
+    const float rest = object("levelMode")->localScale().x;
+    EXPECT_FLOAT_EQ(object("play")->localScale().x, rest * EventSystem::FOCUS_SCALE);
     key(NavKey::Down);
     EXPECT_EQ(focusedName(), "levelMode");
     EXPECT_FALSE(play->focused());
     EXPECT_EQ(play->targetGraphic()->tint(), play->normalColor);
+    EXPECT_FLOAT_EQ(object("play")->localScale().x, rest);
     key(NavKey::Up);
     EXPECT_EQ(focusedName(), "play");
     key(NavKey::Up); // nothing above: focus stays

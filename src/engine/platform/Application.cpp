@@ -85,57 +85,58 @@ int runHeadless(Engine& engine, const Application::Options& options)
     return saveScreenshot(image.renderer(), options.screenshot);
 }
 
-/// The screen is the renderer's output, which may differ from the window's size in points.
+/// The screen is the renderer's output, which may differ from the window's size in points, boxed
+/// (`Application::boxed`); the renderer draws the bars beside it.
 void updateScreenSize(SDL_Renderer* renderer)
 {
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
-        Screen::setSize(width, height);
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0 && width > 0 && height > 0) {
+        const auto [boxWidth, boxHeight] = Application::boxed(width, height);
+        SDL_RenderSetLogicalSize(renderer, boxWidth, boxHeight);
+        Screen::setSize(boxWidth, boxHeight);
     }
 }
 
-/// Window events that matter to the game: closing, resizing, going to or coming from the
-/// background, and the developer's F1 (physics outlines).
-void pollEvents(Engine& engine, SDL_Renderer* renderer, bool& paused, const Application::Options& options)
+#ifndef __EMSCRIPTEN__
+/// The display that shows the title bar of a window whose top left corner is at (`x`, `y`).
+std::optional<int> displayAt(int x, int y)
 {
-    // A replay stands in for the device: its input and app pauses come from the tape.
-    const bool device = options.replay == nullptr;
-    const auto setPaused = [&](bool value) {
-        paused = value;
-        if (device) {
-            if (options.record) {
-                options.record->appPaused(engine.frameCount(), value);
-            }
-            engine.setAppPaused(value);
-        }
-    };
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (device && Input::handleSdlEvent(event)) {
-            continue;
-        }
-        if (event.type == SDL_QUIT) {
-            quitRequested = true;
-        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
-            DebugDraw::setShown(engine, !DebugDraw::shown(engine));
-        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            updateScreenSize(renderer);
-        } else if (event.type == SDL_WINDOWEVENT) {
-            const bool background = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
-            const bool foreground = event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                    event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            if ((background && !paused) || (foreground && paused)) {
-                setPaused(background);
-            }
-        } else if (event.type == SDL_APP_WILLENTERBACKGROUND && !paused) {
-            setPaused(true);
-        } else if (event.type == SDL_APP_DIDENTERFOREGROUND && paused) {
-            setPaused(false);
+    const SDL_Point titleBar{x + 32, y + 8};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&titleBar, &bounds)) {
+            return i;
         }
     }
+    return std::nullopt;
 }
+
+/// `wanted` as it can open: its place kept only on a display, its size fitted into the usable
+/// area of that display.
+Application::Window fitted(Application::Window wanted)
+{
+    std::optional<int> display;
+    if (wanted.x && wanted.y) {
+        display = displayAt(*wanted.x, *wanted.y);
+        if (!display) {
+            Log::info("the window's stored place is off every display; it opens centred");
+            wanted.x.reset();
+            wanted.y.reset();
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display.value_or(0), &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (wanted.width > usable.w || wanted.height > usable.h)) {
+        Log::info("the window's stored size is more than the display shows; it is fitted");
+        wanted.width = std::min(wanted.width, usable.w);
+        wanted.height = std::min(wanted.height, usable.h);
+        wanted.x.reset(); // a fitted window is placed afresh
+        wanted.y.reset();
+    }
+    return wanted;
+}
+#endif
 
 /// A window and its frames; the loop around `frame` is the caller's (a browser runs its own).
 class WindowLoop {
@@ -149,9 +150,16 @@ public:
             Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
             return false;
         }
+#ifdef __EMSCRIPTEN__
+        // The page sizes the canvas and the browser owns full screen.
+        const Application::Window wanted;
+#else
+        const Application::Window wanted = fitted(options_.window);
+#endif
         window_ =
-            SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Application::WINDOW_WIDTH, Application::WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+            SDL_CreateWindow(options_.title.c_str(), wanted.x.value_or(SDL_WINDOWPOS_CENTERED),
+                             wanted.y.value_or(SDL_WINDOWPOS_CENTERED), wanted.width, wanted.height,
+                             SDL_WINDOW_RESIZABLE | (wanted.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         renderer_ =
             window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                     : nullptr;
@@ -166,6 +174,12 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
+        SDL_SetWindowMinimumSize(window_, Application::MIN_WINDOW_WIDTH, Application::MIN_WINDOW_HEIGHT);
+        windowed_ = wanted;
+        if (!wanted.fullscreen) {
+            noteWindowed(); // where the window manager put it
+        }
+        opened_ = windowed_;
         Input::openPads();
         output_.emplace(renderer_);
         Renderer::setCurrent(&*output_);
@@ -182,7 +196,7 @@ public:
         if (!running(engine_, options_)) {
             return false;
         }
-        pollEvents(engine_, renderer_, paused_, options_);
+        pollEvents();
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last_) / frequency_;
         last_ = now;
@@ -202,6 +216,11 @@ public:
     /// Saves the screenshot asked for and closes the window; the exit code.
     int close()
     {
+#ifndef __EMSCRIPTEN__
+        if (options_.windowChanged && windowed_ != opened_) {
+            options_.windowChanged(windowed_);
+        }
+#endif
         engine_.setFrameRenderer({});
         int status = 0;
         if (!options_.screenshot.empty()) {
@@ -221,8 +240,102 @@ public:
     }
 
 private:
+    /// Window events that matter to the game: closing, resizing and moving, going to or coming
+    /// from the background, full screen on F11 or Alt+Enter, and the developer's F1 (physics
+    /// outlines).
+    void pollEvents()
+    {
+        // A replay stands in for the device: its input and app pauses come from the tape.
+        const bool device = options_.replay == nullptr;
+        const auto setPaused = [&](bool value) {
+            paused_ = value;
+            if (device) {
+                if (options_.record) {
+                    options_.record->appPaused(engine_.frameCount(), value);
+                }
+                engine_.setAppPaused(value);
+            }
+        };
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            // Before the game's input: Enter is also the key that presses buttons.
+            if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                toggleFullscreen();
+                continue;
+            }
+            if (device && Input::handleSdlEvent(event)) {
+                continue;
+            }
+            if (event.type == SDL_QUIT) {
+                quitRequested = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
+                DebugDraw::setShown(engine_, !DebugDraw::shown(engine_));
+            } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                         event.window.event == SDL_WINDOWEVENT_MOVED)) {
+                updateScreenSize(renderer_);
+                noteWindowed();
+            } else if (event.type == SDL_WINDOWEVENT) {
+                const bool background = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                        event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+                const bool foreground = event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                        event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if ((background && !paused_) || (foreground && paused_)) {
+                    setPaused(background);
+                }
+            } else if (event.type == SDL_APP_WILLENTERBACKGROUND && !paused_) {
+                setPaused(true);
+            } else if (event.type == SDL_APP_DIDENTERFOREGROUND && paused_) {
+                setPaused(false);
+            }
+        }
+    }
+
+    void toggleFullscreen()
+    {
+#ifndef __EMSCRIPTEN__
+        const bool fullscreen = !windowed_.fullscreen;
+        if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
+            return;
+        }
+        windowed_.fullscreen = fullscreen;
+        if (!fullscreen) {
+            // A window that opened in full screen has no plain size of its own yet.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            if (windowed_.x && windowed_.y) {
+                SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+            }
+        }
+        Log::info(fullscreen ? "window: full screen" : "window: windowed");
+        updateScreenSize(renderer_); // at once; the size event that follows confirms it
+#endif
+    }
+
+    /// Notes the window's size and place, while it is a plain window, for the next start.
+    void noteWindowed()
+    {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        SDL_GetWindowPosition(window_, &x, &y);
+        // The place is the drawn area's; a new window is placed by its frame.
+        int top = 0;
+        int left = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+        windowed_.x = x - left;
+        windowed_.y = y - top;
+    }
+
     Engine& engine_;
     Application::Options options_;
+    Application::Window windowed_; ///< the plain window's size and place, and whether in full screen
+    Application::Window opened_;   ///< the same as the window opened
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::optional<Renderer> output_;
@@ -275,6 +388,18 @@ int Application::run(Engine& engine, const Options& options)
 void Application::quit()
 {
     quitRequested = true;
+}
+
+std::pair<int, int> Application::boxed(int width, int height)
+{
+    // Whole pixels, never past the output.
+    if (width * MIN_ASPECT.second < height * MIN_ASPECT.first) {
+        return {width, std::max(1, width * MIN_ASPECT.second / MIN_ASPECT.first)};
+    }
+    if (width * MAX_ASPECT.second > height * MAX_ASPECT.first) {
+        return {std::max(1, height * MAX_ASPECT.first / MAX_ASPECT.second), height};
+    }
+    return {width, height};
 }
 
 bool Application::isHeadless()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Engine;
 class InputRecorder;
@@ -16,10 +18,22 @@ class InputReplay;
 /// into a 1280x720 image in memory (SDL's software renderer; no display needed).
 ///
 /// A window draws every frame through `Graphics::drawFrame` (world sprites, then overlays such as
-/// the UI), follows its size into `Screen`, pauses the engine while it is in the background, and
-/// shows the physics outlines (`DebugDraw`) while F1 is toggled on.
+/// the UI) and follows its size into `Screen` at once, boxed (`boxed`; the canvas scalers and the
+/// cameras follow the screen). It pauses the engine while it is in the background or has lost the
+/// focus, switches between a window and the desktop in full screen on F11 or Alt+Enter, and shows
+/// the physics outlines (`DebugDraw`) while F1 is toggled on.
 class Application {
 public:
+    /// Where and how the window opens, and how the player left it.
+    struct Window {
+        int width = WINDOW_WIDTH; ///< out of full screen, points
+        int height = WINDOW_HEIGHT;
+        std::optional<int> x; ///< of its frame's top left corner on the desktop; centred when unset
+        std::optional<int> y;
+        bool fullscreen = false; ///< the desktop in full screen
+        bool operator==(const Window&) const = default;
+    };
+
     struct Options {
         bool headless = false;
         std::optional<std::int64_t> frames; ///< quit after this many frames
@@ -30,6 +44,10 @@ public:
         InputRecorder* record = nullptr;
         /// When set, the input and frame times come from here instead of the device and the clock.
         InputReplay* replay = nullptr;
+        /// The window to open; a size beyond the display is fitted, a place off every display centred.
+        Window window;
+        /// Told, as the window closes, how the player left it, if that differs from how it opened.
+        std::function<void(const Window&)> windowChanged;
     };
 
     /// Runs frames until `quit` or the frame limit; returns the process exit code.
@@ -37,14 +55,26 @@ public:
     /// Asks the running loop to stop after the current frame.
     static void quit();
     [[nodiscard]] static bool isHeadless();
+    /// The part of a `width` x `height` pixel output the game draws into, centred: all of it between
+    /// `MIN_ASPECT` and `MAX_ASPECT`; bars above and below a taller one, at the sides of a wider one.
+    [[nodiscard]] static std::pair<int, int> boxed(int width, int height);
 
     [[nodiscard]] static std::string version();
     [[nodiscard]] static std::string identifier();
     [[nodiscard]] static std::string platform();
 
-    /// The size of a new window, pixels.
+    /// The size of a new window, points.
     static constexpr int WINDOW_WIDTH = 1280;
     static constexpr int WINDOW_HEIGHT = 720;
+    /// The smallest window, where the 1920x1080 layout at a third of its size is still legible.
+    static constexpr int MIN_WINDOW_WIDTH = 640;
+    static constexpr int MIN_WINDOW_HEIGHT = 360;
+    /// The proportions, width to height, the 1920x1080 layout is drawn at without bars: from its
+    /// own, as on the narrowest phones it was made for, to the widest.
+    static constexpr std::pair<int, int> MIN_ASPECT{16, 9};
+    static constexpr std::pair<int, int> MAX_ASPECT{21, 9};
+    /// No display is wider or taller; a stored size beyond it is damaged, not fitted.
+    static constexpr int MAX_WINDOW_SIZE = 16384;
     /// Real seconds per headless frame.
     static constexpr double HEADLESS_FRAME = 1.0 / 60.0;
 };

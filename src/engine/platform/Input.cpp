@@ -178,6 +178,16 @@ bool Input::takeNav(NavKey key)
     return std::exchange(state().nav[static_cast<size_t>(key)], false);
 }
 
+bool Input::steerKeyHeld(SteerKey key)
+{
+    return held(key);
+}
+
+Vec2 Input::stick(int slot)
+{
+    return slot >= 0 && slot < PAD_SLOTS ? state().pads[static_cast<size_t>(slot)].stick : Vec2{};
+}
+
 bool Input::steeringByKeys()
 {
     return state().steeredByKeys;

@@ -20,11 +20,16 @@ enum class SteerSeat { Solo, Left, Right };
 
 /// The keys that steer: WASD and the arrows.
 enum class SteerKey { W, A, S, D, Up, Left, Down, Right };
+/// The steering keys' names on input tapes, in SteerKey order.
+inline constexpr const char* STEER_KEY_NAMES[] = {"w", "a", "s", "d", "up", "left", "down", "right"};
 
 /// Keys and pad buttons that work the menus: move focus, press the focused button, pause.
 /// Tab / Shift+Tab give Next / Previous, the arrows and the d-pad Up..Right, Enter, Space and the
 /// pad's A Submit, the pad's Start Pause (its B is the back key).
 enum class NavKey { Next, Previous, Up, Down, Left, Right, Submit, Pause };
+/// The NavKeys' names on input tapes, in NavKey order.
+inline constexpr const char* NAV_KEY_NAMES[] = {"next", "previous", "up",     "down",
+                                                "left", "right",    "submit", "pause"};
 
 /// Pointer and key input of the current frame. The application feeds it from SDL's events;
 /// tests and the autopilot feed it directly.
@@ -58,6 +63,10 @@ public:
     [[nodiscard]] static bool navPressed(NavKey key);
     /// Whether `key` went down this frame and no one has taken it yet; takes it.
     [[nodiscard]] static bool takeNav(NavKey key);
+    /// Whether steering key `key` is held.
+    [[nodiscard]] static bool steerKeyHeld(SteerKey key);
+    /// The raw left stick of the pad in `slot` (see `feedStick`); zero for a slot out of range.
+    [[nodiscard]] static Vec2 stick(int slot);
     /// Whether keys or a pad steered since the pointer last moved: the battle hides the cursor then.
     [[nodiscard]] static bool steeringByKeys();
 

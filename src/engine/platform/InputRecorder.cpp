@@ -53,6 +53,23 @@ void InputRecorder::frame(long frame, double seconds)
     if (Input::backPressed()) {
         body_ << at << "back\n";
     }
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        if (const bool held = Input::steerKeyHeld(static_cast<SteerKey>(k)); held != keys_[k]) {
+            keys_[k] = held;
+            body_ << at << "key " << STEER_KEY_NAMES[k] << (held ? " down\n" : " up\n");
+        }
+    }
+    for (int slot = 0; slot < Input::PAD_SLOTS; ++slot) {
+        if (const Vec2 s = Input::stick(slot); !(s == sticks_[static_cast<std::size_t>(slot)])) {
+            sticks_[static_cast<std::size_t>(slot)] = s;
+            body_ << at << "stick " << slot << " " << number(s.x) << " " << number(s.y) << "\n";
+        }
+    }
+    for (std::size_t n = 0; n < std::size(NAV_KEY_NAMES); ++n) {
+        if (Input::navPressed(static_cast<NavKey>(n))) {
+            body_ << at << "nav " << NAV_KEY_NAMES[n] << "\n";
+        }
+    }
 }
 
 void InputRecorder::appPaused(long frame, bool paused)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Math.h"
+#include "engine/platform/Input.h"
+
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -29,4 +33,6 @@ private:
     double seconds_ = -1;
     int width_ = 0;
     int height_ = 0;
+    std::array<bool, std::size(STEER_KEY_NAMES)> keys_{}; ///< steering keys held, as last written
+    std::array<Vec2, Input::PAD_SLOTS> sticks_{};         ///< sticks, as last written
 };

@@ -3,8 +3,10 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -108,6 +110,32 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
         } else if (word == "back" || word == "pause" || word == "resume") {
             e.kind = word == "back" ? Kind::Back : (word == "pause" ? Kind::Pause : Kind::Resume);
             tape.entries_.push_back(e);
+        } else if (word == "key" || word == "nav") {
+            const bool isKey = word == "key";
+            std::string name;
+            std::string change;
+            in >> name;
+            if (isKey) {
+                in >> change;
+            }
+            const auto names = isKey ? std::span<const char* const>(STEER_KEY_NAMES)
+                                     : std::span<const char* const>(NAV_KEY_NAMES);
+            const auto found = std::find(names.begin(), names.end(), name);
+            if (found == names.end() || (isKey && change != "down" && change != "up")) {
+                return fail(isKey ? "expected a steering key (w a s d up left down right) and down or up"
+                                  : "expected next, previous, up, down, left, right, submit or pause");
+            }
+            e.id = static_cast<int>(found - names.begin());
+            e.kind = !isKey ? Kind::Nav : (change == "down" ? Kind::KeyDown : Kind::KeyUp);
+            tape.entries_.push_back(e);
+        } else if (word == "stick") {
+            if (!readNumber(in, e.id, 0, Input::PAD_SLOTS - 1) || !readNumber(in, e.at.x, -1, 1) ||
+                !readNumber(in, e.at.y, -1, 1)) {
+                return fail("expected a pad slot 0.." + std::to_string(Input::PAD_SLOTS - 1) +
+                            " and X Y, each -1..1");
+            }
+            e.kind = Kind::Stick;
+            tape.entries_.push_back(e);
         } else if (word == "dt") {
             if (!readNumber(in, e.seconds, 0, MAX_FRAME_SECONDS)) {
                 return fail("expected real seconds 0.." +
@@ -166,6 +194,16 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
             break;
         case Kind::Back:
             Input::feedBack();
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            Input::feedSteerKey(static_cast<SteerKey>(e.id), e.kind == Kind::KeyDown);
+            break;
+        case Kind::Stick:
+            Input::feedStick(e.id, e.at); // in the pad's own units: never scaled with the screen
+            break;
+        case Kind::Nav:
+            Input::feedNav(static_cast<NavKey>(e.id));
             break;
         case Kind::Pause:
         case Kind::Resume:

@@ -53,11 +53,24 @@ public:
 
 private:
     struct Entry {
-        enum class Kind { Down, Move, Up, Back, Pause, Resume, FrameTime, Screen };
+        enum class Kind {
+            Down,
+            Move,
+            Up,
+            Back,
+            Pause,
+            Resume,
+            FrameTime,
+            Screen,
+            KeyDown,
+            KeyUp,
+            Stick,
+            Nav
+        };
         long frame = 0;
         Kind kind = Kind::Back;
         Vec2 at;
-        int id = 0;
+        int id = 0; ///< pointer id; the key's, the pad slot's or the NavKey's index
         double seconds = 0;
     };
 

@@ -156,25 +156,43 @@ void Renderer::setCurrent(Renderer* renderer)
     currentRenderer = renderer;
 }
 
+// A window boxed to the layout's proportions draws into its logical size (see `Application`).
 int Renderer::width() const
 {
     int w = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, nullptr);
+    SDL_RenderGetLogicalSize(renderer_, &w, nullptr);
+    if (w == 0) {
+        SDL_GetRendererOutputSize(renderer_, &w, nullptr);
+    }
     return w;
 }
 
 int Renderer::height() const
 {
     int h = 0;
-    SDL_GetRendererOutputSize(renderer_, nullptr, &h);
+    SDL_RenderGetLogicalSize(renderer_, nullptr, &h);
+    if (h == 0) {
+        SDL_GetRendererOutputSize(renderer_, nullptr, &h);
+    }
     return h;
 }
 
 void Renderer::clear(Color color)
 {
     const SDL_Color c = toSdl(color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    int boxed = 0;
+    SDL_RenderGetLogicalSize(renderer_, &boxed, nullptr);
+    if (boxed == 0) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Black bars beside the box, the colour in it.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, nullptr);
 }
 
 void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,

@@ -33,12 +33,6 @@ void Button::setFocused(bool focused)
         return;
     }
     focused_ = focused;
-    if (focused) {
-        restScale_ = gameObject().localScale();
-        gameObject().setLocalScale(restScale_ * FOCUS_SCALE);
-    } else {
-        gameObject().setLocalScale(restScale_);
-    }
     applyTint();
 }
 

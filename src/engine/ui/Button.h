@@ -10,8 +10,7 @@ class Graphic;
 
 /// A tappable UI element: a tap (down and up on it without a drag) calls `onClick`. While held it
 /// tints its graphic with `pressedColor`; when not interactable, with `disabledColor`; while keys
-/// focus it (see `EventSystem`), with `focusedColor`, and it grows by `FOCUS_SCALE` so the focus
-/// shows on buttons of any colour.
+/// focus it (see `EventSystem`, which also makes it grow), with `focusedColor`.
 class Button final : public Component, public PointerHandler {
 public:
     /// What a tap does; bound by the scene. Runs during the event system's update.
@@ -24,8 +23,6 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     /// Tint while focused by keys: the warm gold of the HUD's highlights.
     Color focusedColor{1, 0.9f, 0.6f, 1};
-    /// How much a focused button grows.
-    static constexpr float FOCUS_SCALE = 1.12f;
     /// Whether Enter, Space or a pad's A press this button when nothing is focused.
     bool isDefault = false;
 
@@ -67,5 +64,4 @@ private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool focused_ = false;
-    Vec3 restScale_{1, 1, 1}; ///< the scale before focus grew it
 };

@@ -33,6 +33,17 @@ void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
         collect(*child, out, false);
     }
 }
+
+/// Whether a mask, enabled or not, lies on `object` or above it.
+bool maskAbove(const GameObject& object)
+{
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        if (o->getComponent<RectMask>()) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 Canvas::~Canvas()
@@ -84,14 +95,17 @@ void Canvas::graphicsChanged(const Engine& engine)
     }
 }
 
-const std::vector<Graphic*>& Canvas::drawList()
+const std::vector<Canvas::DrawEntry>& Canvas::drawList()
 {
-    // Graphics announce coming and going through their enable hooks; a move to another parent
+    // Graphics and masks announce coming and going through their hooks; a move to another parent
     // shows in the engine's count.
     const std::uint64_t reparentings = engine().registries().reparentings;
     if (drawListStale_ || reparentings != drawListReparentings_) {
         drawList_.clear();
-        collect(gameObject(), drawList_, true);
+        for (Graphic* g : graphics()) {
+            drawList_.push_back(
+                {g, maskAbove(g->gameObject()) ? dynamic_cast<const MaskableGraphic*>(g) : nullptr});
+        }
         drawListStale_ = false;
         drawListReparentings_ = reparentings;
     }
@@ -105,7 +119,8 @@ void Canvas::rebuildGraphics()
     const bool rescaled = scale != builtScale_;
     builtScale_ = scale;
     const std::uint64_t pass = ++engine().registries().uiPasses;
-    for (Graphic* g : drawList()) {
+    for (const DrawEntry& entry : drawList()) {
+        Graphic* g = entry.graphic;
         if (rescaled) {
             g->setVerticesDirty();
         }
@@ -177,6 +192,7 @@ void Canvas::onDisable()
 {
     std::erase(engine().registries().canvases, this);
     graphicsChanged(engine());
+    drawListStale_ = true; // no longer told of changes while disabled
     if (registered_) {
         Renderer::removeOverlay(engine(), this);
         registered_ = false;
@@ -197,7 +213,8 @@ void Canvas::drawOverlay(Renderer& renderer)
     const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
     const std::uint64_t pass = ++engine().registries().uiPasses;
-    for (Graphic* g : drawList()) {
+    for (const DrawEntry& entry : drawList()) {
+        Graphic* g = entry.graphic;
         g->rebuildIfNeeded(pass);
         const VertexHelper& mesh = g->mesh();
         const Color tint = g->tint();
@@ -225,8 +242,8 @@ void Canvas::drawOverlay(Renderer& renderer)
 
         // A rectangular mask above a maskable graphic clips it.
         Rect clip;
-        const auto* maskable = dynamic_cast<const MaskableGraphic*>(g);
-        const bool clipped = maskable && maskable->maskable && RectMask::clipFor(g->gameObject(), clip);
+        const bool clipped =
+            entry.maskable && entry.maskable->maskable && RectMask::clipFor(g->gameObject(), clip);
         if (clipped) {
             if (clip.width < 1 || clip.height < 1) {
                 continue;

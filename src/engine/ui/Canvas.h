@@ -8,6 +8,7 @@
 #include <vector>
 
 class Graphic;
+class MaskableGraphic;
 
 /// The root of a UI tree, drawn over the world as an overlay.
 ///
@@ -42,7 +43,7 @@ public:
     [[nodiscard]] Vec2 size() const;
     /// The graphics of this canvas that are drawn, in drawing order, gathered afresh.
     [[nodiscard]] std::vector<Graphic*> graphics() const;
-    /// A graphic of `engine` came, went or moved: every canvas gathers its graphics again.
+    /// A graphic or a mask of `engine` came, went or moved: every canvas gathers its graphics again.
     static void graphicsChanged(const Engine& engine);
     /// Rebuilds every graphic whose mesh is out of date. Runs every frame; call it in tests
     /// after changing fields to see the result at once.
@@ -74,8 +75,14 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
-    /// `graphics()`, kept between frames while no graphic comes, goes or moves.
-    const std::vector<Graphic*>& drawList();
+    /// A graphic to draw.
+    struct DrawEntry {
+        Graphic* graphic = nullptr;
+        /// The graphic as one that masks may clip, when it is one and a mask lies above it.
+        const MaskableGraphic* maskable = nullptr;
+    };
+    /// `graphics()`, kept between frames while no graphic or mask comes, goes or moves.
+    const std::vector<DrawEntry>& drawList();
 
     /// What the scale factor was worked out from.
     struct ScaleInputs {
@@ -92,7 +99,7 @@ private:
     float builtScale_ = 0; ///< scale factor at the last rebuild
     mutable ScaleInputs scaleInputs_;
     mutable float scale_ = 1;
-    std::vector<Graphic*> drawList_;
+    std::vector<DrawEntry> drawList_;
     bool drawListStale_ = true;
     std::uint64_t drawListReparentings_ = 0; ///< the engine's reparenting count when gathered
 };

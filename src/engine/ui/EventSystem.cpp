@@ -89,6 +89,12 @@ Vec2 centreOf(const Graphic& g)
     return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
 }
 
+bool isDefaultButton(const Target& t)
+{
+    const auto* b = t.object->getComponent<Button>();
+    return b && b->isDefault;
+}
+
 /// The focusable elements in reading order, with their centres.
 std::vector<Target> targets()
 {
@@ -130,12 +136,6 @@ std::vector<Target> targets()
     return found;
 }
 
-void showFocus(GameObject* object, bool focused)
-{
-    if (Button* b = object && !object->isDestroyed() ? object->getComponent<Button>() : nullptr) {
-        b->setFocused(focused);
-    }
-}
 } // namespace
 
 EventSystem::~EventSystem()
@@ -197,9 +197,20 @@ void EventSystem::setFocus(GameObject* target)
     if (focused_.get() == target) {
         return;
     }
-    showFocus(focused_.get(), false);
+    if (GameObject* old = focused_.get(); old && !old->isDestroyed()) {
+        old->setLocalScale(focusedRestScale_);
+        if (Button* b = old->getComponent<Button>()) {
+            b->setFocused(false);
+        }
+    }
     focused_ = target;
-    showFocus(target, true);
+    if (target) {
+        focusedRestScale_ = target->localScale();
+        target->setLocalScale(focusedRestScale_ * FOCUS_SCALE);
+        if (Button* b = target->getComponent<Button>()) {
+            b->setFocused(true);
+        }
+    }
 }
 
 void EventSystem::navigate()
@@ -236,11 +247,7 @@ void EventSystem::navigate()
         return;
     }
     // Nothing focused: the default button, the only element there is, or else show where focus starts.
-    const auto isDefault = [](const Target& t) {
-        const auto* b = t.object->getComponent<Button>();
-        return b && b->isDefault;
-    };
-    const auto chosen = std::find_if(all.begin(), all.end(), isDefault);
+    const auto chosen = std::find_if(all.begin(), all.end(), isDefaultButton);
     if (chosen != all.end() || all.size() == 1) {
         (void)Input::takeNav(NavKey::Submit);
         tap(*(chosen != all.end() ? chosen : all.begin())->object);
@@ -260,10 +267,7 @@ void EventSystem::moveFocus(int step, Vec2 direction)
         std::find_if(all.begin(), all.end(), [&](const Target& t) { return t.object == focused_.get(); });
     if (at == all.end()) {
         // First press: the default button, or the first (last, going back) in reading order.
-        const auto def = std::find_if(all.begin(), all.end(), [](const Target& t) {
-            const auto* b = t.object->getComponent<Button>();
-            return b && b->isDefault;
-        });
+        const auto def = std::find_if(all.begin(), all.end(), isDefaultButton);
         setFocus(def != all.end() ? def->object : (step < 0 ? all.back() : all.front()).object);
         return;
     }

@@ -24,10 +24,13 @@ class Graphic;
 /// tap at their centre would press, so an open panel's buttons and not the ones it covers. Tab
 /// and Shift+Tab walk them in reading order, the arrows go to the nearest one that way, Submit
 /// presses the focused one as a tap does, or the default button (`Button::isDefault`) when none
-/// is focused. The focused button shows it by its tint. A pointer going down clears the focus.
+/// is focused. The focused element grows by `FOCUS_SCALE` (a button also takes its focus tint), so
+/// the focus shows on elements of any colour. A pointer going down clears the focus.
 /// Keys are handled in `lateUpdate`, after every update had the chance to `yieldArrows`.
 class EventSystem final : public Component {
 public:
+    /// How much the focused element grows.
+    static constexpr float FOCUS_SCALE = 1.12f;
     /// Distance in screen pixels a pointer must move before a drag begins.
     float dragThreshold = 10;
 
@@ -86,5 +89,6 @@ private:
 
     std::map<int, Pointer> pointers_;
     Ref<GameObject> focused_;
+    Vec3 focusedRestScale_{1, 1, 1}; ///< the focused element's scale before it grew
     bool arrowsYielded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/RectMask.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 
@@ -23,6 +24,16 @@ Rect RectMask::screenClip() const
 bool RectMask::contains(Vec2 screenPoint) const
 {
     return screenClip().contains(screenPoint);
+}
+
+void RectMask::awake()
+{
+    Canvas::graphicsChanged(engine()); // the graphics beneath may now be clipped
+}
+
+void RectMask::onDestroy()
+{
+    Canvas::graphicsChanged(engine());
 }
 
 bool RectMask::clipFor(const GameObject& object, Rect& clip)

@@ -16,4 +16,8 @@ public:
     /// The clip that applies to `object`: the intersection of the live masks on it and its
     /// ancestors. False when there is none.
     static bool clipFor(const GameObject& object, Rect& clip);
+
+protected:
+    void awake() override;
+    void onDestroy() override;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/EventSystem.h"
 
 #include <string>
 #include <vector>
@@ -167,4 +168,27 @@ TEST_F(DesktopAdServiceTest, AFullScreenAdStopsTheGameUntilItCloses)
     run(1);
     service->closeAd();
     EXPECT_EQ(engine.timeScale(), 0);
+}
+
+TEST_F(DesktopAdServiceTest, AnInterstitialCardWorksWithKeysAlone)
+{
+    engine.createObject("EventSystem")->addComponent<EventSystem>();
+    service->firstInterstitialAfter = 0;
+    service->init("key");
+    service->loadInterstitial();
+    service->showInterstitial();
+    run(1);
+    ASSERT_TRUE(service->interstitialVisible());
+    std::vector<std::string> names;
+    for (GameObject* o : EventSystem::focusable()) {
+        names.push_back(o->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"button: X", "button: Play now"}));
+    Input::feedNav(NavKey::Next); // focus the close button
+    run(1);
+    Input::feedNav(NavKey::Submit);
+    run(1);
+    EXPECT_FALSE(service->interstitialVisible());
+    run(1); // events come in the service's update
+    EXPECT_EQ(heard, std::vector<std::string>{"interstitialClosed"});
 }

@@ -3,6 +3,10 @@
 #include "engine/EngineFixture.h"
 #include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/EventSystem.h"
+
+#include <string>
+#include <vector>
 
 class DesktopReviewServiceTest : public EngineFixture {
 protected:
@@ -59,4 +63,32 @@ TEST(DesktopShareSheetTest, WithoutAClipboardItSaysSoAndTheNoteGoesAway)
         engine.frame(1.0 / 60);
     }
     EXPECT_EQ(sheet->note(), "");
+}
+
+TEST_F(DesktopReviewServiceTest, TheDialogWorksWithKeysAlone)
+{
+    engine.createObject("EventSystem")->addComponent<EventSystem>();
+    run(1);
+    auto launch = client->launchReviewFlow({});
+    run(1);
+    std::vector<std::string> names;
+    for (GameObject* o : EventSystem::focusable()) {
+        names.push_back(o->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"star 1", "star 2", "star 3", "star 4", "star 5", "not now"}));
+    // The first Tab lands on the first star; four to the right is the fifth.
+    Input::feedNav(NavKey::Next);
+    run(1);
+    for (int i = 0; i < 4; ++i) {
+        Input::feedNav(NavKey::Right);
+        run(1);
+    }
+    ASSERT_NE(EventSystem::current()->focused(), nullptr);
+    EXPECT_EQ(EventSystem::current()->focused()->name(), "star 5");
+    Input::feedNav(NavKey::Submit);
+    run(1);
+    EXPECT_TRUE(service->dialogVisible()); // rated: the thanks show a while (not now would close at once)
+    run(static_cast<int>(DesktopReviewService::THANKS_SECONDS * 60) + 2);
+    EXPECT_FALSE(service->dialogVisible());
+    EXPECT_TRUE(launch->isDone);
 }

@@ -100,6 +100,12 @@ TEST(InputReplayTest, BadTapesAreRefusedNamingTheLine)
         {"stickfight-input 1\nscreen 0 720\n", ":2:"},
         {"stickfight-input 1\n@1 jump\n", ":2:"},
         {"stickfight-input 1\n@99999999999 back\n", ":2:"},
+        {"stickfight-input 1\n@1 key q down\n", ":2:"},
+        {"stickfight-input 1\n@1 key w held\n", ":2:"},
+        {"stickfight-input 1\n@1 nav jump\n", ":2:"},
+        {"stickfight-input 1\n@1 stick 9 0 0\n", ":2:"},
+        {"stickfight-input 1\n@1 stick 0 2 0\n", ":2:"},
+        {"stickfight-input 1\n@1 stick 0 nan 0\n", ":2:"},
     };
     for (const auto& [text, where] : cases) {
         std::string error;
@@ -152,3 +158,41 @@ TEST(InputReplayTest, ARecordingPlaysBackItsOptionsInputAndFrameTimes)
 }
 
 } // namespace
+
+TEST(InputReplayTest, SteeringKeysSticksAndFocusKeysRecordAndPlayBack)
+{
+    Screen::setSize(1280, 720);
+    Input::releaseSteering();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("input-keys-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    InputRecorder recorder(file);
+    Input::feedSteerKey(SteerKey::W, true);
+    Input::feedSteerKey(SteerKey::Right, true);
+    Input::feedNav(NavKey::Submit);
+    recorder.frame(0, 1.0 / 60);
+    Input::endFrame();
+    Input::feedSteerKey(SteerKey::W, false);
+    Input::feedStick(1, {0.5f, -0.75f});
+    recorder.frame(1, 1.0 / 60);
+    Input::endFrame();
+    ASSERT_TRUE(recorder.finish(2));
+    Input::releaseSteering();
+
+    std::string error;
+    auto tape = InputReplay::load(file, error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(tape) << error;
+    tape->feed(0, {});
+    EXPECT_TRUE(Input::steerKeyHeld(SteerKey::W));
+    EXPECT_TRUE(Input::steerKeyHeld(SteerKey::Right));
+    EXPECT_TRUE(Input::navPressed(NavKey::Submit));
+    Input::endFrame();
+    tape->feed(1, {});
+    EXPECT_FALSE(Input::steerKeyHeld(SteerKey::W));
+    EXPECT_TRUE(Input::steerKeyHeld(SteerKey::Right));
+    EXPECT_FALSE(Input::navPressed(NavKey::Submit));
+    EXPECT_EQ(Input::stick(1), (Vec2{0.5f, -0.75f}));
+    Input::endFrame();
+    Input::releaseSteering();
+}

@@ -1,7 +1,9 @@
 #include "engine/platform/Input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +123,66 @@ TEST_F(InputSteering, EveryPadSteersTheSoloPlayerAndBadSlotsAreIgnored)
     const Vec2 both = Input::steerVector(SteerSeat::Solo);
     EXPECT_LE(both.length(), 1.0f + 1e-5f);
     expectNear(both, {-1, 0});
+}
+
+/// A key event as SDL's keyboard delivers it.
+SDL_Event keyEvent(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = code == SDL_SCANCODE_ESCAPE ? SDLK_ESCAPE : SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+TEST_F(InputSteering, KeyboardEventsSteerAndWorkTheFocus)
+{
+    struct Case {
+        SDL_Event event;
+        std::vector<NavKey> nav; ///< the focus keys the event gives this frame
+        bool back;
+    };
+    const std::vector<Case> cases = {
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB), {NavKey::Next}, false},
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, KMOD_LSHIFT), {NavKey::Previous}, false},
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, KMOD_NONE, true), {NavKey::Next}, false}, // held: repeats
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), {NavKey::Submit}, false},
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE), {NavKey::Submit}, false},
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE, true), {}, false}, // one press, one press
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT), {}, false},       // the window's fullscreen
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT), {NavKey::Left}, false},
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), {}, false}, // steers only
+        {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << SDL_GetScancodeName(c.event.key.keysym.scancode) << " mod "
+                                          << c.event.key.keysym.mod << " repeat " << int{c.event.key.repeat});
+        Input::handleSdlEvent(c.event);
+        for (int k = 0; k < static_cast<int>(std::size(NAV_KEY_NAMES)); ++k) {
+            const bool expected =
+                std::find(c.nav.begin(), c.nav.end(), static_cast<NavKey>(k)) != c.nav.end();
+            EXPECT_EQ(Input::navPressed(static_cast<NavKey>(k)), expected) << NAV_KEY_NAMES[k];
+        }
+        EXPECT_EQ(Input::backPressed(), c.back);
+        Input::endFrame();
+    }
+    // Held keys steer until released, across frames.
+    expectNear(Input::steerVector(SteerSeat::Solo), {-DIAGONAL, DIAGONAL});
+    EXPECT_TRUE(Input::steeringByKeys());
+    Input::handleSdlEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT));
+    expectNear(Input::steerVector(SteerSeat::Solo), {0, 1});
+    Input::handleSdlEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+    expectNear(Input::steerVector(SteerSeat::Solo), {});
+    // The mouse moving shows that the mouse is back in use.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    Input::handleSdlEvent(motion);
+    EXPECT_FALSE(Input::steeringByKeys());
+    Input::endFrame();
 }
 
 } // namespace

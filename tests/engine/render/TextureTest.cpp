@@ -107,6 +107,31 @@ TEST_F(TextureFileTest, BrokenPixelsAreLoggedOnceAndDrawNothing)
     EXPECT_NE(log.of(Log::Level::Error)[0].find("out of range"), std::string::npos);
 }
 
+// Loading reads only a picture's header now, so a broken picture would show only when drawn: decode
+// every picture the game ships.
+TEST(TextureTest, EveryPictureOfTheGameDecodesToTheSizeItsHeaderGives)
+{
+    LogCapture log;
+    int pictures = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Resources::root())) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        const std::string path = fs::relative(entry.path(), Resources::root()).replace_extension().string();
+        SCOPED_TRACE(path);
+        const auto picture = Texture::load(path);
+        ASSERT_TRUE(picture);
+        const SDL_Surface* pixels = picture->sdlSurface();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->w, picture->width());
+        EXPECT_EQ(pixels->h, picture->height());
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 50);
+    EXPECT_TRUE(log.of(Log::Level::Error).empty());
+    Texture::clearCache(); // the pixels of every picture need not stay in memory
+}
+
 TEST(TextureTest, OpaqueOnlyWhenEveryPixelIs)
 {
     EXPECT_TRUE(pattern(5, 3)->opaque());

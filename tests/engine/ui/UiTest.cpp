@@ -472,6 +472,38 @@ TEST_F(UiTest, ElasticReturnAndInertiaRunOnRealTimeWhileTheGameIsFrozen)
     EXPECT_GT(scroll->velocity().x, speed) << "slower after half a real second";
 }
 
+TEST_F(UiTest, AScrollViewsBoundsFollowItsContentAndItsView)
+{
+    RectTransform* view = place("view", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
+    auto* scroll = view->gameObject().addComponent<ScrollRect>();
+    RectTransform* content = place("content", {0, 0}, {0, 1}, {0, 0.5f}, {1800, 0}, {}, &view->gameObject());
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    frame();
+    struct Case {
+        const char* change;
+        Vec2 contentSize;
+        Vec2 viewSize;
+        float viewScale;
+        float end; ///< the content's position when scrolled to its right end
+    };
+    for (const Case c : {Case{"as built", {1800, 0}, {600, 300}, 1, -1200},
+                         Case{"content wider", {2400, 0}, {600, 300}, 1, -1800},
+                         Case{"view wider", {2400, 0}, {1200, 300}, 1, -1200},
+                         Case{"content narrower than the view", {900, 0}, {1200, 300}, 1, 0},
+                         Case{"view scaled", {1800, 0}, {600, 300}, 2, -1200}}) {
+        content->sizeDelta = c.contentSize;
+        view->sizeDelta = c.viewSize;
+        view->gameObject().setLocalScale({c.viewScale, c.viewScale, 1});
+        frame();
+        scroll->setHorizontalNormalizedPosition(1);
+        EXPECT_NEAR(content->anchoredPosition.x, c.end, 1e-3f) << c.change;
+        scroll->setHorizontalNormalizedPosition(0);
+        EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f) << c.change;
+    }
+}
+
 // --- drawing ------------------------------------------------------------------------------
 
 TEST_F(UiTest, GraphicsRebuildWhenTheirRectangleOrFieldsChange)
@@ -738,6 +770,16 @@ TEST_F(UiDrawingTest, EveryChangeOfAGraphicOrOfAParentReachesTheScreen)
              panel->gameObject().setParent(&top->gameObject());
          },
          160, 90, RED},
+        {"a mask above", [this] { panel->gameObject().addComponent<RectMask>(); }, 70, 90, BLACK,
+         [this] {
+             square->rectTransform().sizeDelta = {200, 40};
+         }},
+        {"the mask gone", [this] { engine.destroy(panel->gameObject().getComponent<RectMask>()); }, 70, 90,
+         RED,
+         [this] {
+             square->rectTransform().sizeDelta = {200, 40};
+             panel->gameObject().addComponent<RectMask>();
+         }},
         {"a new graphic",
          [this] {
              image("new", {20, 20}, {100, 50})->setColor(BLUE);
@@ -767,6 +809,20 @@ TEST_F(UiDrawingTest, EveryChangeOfAGraphicOrOfAParentReachesTheScreen)
         square = image("square", {40, 40}, {}, &panel->gameObject());
         square->setColor(RED);
     }
+}
+
+TEST_F(UiDrawingTest, ACanvasDisabledWhileItsGraphicsGoDrawsWhatIsLeft)
+{
+    ASSERT_TRUE(out.valid());
+    draw();
+    canvas->setEnabled(false);
+    engine.destroy(&square->gameObject());
+    frame();
+    canvas->rebuildGraphics(); // must not touch the square, freed while the canvas was not told
+    canvas->setEnabled(true);
+    draw();
+    EXPECT_EQ(at(160, 90), BLACK);
+    EXPECT_TRUE(canvas->graphics().empty());
 }
 
 TEST_F(UiDrawingTest, WhatIsNotSeenIsNotDrawnButStillTakesThePointer)

@@ -1,0 +1,36 @@
+#include "EndlessBattleFixture.h"
+#include "engine/platform/Input.h"
+
+namespace {
+
+/// The endless battle with nothing held before or after.
+class EndlessKeySteeringTest : public EndlessBattleFixture {
+protected:
+    EndlessKeySteeringTest() { Input::releaseSteering(); }
+    ~EndlessKeySteeringTest() override { Input::releaseSteering(); }
+};
+
+TEST_F(EndlessKeySteeringTest, KeysSteerTheRunAndStartPausesIt)
+{
+    startEndlessFight();
+    Input::feedSteerKey(SteerKey::A, true);
+    Input::feedSteerKey(SteerKey::S, true);
+    engine.frame(FRAME);
+    EXPECT_NEAR(player().dragDirection.x, -0.70710678f, 1e-4f);
+    EXPECT_NEAR(player().dragDirection.y, -0.70710678f, 1e-4f);
+    Input::releaseSteering();
+    engine.frame(FRAME);
+    EXPECT_EQ(player().dragDirection.length(), 0);
+
+    Input::feedNav(NavKey::Pause);
+    engine.frame(FRAME);
+    EXPECT_TRUE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    // Enter with nothing focused presses the panel's default: continue.
+    Input::feedNav(NavKey::Submit);
+    engine.frame(FRAME);
+    EXPECT_FALSE(shown("pausePanel"));
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace

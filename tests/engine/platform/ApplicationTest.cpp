@@ -1,0 +1,50 @@
+#include "engine/platform/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// A window resized by the player: the screen becomes the part of the output the game draws into,
+// the canvas scaler lays the 1920x1080 layout out on it, and the bars take the rest.
+TEST(ApplicationTest, AResizedWindowBoxesTheScreenAndTheCanvasFollows)
+{
+    struct Case {
+        int width, height;             // the renderer's output, pixels
+        int screenWidth, screenHeight; // the box the game draws into
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720},   // the reference proportions, the tallest drawn whole
+        {960, 720, 960, 540},     // 4:3: bars above and below
+        {800, 900, 800, 450},     // taller
+        {1920, 1200, 1920, 1080}, // 16:10
+        {641, 2000, 641, 360},    // far taller, rounded down
+        {2520, 1080, 2520, 1080}, // 21:9, the widest drawn whole
+        {1500, 500, 1166, 500},   // wider: bars at the sides
+        {1, 1, 1, 1},             // degenerate, still a screen
+    };
+    Engine engine;
+    auto* canvas = engine.createObject("Canvas")->addComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto [w, h] = Application::boxed(c.width, c.height);
+        EXPECT_EQ(w, c.screenWidth);
+        EXPECT_EQ(h, c.screenHeight);
+        Screen::setSize(w, h);
+        engine.frame(1.0 / 60);
+        // Halfway between matching the reference width and height, in whatever proportions.
+        const float expected = std::sqrt(static_cast<float>(w) / 1920 * static_cast<float>(h) / 1080);
+        EXPECT_NEAR(canvas->scaleFactor(), expected, 1e-4f);
+        EXPECT_NEAR(canvas->size().x * canvas->scaleFactor(), static_cast<float>(w), 1e-2f);
+        EXPECT_NEAR(canvas->size().y * canvas->scaleFactor(), static_cast<float>(h), 1e-2f);
+    }
+    Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+}
+
+} // namespace
