@@ -146,8 +146,7 @@ void VersusManager::awake()
         DragPad::bind(*seat, HUD_TEMPLATE, i == 0 ? SteerSeat::Left : SteerSeat::Right);
         seats_[i] = seat;
         if (auto* keys = ring->gameObject().getComponent<KeySteering>(); keys && i == 1) {
-            // Player 2's pad shows at the lower right and takes no pointer.
-            keys->screenSpot = {1 - keys->screenSpot.x, keys->screenSpot.y};
+            // Player 2's pad (at the lower right) takes no pointer.
             keys->pointerTakesOver = false;
             keys->uncovered = [flow = Ref<VersusManager>(this)] {
                 const VersusManager* m = flow.get();
