@@ -32,11 +32,14 @@ void KeySteering::update()
     }
     // Whether the pad is covered matters only to keys, sticks and arrows; with none of them in use the
     // raycast through the HUD is skipped.
-    const bool keysInUse = !(Input::steerVector(seat) == Vec2{}) || Input::steeringByKeys() || arrowPressed();
+    const bool keysInUse = !(Input::steerVector(seat) == Vec2{}) || Input::steeringByKeys() ||
+                           arrowPressed() || Input::navPressed(NavKey::Submit);
     const bool reachable = !keysInUse || padReachable();
     EventSystem* events = EventSystem::current(engine());
     if (reachable && events) {
         events->yieldArrows();
+        // Enter or Space in the fight itself presses nothing (not the pause button, the only one there).
+        (void)Input::takeNav(NavKey::Submit);
     }
     if (pointerTakesOver && steering_ && Input::isPointerDown()) {
         // The small pad under the keys missed a press the resting pad would have caught: let go and

@@ -55,8 +55,7 @@ void OneEndlessGameManager::awake()
 {
     gen_ = gameObject().getComponent<OneEndlessManGenManager>();
     auto* focus = gameObject().addComponent<FocusPause>();
-    // Not while a fall is pending or the result panel (the relive offer, the score) shows.
-    focus->canPause = [this] { return !isInvoking(FAIL) && !isShown(resultPanel); };
+    focus->canPause = [this] { return fighting(); };
     focus->pause = [this] { openPausePanel(); };
     SoundManager::instance().playBgMusic(true);
     EventService& bus = EventService::Instance();
@@ -166,6 +165,20 @@ bool OneEndlessGameManager::openPausePanel()
     lastScaleTime = Time::timeScale();
     Time::setTimeScale(0);
     return true;
+}
+
+void OneEndlessGameManager::back()
+{
+    if (isShown(pausePanel)) {
+        resume();
+    } else if (fighting()) {
+        pause();
+    }
+}
+
+bool OneEndlessGameManager::fighting() const
+{
+    return !isInvoking(FAIL) && !isShown(resultPanel);
 }
 
 void OneEndlessGameManager::resume()

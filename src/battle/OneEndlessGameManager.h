@@ -62,6 +62,8 @@ public:
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
+    /// Back key: pauses a run in progress and, on the pause screen, continues it.
+    void back();
     /// Home button.
     void home();
     /// Character button.
@@ -71,6 +73,8 @@ public:
 
     /// The run is over for good: the result buttons show.
     [[nodiscard]] bool runOver() const;
+    /// The fight is on: no fall is pending and the result panel (relive offer, score) is hidden.
+    [[nodiscard]] bool fighting() const;
 
 protected:
     void awake() override;

@@ -44,7 +44,9 @@ Routine VideoTimeLimit::countDown()
     setFill(CountDownTime / startTime);
     co_await WaitForNextFrame{};
     while (true) {
-        CountDownTime -= Time::deltaTime();
+        if (!away_) {
+            CountDownTime -= Time::deltaTime();
+        }
         if (CountDownTime < 0) {
             setFill(0);
             co_await WaitForNextFrame{};

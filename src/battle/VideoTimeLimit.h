@@ -14,6 +14,8 @@ class OneEndlessGameManager;
 /// A rewarded video watched to its end in that time revives the player; when the circle runs out,
 /// or the player declines, the offer goes and the result buttons take its place. It hears of a
 /// finished video through the ad facade's callback lists, which name the requester of each video.
+/// While the app is away from the foreground the circle stands still, so the offer is still open
+/// when the player comes back.
 ///
 /// Template fields (paths in the HUD tree): "circle", "btns", "manager" (the object carrying the
 /// OneEndlessGameManager); "CountDownTime" a number of seconds.
@@ -51,6 +53,7 @@ protected:
     /// Each showing of the offer starts the circle.
     void onEnable() override;
     void readFields(const Fields& fields) override;
+    void onApplicationPause(bool paused) override { away_ = paused; }
 
 private:
     Routine countDown();
@@ -60,4 +63,5 @@ private:
 
     CallbackList<std::string>::Connection onComplete_; ///< to AdsControl::onRewardVideoComplete
     CallbackList<std::string>::Connection onClose_;    ///< to AdsControl::onRewardVideoClose
+    bool away_ = false;                                ///< the app is in the background
 };

@@ -22,6 +22,12 @@ TEST_F(EndlessKeySteeringTest, KeysSteerTheRunAndStartPausesIt)
     engine.frame(FRAME);
     EXPECT_EQ(player().dragDirection.length(), 0);
 
+    // Enter or Space in the fight presses nothing, not even the pause button.
+    Input::feedNav(NavKey::Submit);
+    engine.frame(FRAME);
+    EXPECT_FALSE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+
     Input::feedNav(NavKey::Pause);
     engine.frame(FRAME);
     EXPECT_TRUE(shown("pausePanel"));

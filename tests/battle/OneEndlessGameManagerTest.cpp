@@ -2,6 +2,7 @@
 #include "EndlessBattleFixture.h"
 
 #include "engine/core/Json.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Report.h"
 #include "fight/SoundManager.h"
 
@@ -89,6 +90,29 @@ TEST_F(OneEndlessGameManagerTest, PauseDuringSlowMotionRestoresIt)
     EXPECT_FALSE(shown("pausePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
     EXPECT_FLOAT_EQ(f.lastScaleTime, 0.4f);
+}
+
+TEST_F(OneEndlessGameManagerTest, TheBackKeyPausesAndContinuesTheRunButNotOverTheResult)
+{
+    startEndlessFight();
+    const auto backKey = [this] {
+        Input::feedBack();
+        engine.frame(FRAME);
+    };
+    backKey();
+    EXPECT_TRUE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    backKey();
+    EXPECT_FALSE(shown("pausePanel"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+
+    kill(player());
+    backKey();
+    EXPECT_FALSE(shown("pausePanel")) << "a fall is pending";
+    runGame(2.1);
+    ASSERT_TRUE(shown("resultPanel"));
+    backKey();
+    EXPECT_FALSE(shown("pausePanel")) << "no pause over the relive offer";
 }
 
 TEST_F(OneEndlessGameManagerTest, LeavingRestoresNormalTimeAndMusicButRetryKeepsTheBattleMusic)

@@ -78,6 +78,21 @@ TEST_F(VideoTimeLimitTest, TheCircleStandsStillWhileTheVideoPlays)
     EXPECT_EQ(flow().reliveCount, 1);
 }
 
+TEST_F(VideoTimeLimitTest, TheCircleWaitsWhileTheAppIsAwayAndGoesOnWhenItIsBack)
+{
+    offerShown();
+    runGame(1);
+    engine.setAppPaused(true);
+    const float held = fill();
+    runGame(30);
+    EXPECT_FLOAT_EQ(fill(), held);
+    EXPECT_TRUE(shown("resultPanel/window/relive"));
+    engine.setAppPaused(false);
+    runGame(VideoTimeLimit::DEFAULT_COUNT_DOWN_TIME);
+    EXPECT_FALSE(shown("resultPanel/window/relive"));
+    EXPECT_TRUE(shown("resultPanel/window/btns"));
+}
+
 TEST_F(VideoTimeLimitTest, AVideoClosedEarlyEndsTheOfferShortlyWithoutARevival)
 {
     offerShown();

@@ -31,6 +31,12 @@ protected:
         Input::feedNav(k);
         engine.frame(FRAME);
     }
+    /// The middle of `o` in screen pixels.
+    [[nodiscard]] static Vec2 screenCentre(const GameObject& o)
+    {
+        const auto* rect = o.getComponent<RectTransform>();
+        return rect ? rect->localPointToScreenPoint(rect->rect().center()) : Vec2{};
+    }
     [[nodiscard]] std::string focusedName() const
     {
         const EventSystem* events = EventSystem::current(engine);
@@ -135,8 +141,16 @@ TEST_F(KeyFocusTest, ArrowsGoToTheNearestButtonThatWayAndTheFocusShows)
     EXPECT_EQ(play->targetGraphic()->tint(), play->focusedColor);
     const float rest = object("levelMode")->localScale().x;
     EXPECT_FLOAT_EQ(object("play")->localScale().x, rest * EventSystem::FOCUS_SCALE);
+    // The arrow points at the focused button from its left and takes no taps.
+    const auto marker = [this](const char* button) { return object(button)->find("Focus marker"); };
+    ASSERT_NE(marker("play"), nullptr);
+    EXPECT_TRUE(marker("play")->activeInHierarchy());
+    EXPECT_LT(screenCentre(*marker("play")).x, screenCentre(*object("play")).x);
     key(NavKey::Down);
     EXPECT_EQ(focusedName(), "levelMode");
+    EXPECT_EQ(marker("play"), nullptr) << "the arrow moved on";
+    ASSERT_NE(marker("levelMode"), nullptr);
+    EXPECT_FLOAT_EQ(marker("levelMode")->localScale().x, 1) << "not grown twice";
     EXPECT_FALSE(play->focused());
     EXPECT_EQ(play->targetGraphic()->tint(), play->normalColor);
     EXPECT_FLOAT_EQ(object("play")->localScale().x, rest);
@@ -147,6 +161,11 @@ TEST_F(KeyFocusTest, ArrowsGoToTheNearestButtonThatWayAndTheFocusShows)
     // A tap with the mouse clears the keys' focus.
     tapAt({5, 5});
     EXPECT_EQ(focusedName(), "");
+    EXPECT_FALSE(marker("play")->activeSelf());
+    // Taps go through the arrow to whatever lies under it.
+    key(NavKey::Down);
+    const Graphic* arrow = marker("play")->getComponent<Image>();
+    EXPECT_NE(EventSystem::raycast(screenCentre(*marker("play"))), arrow);
 }
 
 TEST_F(KeyFocusTest, TheDailyRewardPanelTakesTheKeysFirstAndBackKeyStillWorks)

@@ -252,7 +252,8 @@ const std::vector<Component*>& Engine::typedComponents(std::type_index type,
 {
     auto [it, made] = typed_.try_emplace(type, TypedComponents{matches, {}});
     if (made) {
-        std::ranges::copy_if(components_, std::back_inserter(it->second.components), matches);
+        std::copy_if(components_.begin(), components_.end(), std::back_inserter(it->second.components),
+                     matches);
     }
     return it->second.components;
 }

@@ -7,10 +7,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -93,13 +94,11 @@ public:
     /// Every component of type T not being destroyed, enabled or not, on active objects or not, in
     /// creation order. The engine keeps the list as components come and go from the first time it is
     /// asked for; making or destroying components while going through it is not allowed.
-    template <class T> [[nodiscard]] auto componentsOfType() const
+    template <class T> class ComponentsOf;
+    template <class T> [[nodiscard]] ComponentsOf<T> componentsOfType() const
     {
         const auto matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-        return std::views::all(typedComponents(typeid(T), matches)) |
-               std::views::filter(
-                   [](const Component* c) { return !c->destroyed_ && !c->gameObject_->destroyed_; }) |
-               std::views::transform([](Component* c) { return static_cast<T*>(c); });
+        return ComponentsOf<T>(typedComponents(typeid(T), matches));
     }
     /// Live top-level and child objects, in creation order. A copy: not for use every frame.
     [[nodiscard]] std::vector<GameObject*> objects() const;
@@ -194,6 +193,8 @@ private:
         std::vector<Component*> components; ///< creation order
     };
     /// The list of componentsOfType, made by one pass over the components on first use.
+    /// Destruction asked for: no longer listed by componentsOfType.
+    [[nodiscard]] static bool dying(const Component& c) { return c.destroyed_ || c.gameObject_->destroyed_; }
     const std::vector<Component*>& typedComponents(std::type_index type,
                                                    bool (*matches)(const Component*)) const;
     mutable std::unordered_map<std::type_index, TypedComponents> typed_; ///< by componentsOfType
@@ -220,4 +221,51 @@ private:
     bool inStep_ = false;
 
     Engine* previous_ = nullptr;
+};
+
+/// What `componentsOfType` gives: the engine's list of one type, skipping the components whose
+/// destruction was asked for. (A plain forward range; the web build's library has no range views.)
+template <class T> class Engine::ComponentsOf {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using difference_type = std::ptrdiff_t;
+        using value_type = T*;
+        using pointer = T**;
+        using reference = T*;
+        iterator() = default;
+        iterator(const std::vector<Component*>* list, std::size_t at) : list_(list), at_(at) { skipDying(); }
+        T* operator*() const { return static_cast<T*>((*list_)[at_]); }
+        iterator& operator++()
+        {
+            ++at_;
+            skipDying();
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void skipDying()
+        {
+            while (at_ < list_->size() && Engine::dying(*(*list_)[at_])) {
+                ++at_;
+            }
+        }
+        const std::vector<Component*>* list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    explicit ComponentsOf(const std::vector<Component*>& list) : list_(&list) {}
+    [[nodiscard]] iterator begin() const { return {list_, 0}; }
+    [[nodiscard]] iterator end() const { return {list_, list_->size()}; }
+
+private:
+    const std::vector<Component*>* list_;
 };

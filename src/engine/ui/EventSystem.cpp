@@ -3,9 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +214,36 @@ void EventSystem::setFocus(GameObject* target)
             b->setFocused(true);
         }
     }
+    placeMarker(target);
+}
+
+void EventSystem::placeMarker(GameObject* target)
+{
+    GameObject* marker = marker_.get();
+    if (!target) {
+        if (marker) {
+            marker->setActive(false);
+        }
+        return;
+    }
+    if (!marker) {
+        // A child of the focused element, so it moves, grows and goes with it; it takes no taps.
+        marker = engine().createObject("Focus marker", target);
+        auto* rect = marker->addComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = {0, 0.5f};
+        rect->pivot = {1, 0.5f};
+        rect->sizeDelta = {FOCUS_MARKER_SIZE, FOCUS_MARKER_SIZE};
+        rect->anchoredPosition = {-FOCUS_MARKER_GAP, 0};
+        auto* arrow = marker->addComponent<Image>();
+        arrow->setSprite(Sprite::load(FOCUS_MARKER_PICTURE));
+        arrow->setColor({1, 0.82f, 0.25f, 1});
+        arrow->raycastTarget = false;
+        marker_ = marker;
+    }
+    marker->setParent(target);
+    marker->setLocalRotation(0);
+    marker->setLocalScale({1, 1, 1});
+    marker->setActive(true);
 }
 
 void EventSystem::navigate()

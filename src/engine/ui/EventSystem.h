@@ -24,13 +24,18 @@ class Graphic;
 /// tap at their centre would press, so an open panel's buttons and not the ones it covers. Tab
 /// and Shift+Tab walk them in reading order, the arrows go to the nearest one that way, Submit
 /// presses the focused one as a tap does, or the default button (`Button::isDefault`) when none
-/// is focused. The focused element grows by `FOCUS_SCALE` (a button also takes its focus tint), so
-/// the focus shows on elements of any colour. A pointer going down clears the focus.
+/// is focused. The focused element grows by `FOCUS_SCALE` (a button also takes its focus tint) and a
+/// gold arrow points at it from the left, so the focus shows on elements of any colour and size. A
+/// pointer going down clears the focus.
 /// Keys are handled in `lateUpdate`, after every update had the chance to `yieldArrows`.
 class EventSystem final : public Component {
 public:
     /// How much the focused element grows.
     static constexpr float FOCUS_SCALE = 1.12f;
+    /// The arrow beside the focused element: its picture, size and gap (canvas units of the element).
+    static constexpr const char* FOCUS_MARKER_PICTURE = "Pictures/arrow_right";
+    static constexpr float FOCUS_MARKER_SIZE = 44;
+    static constexpr float FOCUS_MARKER_GAP = 8;
     /// Distance in screen pixels a pointer must move before a drag begins.
     float dragThreshold = 10;
 
@@ -72,6 +77,9 @@ protected:
     void lateUpdate() override;
 
 private:
+    /// Puts the focus arrow beside `target`, or hides it (null).
+    void placeMarker(GameObject* target);
+
     struct Pointer {
         PointerEventData data;
         bool eligibleForClick = false;
@@ -90,5 +98,6 @@ private:
     std::map<int, Pointer> pointers_;
     Ref<GameObject> focused_;
     Vec3 focusedRestScale_{1, 1, 1}; ///< the focused element's scale before it grew
+    Ref<GameObject> marker_;         ///< the arrow beside the focused element; made on first focus
     bool arrowsYielded_ = false;
 };

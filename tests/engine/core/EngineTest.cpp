@@ -348,7 +348,8 @@ TEST_F(EngineTest, ComponentsOfTypeAreTheLiveOnesInCreationOrder)
     engine.frame(FRAME);
     record(engine.createObject("last"), "last");
     EXPECT_EQ(labels(), (std::vector<std::string>{"hidden", "last"}));
-    EXPECT_EQ(std::ranges::distance(engine.componentsOfType<Component>()), 3);
+    const auto all = engine.componentsOfType<Component>();
+    EXPECT_EQ(std::distance(all.begin(), all.end()), 3);
 }
 
 // --- what an engine keeps --------------------------------------------------------------------------
