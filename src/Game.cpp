@@ -8,6 +8,7 @@
 #include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
+#include "battle/VersusManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -39,11 +40,13 @@
 #include "screens/ScreenComponents.h"
 #include "widgets/WidgetComponents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -54,11 +57,16 @@ namespace {
 /// Seeds are 32-bit on every target.
 constexpr std::int64_t MAX_SEED = 4'294'967'295;
 
+/// The sides a pilot flies: 1, the player's fighter; 2, the second player's in a versus match.
+constexpr std::int64_t PILOT_PLAYER_1 = 1;
+constexpr std::int64_t PILOT_PLAYER_2 = 2;
+
 /// Fills the start options the command line left open from a tape's: scene, level, seed,
 /// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
 bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
-                  std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed, bool& autoplay,
-                  std::optional<std::int64_t>& frames, std::string& error)
+                  std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed,
+                  std::vector<std::int64_t>& autoplay, std::optional<std::int64_t>& frames,
+                  std::string& error)
 {
     const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
                             std::int64_t high) {
@@ -79,7 +87,19 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
     if (!number("level", level, 0, OneLevelMode::getLevelCount() - 1) || !number("seed", seed, 0, MAX_SEED)) {
         return false;
     }
-    autoplay = autoplay || tape.option("autoplay") == "1";
+    // The piloted sides, separated by commas ("1", "2" or "1,2").
+    if (const auto sides = tape.option("autoplay"); sides && autoplay.empty()) {
+        std::istringstream words(*sides);
+        for (std::string word; std::getline(words, word, ',');) {
+            std::string why;
+            const auto pilot = CommandLine::parseNumber(word, PILOT_PLAYER_1, PILOT_PLAYER_2, why);
+            if (!pilot) {
+                error = "option autoplay: " + why;
+                return false;
+            }
+            autoplay.push_back(*pilot);
+        }
+    }
     if (!frames) {
         frames = tape.frames();
     }
@@ -115,6 +135,7 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
         {Sandbox::SCENE_NAME, Sandbox::build},
         {Gallery::SCENE_NAME, Gallery::build},
         {DuelManager::SCENE_NAME, DuelManager::build},
+        {VersusManager::SCENE_NAME, VersusManager::build},
         {OneLevelMode::getSceneName(), OneLevelScene::build},
         {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
         {SplashScene::SCENE_NAME, SplashScene::build},
@@ -327,7 +348,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::string> dataDir;
     std::optional<std::string> reportFile;
     std::optional<std::string> screenshot;
-    bool autoplay = false;
+    std::vector<std::int64_t> autoplay; ///< the piloted sides
     std::optional<std::int64_t> level;
     std::optional<std::pair<std::int64_t, std::int64_t>> balance;
     std::optional<std::int64_t> runs;
@@ -350,7 +371,10 @@ int Game::main(int argc, const char* const* argv)
     cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
              screenshot);
 
-    cli.flag("--autoplay", "a built-in pilot steers the player's fighter", autoplay);
+    cli.optionalIntegers("--autoplay", "1|2",
+                         "a built-in pilot steers the player's fighter (1, the default) or, in a versus "
+                         "match, the second player's (2); give it twice for both",
+                         autoplay, PILOT_PLAYER_1, PILOT_PLAYER_1, PILOT_PLAYER_2);
     cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads",
                 level, 0, levelCount - 1);
 
@@ -418,8 +442,14 @@ int Game::main(int argc, const char* const* argv)
         if (level) {
             recorder->option("level", std::to_string(*level));
         }
-        if (autoplay) {
-            recorder->option("autoplay", "1");
+        if (!autoplay.empty()) {
+            std::string sides;
+            for (const std::int64_t pilot : {PILOT_PLAYER_1, PILOT_PLAYER_2}) {
+                if (std::find(autoplay.begin(), autoplay.end(), pilot) != autoplay.end()) {
+                    sides += (sides.empty() ? "" : ",") + std::to_string(pilot);
+                }
+            }
+            recorder->option("autoplay", sides);
         }
         const LocalDate today = LocalDate::today();
         recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
@@ -478,7 +508,11 @@ int Game::main(int argc, const char* const* argv)
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
     const Ref<DesktopAdService> ads = makeOutsideServices(engine);
-    Autopilot::requested = autoplay;
+    const auto piloted = [&](std::int64_t pilot) {
+        return std::find(autoplay.begin(), autoplay.end(), pilot) != autoplay.end();
+    };
+    Autopilot::requested = piloted(PILOT_PLAYER_1);
+    Autopilot::requestedPlayer2 = piloted(PILOT_PLAYER_2);
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }

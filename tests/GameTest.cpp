@@ -127,6 +127,7 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
         {{"--data-dir", data, "--seed", "4294967296"}, "--seed"},
         {{"--data-dir", data, "--frames", "99999999999999999999"}, "--frames"},
         {{"--data-dir", data, "--frames", "12x"}, "whole number"},
+        {{"--data-dir", data, "--autoplay", "3"}, "--autoplay"},
         {{"--balance", "1-4294967297"}, "--balance"},
         {{"--balance", nextToLast + "-" + nextToLast}, "--balance"},
         {{"--balance", "3-2"}, "--balance"},

@@ -132,8 +132,18 @@ void Autopilot::tapGuide()
     guideSeen_.reset();
 }
 
+void Autopilot::steer(ManPlayer* fighter, Man* target)
+{
+    assigned_ = true;
+    pilot_ = fighter;
+    target_ = target;
+}
+
 ManPlayer* Autopilot::steered()
 {
+    if (assigned_) {
+        return pilot_.get();
+    }
     if (const OneEndlessManGenManager* gen = endlessGen_.get(); gen && endless_) {
         return gen->manPlayer.get();
     }
@@ -153,8 +163,8 @@ void Autopilot::update()
     if (!player || player->isDie) {
         return;
     }
-    const ManAI* enemy = nearestEnemy(*player);
-    if (!enemy) {
+    const Man* enemy = assigned_ ? target_.get() : nearestEnemy(*player);
+    if (!enemy || !enemy->isAlive()) {
         player->dragEnd();
         return;
     }

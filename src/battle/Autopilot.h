@@ -11,6 +11,7 @@
 class DesktopAdService;
 class GaintGameManager;
 class GameObject;
+class Man;
 class ManAI;
 class ManPlayer;
 class OneEndlessGameManager;
@@ -25,6 +26,8 @@ class Autopilot final : public Component {
 public:
     /// Whether battle scenes put a pilot on the player's fighter; set from the command line.
     static inline bool requested = false;
+    /// Whether a local versus match puts a pilot on the second player's fighter too.
+    static inline bool requestedPlayer2 = false;
 
     /// Real seconds the guide overlay shows before the pilot taps it.
     float guideTapDelay = 1;
@@ -37,6 +40,10 @@ public:
     float sweep = 90;
     /// Sweeps per second.
     float sweepRate = 1.2f;
+
+    /// From now on steers `fighter` against `target` in place of the player's fighter and the
+    /// nearest enemy (a versus match names each side's pair every round).
+    void steer(ManPlayer* fighter, Man* target);
 
 protected:
     void awake() override;
@@ -66,4 +73,7 @@ private:
     bool answered_ = false;           ///< the pilot has answered the offer on show
     bool watched_ = false;            ///< the pilot has asked for the relive video once
     Ref<DesktopAdService> adService_; ///< the desktop ad service, whose video the pilot closes
+    bool assigned_ = false;           ///< `steer` named the fighter and its target
+    Ref<ManPlayer> pilot_;
+    Ref<Man> target_;
 };

@@ -91,7 +91,7 @@ float CameraResize::targetSize()
     const float halfW = maxX - (minX + maxX) / 2;
     const float halfH = maxY - (minY + maxY) / 2;
     const float h = halfH > halfW ? halfH : halfW * 5.4f / 9.6f;
-    return std::min(std::max(h * 2.5f, minSize), maxSize);
+    return std::min(std::max(h * 2.5f, minSize), maxFrameSize);
 }
 
 void CameraResize::resizeAndLocation()

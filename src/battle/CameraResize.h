@@ -18,6 +18,9 @@ public:
     bool gameFinish = false;
     static constexpr float minSize = 7;
     static constexpr float maxSize = 11;
+    /// The largest half-height the framing zooms out to: maxSize, but a versus match, where two
+    /// players can fly to opposite walls, may see the whole arena.
+    float maxFrameSize = maxSize;
     static constexpr float resizeSpeed = 6;
     std::vector<GameObject*> players; ///< scratch: the fighters the view centres on
     bool countDownFinish = false;

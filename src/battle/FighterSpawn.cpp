@@ -28,8 +28,9 @@ Man* FighterSpawn::spawn(Engine& engine, const Character& character, Role role, 
     }
     root->setLocalScale(root->localScale() * bodyScale);
     Man* man = nullptr;
-    if (role == Role::Player) {
-        root->setTag(std::string(Constants::Tag::TAG_PLAYER_1));
+    if (role != Role::AI) {
+        root->setTag(
+            std::string(role == Role::Player ? Constants::Tag::TAG_PLAYER_1 : Constants::Tag::TAG_PLAYER_2));
         ai->setEnabled(false);
         man = player;
     } else {

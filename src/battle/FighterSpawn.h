@@ -15,8 +15,9 @@ struct Character;
 /// carries both a ManPlayer and a ManAI; the fighter's role keeps one and disables the other.
 class FighterSpawn {
 public:
-    /// Which side a fighter fights on.
-    enum class Role { Player, AI };
+    /// Which side a fighter fights on: the player's, a second player's in a local versus match
+    /// (steered like the player's), or the computer's.
+    enum class Role { Player, Player2, AI };
 
     /// `character`'s fighter at `at` (world units, no rotation), its scale multiplied by `bodyScale`
     /// on all three axes, tagged for `role`, the other role's component disabled and `character`

@@ -41,7 +41,7 @@ void KeySteering::update()
         // Enter or Space in the fight itself presses nothing (not the pause button, the only one there).
         (void)Input::takeNav(NavKey::Submit);
     }
-    if (steering_ && Input::isPointerDown()) {
+    if (pointerTakesOver && steering_ && Input::isPointerDown()) {
         // The small pad under the keys missed a press the resting pad would have caught: let go and
         // hand the event system that press again (presses on the HUD's buttons stay theirs).
         stop();
@@ -53,7 +53,7 @@ void KeySteering::update()
     }
     const Vec2 v = Input::steerVector(seat);
     // A pointer held, or dragging the pad, steers instead of the keys.
-    if (!reachable || Input::isPointerDown() || c->dragging() || v == Vec2{}) {
+    if (!reachable || (pointerTakesOver && (Input::isPointerDown() || c->dragging())) || v == Vec2{}) {
         stop();
         Cursor::setVisible(!reachable || !Input::steeringByKeys());
         return;
@@ -83,6 +83,9 @@ void KeySteering::onDisable()
 
 bool KeySteering::padReachable() const
 {
+    if (uncovered) {
+        return uncovered();
+    }
     const Image* r = ring.get();
     const Graphic* hit = EventSystem::raycast(spotPixels(screenSpot));
     return r && hit && (hit == r || hit->gameObject().parent() == &r->gameObject());

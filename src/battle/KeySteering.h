@@ -32,6 +32,12 @@ public:
     std::function<void()> dragBegin;
     std::function<void(GameObject* knob)> drag;
     std::function<void()> dragEnd;
+    /// Whether a pointer held takes over from the keys; false for a pad no pointer drags (a versus
+    /// match's player 2, whose keys steer while player 1 drags).
+    bool pointerTakesOver = true;
+    /// Whether no panel lies over the pad; unset, a raycast at the pad's spot says (a pad that takes
+    /// no pointer cannot be hit, so its battle says).
+    std::function<bool()> uncovered;
 
     /// Whether keys or a stick steer now.
     [[nodiscard]] bool steering() const { return steering_; }

@@ -158,7 +158,7 @@ void ManPlayer::hideCombo()
 
 void ManPlayer::addCoin(Vec3 /*hitPos*/, int coins)
 {
-    if (coins > 0) {
+    if (coins > 0 && earnsCoins) {
         Data::updateCoins(coins);
     }
 }

@@ -21,6 +21,8 @@ public:
     std::vector<Ref<Rigidbody>> bodies; ///< limbs whose sideways motion is damped
     Vec3 dragDirection;                 ///< unit vector of the drag; zero when not dragging
     bool isDie = false;
+    /// Whether its blows and combos pay coins; a local versus match pays none.
+    bool earnsCoins = true;
 
     /// Text after the combo number.
     static constexpr const char* COMBO_SUFFIX = " COMBO!";

@@ -1,6 +1,8 @@
 #include "screens/CharacterSelectManager.h"
 
 #include "battle/OneLevelMode.h"
+#include "battle/VersusManager.h"
+#include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,6 +49,12 @@ void CharacterSelectManager::awake()
 {
     characters = CharacterManager::getAllCharacter();
     unlockCharacters = Data::getUnlockedCharacters();
+    if (versus()) {
+        std::erase_if(characters, [this](const Character* c) {
+            return std::find(unlockCharacters.begin(), unlockCharacters.end(), c->id) ==
+                   unlockCharacters.end();
+        });
+    }
     updateCoin();
     EventService& bus = EventService::Instance();
     unlockAllSubscription_ = bus.GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Subscribe(
@@ -58,6 +66,7 @@ void CharacterSelectManager::awake()
 void CharacterSelectManager::start()
 {
     updateManInfo(CharacterManager::findCharacterById(Data::getCharacterPlayer1()));
+    showTurn();
     // The ad manager's remote suspend switch, as its last start-up stored it.
     const std::string suspend =
         Preferences::current().getString(std::string(AdsQuilloBest::SUSPEND_STATE), "");
@@ -149,9 +158,42 @@ void CharacterSelectManager::unlockCharacter()
     unlockCharacters = Data::getUnlockedCharacters();
 }
 
+VersusSetup* CharacterSelectManager::versus() const
+{
+    VersusSetup* setup = VersusSetup::find(engine());
+    return setup && !setup->complete() ? setup : nullptr;
+}
+
+void CharacterSelectManager::showTurn()
+{
+    const VersusSetup* setup = versus();
+    if (Text* title = heading.get(); title && setup) {
+        title->setText(setup->choosing() == 0 ? "PLAYER 1" : "PLAYER 2");
+    }
+    if (Text* note = versusNote.get()) {
+        std::string line;
+        if (setup && setup->choosing() == 0) {
+            line = "Then player 2 chooses";
+        } else if (setup) {
+            line = "Player 1 took " + CharacterManager::findCharacterById(*setup->choice[0]).name;
+        }
+        note->setText(line);
+    }
+}
+
 void CharacterSelectManager::select()
 {
     SoundManager::instance().playClick();
+    if (VersusSetup* setup = versus()) {
+        setup->choose(onShow().id);
+        if (setup->complete()) {
+            engine().scenes().loadScene(VersusManager::SCENE_NAME);
+            interstitial();
+        } else {
+            showTurn();
+        }
+        return;
+    }
     Data::saveCharacterPlayer1(onShow().id);
     continueGame();
     interstitial();
@@ -181,6 +223,14 @@ void CharacterSelectManager::addCoin()
 void CharacterSelectManager::back()
 {
     SoundManager::instance().playClick();
+    // In a versus match player 2's back gives the choice back to player 1.
+    if (VersusSetup* setup = versus()) {
+        if (setup->undo()) {
+            showTurn();
+            return;
+        }
+        VersusSetup::end(engine());
+    }
     engine().scenes().loadScene(Constants::Scene::SCENE_HOME);
     interstitial();
 }

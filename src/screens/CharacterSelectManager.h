@@ -10,11 +10,14 @@
 class GameObject;
 class Image;
 class Text;
+class VersusSetup;
 struct Character;
 
 /// The character screen: browse the roster one character at a time with its picture, name and
 /// three rating bars, buy locked characters with coins, and choose one, which starts the battle
-/// of the mode chosen on the home screen.
+/// of the mode chosen on the home screen. For a local versus match the two players choose in
+/// turn among the characters the player owns (buying stays the way to a new one), and the pair
+/// starts the match; the solo player's chosen character stays as it was.
 class CharacterSelectManager final : public Component {
 public:
     /// Name of the unlock button's child whose text shows the price.
@@ -39,6 +42,8 @@ public:
     Ref<Image> defendValue;
     Ref<Image> complexValue;
     Ref<GameObject> PanelSusspend;
+    Ref<Text> heading;    ///< the screen's title; names the choosing player in a versus match
+    Ref<Text> versusNote; ///< under the title: what the versus turn is about; empty otherwise
 
     std::vector<const Character*> characters; ///< the roster in catalogue order
     int currentCharacterIndex = 0;            ///< position in `characters` of the one on show
@@ -61,6 +66,9 @@ public:
     void updateManInfo(const Character& character);
     void continueGame();
 
+    /// The versus match being chosen for, while a player still has to choose; null otherwise.
+    [[nodiscard]] VersusSetup* versus() const;
+
 protected:
     void awake() override;
     void start() override;
@@ -68,6 +76,8 @@ protected:
 private:
     [[nodiscard]] const Character& onShow() const;
     void showAt(int index);
+    /// Shows whose turn it is in a versus match.
+    void showTurn();
 
     EventSubscription unlockAllSubscription_;
     EventSubscription coinSubscription_;

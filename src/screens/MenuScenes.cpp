@@ -138,9 +138,11 @@ GameObject* stage(Engine& engine)
 }
 
 /// The screen title at the top centre.
-void title(Engine& engine, GameObject* canvas, const std::string& text)
+Text* title(Engine& engine, GameObject* canvas, const std::string& text)
 {
-    label(engine, canvas, text, {CANVAS.x / 2, HEADER_Y}, {1000, 110}, 64, GOLD)->setOutline(4, OUTLINE);
+    Text* t = label(engine, canvas, text, {CANVAS.x / 2, HEADER_Y}, {1000, 110}, 64, GOLD);
+    t->setOutline(4, OUTLINE);
+    return t;
 }
 
 /// The back button at the top left, and the back key doing the same.
@@ -286,15 +288,17 @@ void MenuScenes::buildHome(Engine& engine)
     coinBadge(engine, canvas)->gameObject().addComponent<CoinText>();
 
     const float x = 1400;
-    byDefault(pill(engine, canvas, "play", "PLAY", {x, 760}, {620, 150}, GOLD,
+    byDefault(pill(engine, canvas, "play", "PLAY", {x, 800}, {620, 150}, GOLD,
                    call(home, &StartController::prepareOne), 72));
-    pill(engine, canvas, "levelMode", "LEVEL MODE", {x, 590}, {560, 120}, GREEN,
+    pill(engine, canvas, "levelMode", "LEVEL MODE", {x, 650}, {560, 108}, GREEN,
          call(home, &StartController::onePlayer));
-    pill(engine, canvas, "endless", "ENDLESS", {x, 445}, {560, 120}, PURPLE,
+    pill(engine, canvas, "endless", "ENDLESS", {x, 527}, {560, 108}, PURPLE,
          call(home, &StartController::oneEndless));
-    roundButton(engine, canvas, "character", "Pictures/head_round", "FIGHTERS", {x - 150, 250}, BLUE,
+    pill(engine, canvas, "versus", "2 PLAYERS", {x, 404}, {560, 108}, RED,
+         call(home, &StartController::versus));
+    roundButton(engine, canvas, "character", "Pictures/head_round", "FIGHTERS", {x - 150, 240}, BLUE,
                 call(home, &StartController::onCharacter));
-    roundButton(engine, canvas, "options", "Pictures/toggle_on", "OPTIONS", {x + 150, 250}, SHADE,
+    roundButton(engine, canvas, "options", "Pictures/toggle_on", "OPTIONS", {x + 150, 240}, SHADE,
                 call(home, &StartController::options));
 
     // The ad manager's outside links; it may be missing (a developer start), then they do nothing.
@@ -332,7 +336,7 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
 {
     GameObject* canvas = stage(engine);
     CharacterSelectManager* screen = controller<CharacterSelectManager>(engine, "CharacterSelectManager");
-    title(engine, canvas, "CHOOSE YOUR FIGHTER");
+    screen->heading = title(engine, canvas, "CHOOSE YOUR FIGHTER");
     backButton(engine, canvas, call(screen, &CharacterSelectManager::back));
     screen->coins = coinBadge(engine, canvas);
     roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 90, HEADER_Y}, GREEN,
@@ -375,6 +379,8 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
                                         call(screen, &CharacterSelectManager::unlockCharacter)));
     unlock->children().front()->setName(std::string(CharacterSelectManager::PRICE_LABEL));
     screen->unlockBtn = unlock;
+    // Under the select button, in a local versus match: how the turns go.
+    screen->versusNote = label(engine, canvas, "", {1530, 140}, {760, 50}, 34, GREY);
 
     GameObject* window = nullptr;
     GameObject* suspend = overlayWindow(engine, canvas, "suspend", {1100, 600}, window);

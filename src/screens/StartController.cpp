@@ -1,5 +1,6 @@
 #include "screens/StartController.h"
 
+#include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -107,10 +108,17 @@ void StartController::saveCollectDate()
 
 void StartController::leaveTo(std::string_view scene, bool click)
 {
+    // Every way out but the versus button chooses for the solo player.
+    VersusSetup::end(engine());
     if (click) {
         SoundManager::instance().playClick();
     }
     engine().scenes().loadScene(scene);
+    showInterstitial();
+}
+
+void StartController::showInterstitial()
+{
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
         ads->Showinterstitialplay();
     }
@@ -131,6 +139,14 @@ void StartController::onePlayer()
 void StartController::onCharacter()
 {
     leaveTo(Constants::Scene::SCENE_CHARACTER_SELECT, false);
+}
+
+void StartController::versus()
+{
+    SoundManager::instance().playClick();
+    VersusSetup::begin(engine());
+    engine().scenes().loadScene(Constants::Scene::SCENE_CHARACTER_SELECT);
+    showInterstitial();
 }
 
 void StartController::options()

@@ -25,6 +25,8 @@ public:
     void oneEndless();
     void onePlayer();
     void onCharacter();
+    /// A local versus match: both players choose a character in turn on the character screen.
+    void versus();
     void options();
     /// The play button: the pre-battle screen with the character in use and the stored mode.
     void prepareOne();
@@ -44,4 +46,5 @@ protected:
 
 private:
     void leaveTo(std::string_view scene, bool click);
+    static void showInterstitial();
 };

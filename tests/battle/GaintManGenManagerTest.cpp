@@ -26,21 +26,6 @@ bool drawsWith(const Man& man, const std::shared_ptr<Material>& material)
     return any;
 }
 
-/// The first part of `man` tagged `tag`.
-GameObject* partTagged(const Man& man, std::string_view tag)
-{
-    std::vector<GameObject*> open(man.gameObject().children().begin(), man.gameObject().children().end());
-    while (!open.empty()) {
-        GameObject* o = open.back();
-        open.pop_back();
-        if (o->compareTag(tag) && o->getComponent<FightCollider>()) {
-            return o;
-        }
-        open.insert(open.end(), o->children().begin(), o->children().end());
-    }
-    return nullptr;
-}
-
 /// A blow of the player's weapon on `target`'s head, as a contact would deliver it.
 void playerStrikes(ManPlayer& player, Man& target)
 {

@@ -69,6 +69,21 @@ inline constexpr std::string_view TEST_LEVELS =
     R"({"aiConfig":[{"hp":50,"bs":1,"mi":4,"ac":0,"wa":0,"adc":0}],"playerConfig":{"dr":1,"hp":100,"bs":1},"mission_hp":25,"mission_time":50})"
     "\n";
 
+/// The first part of `man` tagged `tag` that has a fight collider.
+inline GameObject* partTagged(const Man& man, std::string_view tag)
+{
+    std::vector<GameObject*> open(man.gameObject().children().begin(), man.gameObject().children().end());
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        if (o->compareTag(tag) && o->getComponent<FightCollider>()) {
+            return o;
+        }
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
+    return nullptr;
+}
+
 /// A level battle scene from the real HUD and fighter templates, on a level table of our own, in
 /// a fresh engine and progress store; every log line captured; the clock driven by hand.
 class LevelBattleFixture : public ::testing::Test {

@@ -1,6 +1,9 @@
 #include "screens/CharacterSelectManager.h"
 #include "MenuFixture.h"
+#include "battle/VersusManager.h"
+#include "battle/VersusSetup.h"
 #include "engine/platform/DesktopAdService.h"
+#include "screens/StartController.h"
 #include "services/CharacterManager.h"
 
 namespace {
@@ -159,6 +162,66 @@ TEST_F(CharacterSelectManagerTest, UnlockAllShowsSelect)
     EventService::Instance().GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Publish();
     EXPECT_TRUE(visible("select"));
     EXPECT_FALSE(visible("unlock"));
+}
+
+// The home screen's versus button: player 1 and then player 2 choose among the characters owned;
+// the solo player's character and coins stay as they were.
+TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters)
+{
+    engine.scenes().registerScene(VersusManager::SCENE_NAME, [](Engine&) {});
+    Data::unlockCharacter(4);
+    Data::updateCoins(500);
+    const int coins = Data::getCoins();
+    Preferences::current().setString(std::string(StartController::DAILY_REWARD_DATE), "2024-3-5"); // today
+    open(Constants::Scene::SCENE_HOME);
+    press("versus");
+    ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
+    engine.frame(FRAME);
+
+    ASSERT_EQ(screen().characters.size(), 2U) << "the starter and the one bought";
+    EXPECT_EQ(screen().heading->text(), "PLAYER 1");
+    EXPECT_FALSE(screen().versusNote->text().empty());
+    press("right");
+    EXPECT_EQ(screen().manName->text(), CharacterManager::findCharacterById(4).name);
+    EXPECT_TRUE(visible("select"));
+    press("select");
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT) << "player 2's turn, same screen";
+    EXPECT_EQ(screen().heading->text(), "PLAYER 2");
+    EXPECT_NE(screen().versusNote->text().find(CharacterManager::findCharacterById(4).name),
+              std::string::npos);
+
+    // Back gives the choice back to player 1.
+    press("back");
+    EXPECT_EQ(screen().heading->text(), "PLAYER 1");
+    press("select");
+    press("right"); // wraps round to the starter
+    press("select");
+    EXPECT_EQ(sceneAfterFrame(), VersusManager::SCENE_NAME);
+    const VersusSetup* setup = VersusSetup::find(engine);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->choice[0], 4);
+    EXPECT_EQ(setup->choice[1], 0);
+    EXPECT_EQ(Data::getCharacterPlayer1(), 0);
+    EXPECT_EQ(Data::getCoins(), coins);
+}
+
+TEST_F(CharacterSelectManagerTest, BackOnPlayerOnesTurnGoesHomeAndTheScreenIsTheSoloOneAgain)
+{
+    Preferences::current().setString(std::string(StartController::DAILY_REWARD_DATE), "2024-3-5"); // today
+    open(Constants::Scene::SCENE_HOME);
+    press("versus");
+    ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
+    engine.frame(FRAME);
+    press("back");
+    EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
+    EXPECT_EQ(VersusSetup::find(engine), nullptr);
+
+    press("levelMode");
+    ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
+    engine.frame(FRAME);
+    EXPECT_EQ(screen().heading->text(), "CHOOSE YOUR FIGHTER");
+    EXPECT_EQ(screen().versusNote->text(), "");
+    EXPECT_EQ(screen().characters.size(), CharacterManager::getAllCharacter().size());
 }
 
 } // namespace

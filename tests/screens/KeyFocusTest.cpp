@@ -70,8 +70,8 @@ TEST_F(KeyFocusTest, EachMenuTabsInReadingOrderAndEnterPressesTheFocusedButton)
     noDailyReward();
     const std::vector<MenuCase> cases = {
         {"Start",
-         {"play", "levelMode", "endless", "character", "options", "fb", "gp", "rateUs", "moreGames", "share",
-          "exit"},
+         {"play", "levelMode", "endless", "versus", "character", "options", "fb", "gp", "rateUs", "moreGames",
+          "share", "exit"},
          "play",
          "options",
          "Options"},

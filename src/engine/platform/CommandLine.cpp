@@ -49,6 +49,21 @@ void CommandLine::integer(std::string name, std::string valueName, std::string h
                         }});
 }
 
+void CommandLine::optionalIntegers(std::string name, std::string valueName, std::string help,
+                                   std::vector<std::int64_t>& target, std::int64_t alone, std::int64_t min,
+                                   std::int64_t max)
+{
+    options_.push_back({std::move(name), std::move(valueName), std::move(help),
+                        [&target, alone, min, max](const std::string& value, std::string& why) {
+                            const auto n = value.empty() ? alone : parseNumber(value, min, max, why);
+                            if (n) {
+                                target.push_back(*n);
+                            }
+                            return n.has_value();
+                        },
+                        true});
+}
+
 void CommandLine::range(std::string name, std::string valueName, std::string help,
                         std::optional<std::pair<std::int64_t, std::int64_t>>& target, std::int64_t min,
                         std::int64_t max)
@@ -103,7 +118,16 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, std::s
             return Result::Error;
         }
         std::string value;
-        if (!option->valueName.empty()) {
+        if (option->valueOptional) {
+            // The next argument is the value unless it is another option.
+            if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
+                value = argv[++i];
+                if (value.empty()) {
+                    message = program_ + ": " + arg + ": expected a value " + option->valueName;
+                    return Result::Error;
+                }
+            }
+        } else if (!option->valueName.empty()) {
             if (i + 1 >= argc) {
                 message = program_ + ": " + arg + " needs a value " + option->valueName;
                 return Result::Error;
@@ -124,13 +148,15 @@ std::string CommandLine::usage() const
     std::string text = "usage: " + program_ + " [OPTIONS]\n" + summary_ + "\n\noptions:\n";
     std::size_t width = 6; // "--help"
     for (const Option& o : options_) {
-        width = std::max(width, o.name.size() + (o.valueName.empty() ? 0 : o.valueName.size() + 1));
+        width = std::max(width, o.name.size() + (o.valueName.empty() ? 0 : o.valueName.size() + 1) +
+                                    (o.valueOptional ? 2 : 0));
     }
     const auto line = [&](const std::string& left, const std::string& help) {
         text += "  " + left + std::string(width - left.size() + 2, ' ') + help + "\n";
     };
     for (const Option& o : options_) {
-        line(o.valueName.empty() ? o.name : o.name + " " + o.valueName, o.help);
+        const std::string value = o.valueOptional ? " [" + o.valueName + "]" : " " + o.valueName;
+        line(o.valueName.empty() ? o.name : o.name + value, o.help);
     }
     line("--help", "show this help and exit");
     return text;

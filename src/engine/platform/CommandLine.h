@@ -24,6 +24,11 @@ public:
     /// `--name N` with a decimal integer in [min, max].
     void integer(std::string name, std::string valueName, std::string help,
                  std::optional<std::int64_t>& target, std::int64_t min, std::int64_t max);
+    /// `--name [N]`, as often as given: each adds N (a decimal integer in [min, max]) to `target`, or
+    /// `alone` when no number follows.
+    void optionalIntegers(std::string name, std::string valueName, std::string help,
+                          std::vector<std::int64_t>& target, std::int64_t alone, std::int64_t min,
+                          std::int64_t max);
     /// `--name FIRST-LAST` with decimal integers, min <= FIRST <= LAST <= max.
     void range(std::string name, std::string valueName, std::string help,
                std::optional<std::pair<std::int64_t, std::int64_t>>& target, std::int64_t min,
@@ -41,6 +46,7 @@ private:
         std::string valueName; ///< empty for a flag
         std::string help;
         std::function<bool(const std::string&, std::string&)> take; ///< false, with a reason, on a bad value
+        bool valueOptional = false; ///< the value may be left out (then `take` gets an empty text)
     };
     std::string program_;
     std::string summary_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,5 +43,59 @@ INSTANTIATE_TEST_SUITE_P(Values, CommandLineSeedTest,
                                            SeedCase{"4294967296", {}}, SeedCase{"-1", {}},
                                            SeedCase{"99999999999999999999", {}}, SeedCase{"7x", {}},
                                            SeedCase{"", {}}));
+
+} // namespace
+
+namespace {
+
+struct PilotCase {
+    std::vector<std::string> args;
+    std::vector<std::int64_t> sides; ///< empty with `refused`
+    bool refused = false;
+};
+
+// `--autoplay` alone means the first side, as it always did; a number picks a side; it may repeat.
+class CommandLinePilotTest : public ::testing::TestWithParam<PilotCase> {};
+
+TEST_P(CommandLinePilotTest, TakesAnOptionalSideEachTime)
+{
+    std::vector<std::int64_t> sides;
+    std::optional<std::int64_t> seed;
+    CommandLine cli("game", "a game");
+    cli.optionalIntegers("--autoplay", "1|2", "pilots", sides, 1, 1, 2);
+    cli.integer("--seed", "N", "seed", seed, 0, 100);
+    std::vector<const char*> argv{"game"};
+    for (const std::string& a : GetParam().args) {
+        argv.push_back(a.c_str());
+    }
+    std::string message;
+
+    const CommandLine::Result result = cli.parse(static_cast<int>(argv.size()), argv.data(), message);
+
+    if (GetParam().refused) {
+        EXPECT_EQ(result, CommandLine::Result::Error);
+        EXPECT_NE(message.find("--autoplay"), std::string::npos) << message;
+    } else {
+        EXPECT_EQ(result, CommandLine::Result::Run) << message;
+        EXPECT_EQ(sides, GetParam().sides);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CommandLinePilotTest,
+    ::testing::Values(PilotCase{{"--autoplay"}, {1}}, PilotCase{{"--autoplay", "--seed", "3"}, {1}},
+                      PilotCase{{"--seed", "3", "--autoplay"}, {1}}, PilotCase{{"--autoplay", "2"}, {2}},
+                      PilotCase{{"--autoplay", "1", "--autoplay", "2"}, {1, 2}},
+                      PilotCase{{"--autoplay", "2", "--autoplay"}, {2, 1}},
+                      PilotCase{{"--autoplay", "3"}, {}, true}, PilotCase{{"--autoplay", "x"}, {}, true},
+                      PilotCase{{"--autoplay", ""}, {}, true}));
+
+TEST(CommandLineUsageTest, ShowsAnOptionalValueInBrackets)
+{
+    std::vector<std::int64_t> sides;
+    CommandLine cli("game", "a game");
+    cli.optionalIntegers("--autoplay", "1|2", "pilots", sides, 1, 1, 2);
+    EXPECT_NE(cli.usage().find("--autoplay [1|2]"), std::string::npos) << cli.usage();
+}
 
 } // namespace

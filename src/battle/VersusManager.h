@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "services/EventSubscription.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Autopilot;
+class Engine;
+class GameObject;
+class Man;
+class ManPlayer;
+class Text;
+class VersusSeat;
+struct Character;
+
+/// A local versus match: two players on one machine, best of three rounds in the duel arena.
+/// Each round puts both chosen fighters back at full health, shows "ROUND N", fights until one
+/// falls (or the round's time runs out: the healthier one takes it), then shows who took it. The
+/// first to two rounds wins the match; the winner panel offers a replay (a new match with the same
+/// pair) and home. Both fighters are player fighters, tagged Player1 and Player2, and earn no
+/// coins. The characters come from the players' turns on the character screen (VersusSetup).
+class VersusManager final : public Component {
+public:
+    static constexpr const char* SCENE_NAME = "Versus";
+    /// Resource path of the HUD template.
+    static constexpr const char* HUD_TEMPLATE = "UI/VersusHud";
+    /// Round wins that take the match.
+    static constexpr int ROUNDS_TO_WIN = 2;
+    /// Hit points of both fighters at the start of every round.
+    static constexpr float ROUND_HP = 100;
+    /// Game seconds a round lasts before the time decides it.
+    static constexpr float ROUND_SECONDS = 90;
+    /// Real seconds the round's number shows, everything frozen, before the fight.
+    static constexpr float INTRO_SECONDS = 1.5f;
+    /// Game seconds from the deciding fall to the end of the round.
+    static constexpr float RESULT_DELAY = 2;
+    /// Game seconds the round's winner shows before the next round (or the winner panel).
+    static constexpr float BANNER_SECONDS = 2.5f;
+    /// Half the visible height (world units) before the first fight frames itself.
+    static constexpr float START_CAMERA_SIZE = 9;
+    /// The largest half-height (world units) the camera zooms out to: the whole arena, so both
+    /// fighters stay in sight wherever the players fly.
+    static constexpr float MAX_CAMERA_SIZE = 14.5f;
+
+    /// How a round ended.
+    struct Round {
+        int winner;      ///< 0 player 1, 1 player 2, -1 a draw
+        bool timeUp;     ///< decided by the time rather than by a fall
+        double gameTime; ///< game seconds of fighting
+    };
+
+    /// Fills the stage; registered as the scene "Versus".
+    static void build(Engine& engine);
+
+    // Bound to buttons and the back key.
+    void pause();
+    void resume();
+    /// A new match with the same two characters.
+    void replay();
+    void home();
+    void onBack();
+
+    /// The round being fought or last fought, from 1.
+    [[nodiscard]] int round() const { return round_; }
+    /// Rounds taken by player `side` (0 or 1).
+    [[nodiscard]] int wins(int side) const { return wins_.at(static_cast<std::size_t>(side)); }
+    [[nodiscard]] const std::vector<Round>& rounds() const { return rounds_; }
+    /// The match's winner (0 or 1) once it is decided.
+    [[nodiscard]] std::optional<int> winner() const { return winner_; }
+    /// Player `side`'s fighter in the current round.
+    [[nodiscard]] ManPlayer* fighter(int side) const;
+    [[nodiscard]] bool paused() const;
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    enum class Phase { Intro, Fight, RoundOver, MatchOver };
+
+    /// Opens the pause panel (no click): false if it was open.
+    bool openPausePanel();
+    void startRound();
+    void beginFight();
+    void onManEntityDie(Man& man);
+    void endRound(int winner, bool timeUp);
+    void showWinner();
+    void leaveTo(std::string_view scene);
+    void setTimeScaleUnlessPaused(float scale);
+    void showWins() const;
+    void publishFigures() const;
+    void say(const std::string& text);
+    [[nodiscard]] Text* text(const char* path) const;
+
+    EventSubscription dieSubscription_;
+    Ref<GameObject> hud_;
+    Ref<GameObject> pausePanel_;
+    Ref<GameObject> resultPanel_;
+    std::array<const Character*, 2> characters_{};
+    std::array<Ref<ManPlayer>, 2> fighters_;
+    std::array<Ref<Autopilot>, 2> pilots_;
+    std::array<Ref<VersusSeat>, 2> seats_; ///< each side's drag pad, but for a pilot's side
+    std::array<int, 2> wins_{0, 0};
+    std::array<int, 2> blows_{0, 0};
+    std::array<float, 2> damage_{0, 0};
+    std::vector<Round> rounds_;
+    std::optional<int> winner_;
+    int coinsAtStart_ = 0;
+    int round_ = 0;
+    Phase phase_ = Phase::Intro;
+    double roundStart_ = 0;   ///< game seconds when the current round's fight began
+    int shownSeconds_ = -1;   ///< the round clock's reading on show
+    float lastScale_ = 1;     /// time scale in force when the pause panel opened
+    bool fightBegun_ = false; ///< the first round's fight has begun (the camera frames from then)
+};
