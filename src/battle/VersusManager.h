@@ -117,6 +117,6 @@ private:
     Phase phase_ = Phase::Intro;
     double roundStart_ = 0;   ///< game seconds when the current round's fight began
     int shownSeconds_ = -1;   ///< the round clock's reading on show
-    float lastScale_ = 1;     /// time scale in force when the pause panel opened
+    float lastScale_ = 1;     ///< time scale in force when the pause panel opened
     bool fightBegun_ = false; ///< the first round's fight has begun (the camera frames from then)
 };
