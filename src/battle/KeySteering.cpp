@@ -38,8 +38,11 @@ void KeySteering::update()
     EventSystem* events = EventSystem::current(engine());
     if (reachable && events) {
         events->yieldArrows();
-        // Enter or Space in the fight itself presses nothing (not the pause button, the only one there).
-        (void)Input::takeNav(NavKey::Submit);
+        // Enter or Space in the fight itself presses nothing (not the pause button, the only one
+        // there), unless Tab put the focus on a button.
+        if (!events->focused()) {
+            (void)Input::takeNav(NavKey::Submit);
+        }
     }
     if (pointerTakesOver && steering_ && Input::isPointerDown()) {
         // The small pad under the keys missed a press the resting pad would have caught: let go and

@@ -22,13 +22,15 @@ TEST_F(EndlessKeySteeringTest, KeysSteerTheRunAndStartPausesIt)
     engine.frame(FRAME);
     EXPECT_EQ(player().dragDirection.length(), 0);
 
-    // Enter or Space in the fight presses nothing, not even the pause button.
+    // Enter or Space in the fight presses nothing, not even the pause button; once Tab focused the
+    // pause button, Enter presses it.
     Input::feedNav(NavKey::Submit);
     engine.frame(FRAME);
     EXPECT_FALSE(shown("pausePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-
-    Input::feedNav(NavKey::Pause);
+    Input::feedNav(NavKey::Next);
+    engine.frame(FRAME);
+    Input::feedNav(NavKey::Submit);
     engine.frame(FRAME);
     EXPECT_TRUE(shown("pausePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
