@@ -162,6 +162,9 @@ void Text::render() const
     SDL_Surface* surface = draw(fill, key.color);
     if (!surface) {
         Log::warning("text: cannot render \"" + key.text + "\": " + TTF_GetError());
+        // Drop the measured quad, so nothing stands where the text should be.
+        pixelSize_ = {};
+        const_cast<Text*>(this)->setVerticesDirty();
         return;
     }
     if (outline) {
