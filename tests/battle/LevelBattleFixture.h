@@ -241,6 +241,12 @@ protected:
         engine.frame(FRAME);
     }
     void tap(std::string_view path) { tapAt(centreOf(path)); }
+    /// The back key, pressed for the next frame.
+    void backKey()
+    {
+        Input::feedBack();
+        engine.frame(FRAME);
+    }
 
     /// The progress store's file.
     [[nodiscard]] std::filesystem::path storeFile() const { return dir_ / "preferences.db"; }

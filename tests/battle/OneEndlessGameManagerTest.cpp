@@ -2,7 +2,6 @@
 #include "EndlessBattleFixture.h"
 
 #include "engine/core/Json.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Report.h"
 #include "fight/SoundManager.h"
 
@@ -95,10 +94,6 @@ TEST_F(OneEndlessGameManagerTest, PauseDuringSlowMotionRestoresIt)
 TEST_F(OneEndlessGameManagerTest, TheBackKeyPausesAndContinuesTheRunButNotOverTheResult)
 {
     startEndlessFight();
-    const auto backKey = [this] {
-        Input::feedBack();
-        engine.frame(FRAME);
-    };
     backKey();
     EXPECT_TRUE(shown("pausePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);

@@ -269,8 +269,7 @@ TEST_F(VersusManagerTest, ReplayStartsANewMatchWithTheSamePairAndHomeForgetsIt)
 TEST_F(VersusManagerTest, PauseHoldsTheMatchUntilContinued)
 {
     openMatch();
-    Input::feedBack();
-    engine.frame(FRAME);
+    backKey();
     ASSERT_TRUE(shown("pausePanel"));
     runReal(VersusManager::INTRO_SECONDS + 0.5);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
@@ -278,8 +277,7 @@ TEST_F(VersusManagerTest, PauseHoldsTheMatchUntilContinued)
     runReal(1);
     EXPECT_DOUBLE_EQ(engine.gameTime(), before);
 
-    Input::feedBack();
-    engine.frame(FRAME);
+    backKey();
     EXPECT_FALSE(shown("pausePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 

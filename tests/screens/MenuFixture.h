@@ -59,12 +59,6 @@ protected:
         ASSERT_NE(rect, nullptr) << name;
         tapAt(rect->localPointToScreenPoint(rect->rect().center()));
     }
-    /// The back key, pressed for the next frame.
-    void backKey()
-    {
-        Input::feedBack();
-        engine.frame(FRAME);
-    }
     /// Runs the frame in which a requested scene load takes effect; the name of the scene then.
     std::string sceneAfterFrame()
     {
