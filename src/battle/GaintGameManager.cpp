@@ -258,6 +258,15 @@ bool GaintGameManager::openPausePanel()
     return true;
 }
 
+void GaintGameManager::back()
+{
+    if (isShown(pausePanel)) {
+        resume();
+    } else if (result() == Result::None) {
+        pause();
+    }
+}
+
 void GaintGameManager::resume()
 {
     if (!isShown(pausePanel)) {

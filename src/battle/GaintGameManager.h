@@ -93,6 +93,8 @@ public:
     void pause();
     /// Continue button: hides the pause screen and restores the time scale in force before.
     void resume();
+    /// Back key: pauses a battle still being fought and, on the pause screen, continues it.
+    void back();
     /// Home button.
     void home();
     /// Level list button; `fromPause` changes nothing.

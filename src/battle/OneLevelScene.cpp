@@ -49,14 +49,9 @@ void OneLevelScene::build(Engine& engine)
     const LevelConfig& config = OneLevelMode::getConfig(level);
     flow->begin(level, config, gen->spawn(config));
     bind(*root, *flow, *gen);
-    // The back key pauses a running battle and, on the pause screen, continues it.
     backKey->onBack = [flowRef = Ref<GaintGameManager>(flow)] {
-        GaintGameManager* m = flowRef.get();
-        const GameObject* paused = m ? m->pausePanel.get() : nullptr;
-        if (paused && paused->activeSelf()) {
-            m->resume();
-        } else if (m && m->result() == GaintGameManager::Result::None) {
-            m->pause();
+        if (GaintGameManager* m = flowRef.get()) {
+            m->back();
         }
     };
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
