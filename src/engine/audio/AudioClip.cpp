@@ -1,13 +1,14 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -61,6 +62,11 @@ std::optional<std::vector<unsigned char>> readBytes(const std::filesystem::path&
     return bytes;
 }
 
+std::uint16_t le16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
 std::uint32_t le32(const unsigned char* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -71,6 +77,55 @@ std::int64_t le64(const unsigned char* p)
 {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(le32(p)) |
                                      static_cast<std::uint64_t>(le32(p + 4)) << 32);
+}
+
+// A plain PCM or float WAV, from its first bytes alone: the length is in the header, so the
+// (long) music need not be read and decoded at start-up. Nothing for any other file, and for one
+// whose data runs past its end; those are decoded in full (below), which gives the same length.
+std::optional<Decoded> plainWav(const std::filesystem::path& file)
+{
+    std::array<unsigned char, 4096> head{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(file, failed);
+    if (failed || got < 12 || std::memcmp(&head[0], "RIFF", 4) != 0 ||
+        std::memcmp(&head[8], "WAVE", 4) != 0) {
+        return std::nullopt;
+    }
+    std::optional<Decoded> format;
+    unsigned frameBytes = 0;
+    for (std::size_t at = 12; at + 8 <= got;) {
+        const std::uint32_t bytes = le32(&head[at + 4]);
+        const unsigned char* body = &head[at + 8];
+        if (std::memcmp(&head[at], "fmt ", 4) == 0) {
+            if (bytes < 16 || at + 8 + 16 > got) {
+                return std::nullopt;
+            }
+            const unsigned tag = le16(body);
+            const unsigned channels = le16(body + 2);
+            const std::uint32_t frequency = le32(body + 4);
+            const unsigned blockAlign = le16(body + 12);
+            const unsigned bits = le16(body + 14);
+            const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool ieeeFloat = tag == 3 && bits == 32;
+            if (!(pcm || ieeeFloat) || channels == 0 || frequency == 0 || frequency > 384000 ||
+                blockAlign != channels * bits / 8) {
+                return std::nullopt;
+            }
+            format = Decoded{0, static_cast<int>(frequency), static_cast<int>(channels)};
+            frameBytes = blockAlign;
+        } else if (std::memcmp(&head[at], "data", 4) == 0) {
+            if (!format || at + 8 + std::uintmax_t{bytes} > size) {
+                return std::nullopt;
+            }
+            format->length = static_cast<double>(bytes / frameBytes) / format->frequency;
+            return format;
+        }
+        at += 8 + std::size_t{bytes} + (bytes & 1); // chunks are padded to an even size
+    }
+    return std::nullopt;
 }
 
 // Any WAV that SDL reads (PCM, float, ADPCM, ...), decoded in full to count its frames.
@@ -141,6 +196,9 @@ std::optional<Decoded> decodeOgg(const std::vector<unsigned char>& data, std::st
 
 std::optional<Decoded> decode(const std::filesystem::path& file, std::string& error)
 {
+    if (auto plain = plainWav(file)) {
+        return plain;
+    }
     const auto data = readBytes(file);
     if (!data) {
         error = "cannot read the file";
@@ -161,7 +219,7 @@ AudioClip::~AudioClip()
 {
     live().erase(this);
     if (chunk_) {
-        Mix_FreeChunk(chunk_);
+        MixerLibrary::get()->freeChunk(chunk_);
     }
 }
 
@@ -209,7 +267,7 @@ Mix_Chunk* AudioClip::chunk() const
     if (chunk_ || chunkFailed_ || !AudioDevice::isOpen()) {
         return chunk_;
     }
-    chunk_ = Mix_LoadWAV(file_.string().c_str());
+    chunk_ = MixerLibrary::get()->loadWav(file_.string().c_str());
     if (!chunk_) {
         chunkFailed_ = true;
         Log::error("audio clip \"" + path_ + "\": the mixer cannot play it: " + Mix_GetError());
@@ -221,7 +279,7 @@ void AudioClip::releaseAllChunks()
 {
     for (const AudioClip* clip : live()) {
         if (clip->chunk_) {
-            Mix_FreeChunk(clip->chunk_);
+            MixerLibrary::get()->freeChunk(clip->chunk_);
             clip->chunk_ = nullptr;
         }
         clip->chunkFailed_ = false;

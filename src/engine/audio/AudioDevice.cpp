@@ -1,10 +1,10 @@
 #include "engine/audio/AudioDevice.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@ constexpr int FREQUENCY = 44100;    // Hz
 constexpr int BUFFER_FRAMES = 1024; // ~23 ms of latency at 44.1 kHz
 constexpr int FIRST_CHANNELS = 16;
 
+const MixerLibrary* mixer = nullptr; // set by the first open
 bool opened = false;
 std::vector<bool> reserved;          // by channel: owned by one source
 std::vector<std::uint64_t> soundIds; // by channel: the playback last started there; 0: none
@@ -41,7 +42,7 @@ int freeChannel()
 {
     const int count = static_cast<int>(reserved.size());
     for (int channel = 0; channel < count; ++channel) {
-        if (!reserved[static_cast<std::size_t>(channel)] && !Mix_Playing(channel)) {
+        if (!reserved[static_cast<std::size_t>(channel)] && !mixer->playing(channel)) {
             return channel;
         }
     }
@@ -54,7 +55,7 @@ int freeChannel()
         return -1;
     }
     const int grown = std::min(AudioDevice::MAX_CHANNELS, count * 2);
-    Mix_AllocateChannels(grown);
+    mixer->allocateChannels(grown);
     reserved.resize(static_cast<std::size_t>(grown), false);
     soundIds.resize(static_cast<std::size_t>(grown), 0);
     return count;
@@ -66,20 +67,24 @@ bool AudioDevice::open()
     if (opened) {
         return true;
     }
+    mixer = MixerLibrary::get();
+    if (!mixer) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
         return false;
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+    if ((mixer->init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
         Log::info(std::string("audio: no Ogg Vorbis decoder (") + Mix_GetError() + "); .wav clips only");
     }
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, BUFFER_FRAMES) != 0) {
+    if (mixer->openAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, BUFFER_FRAMES) != 0) {
         Log::warning(std::string("audio: cannot open the mixer (") + Mix_GetError() + "); playing silently");
-        Mix_Quit();
+        mixer->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(FIRST_CHANNELS);
+    mixer->allocateChannels(FIRST_CHANNELS);
     reserved.assign(FIRST_CHANNELS, false);
     soundIds.assign(FIRST_CHANNELS, 0);
     toldChannelsFull = false;
@@ -93,10 +98,10 @@ void AudioDevice::close()
     if (!opened) {
         return;
     }
-    Mix_HaltChannel(-1);
+    mixer->haltChannel(-1);
     AudioClip::releaseAllChunks();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer->closeAudio();
+    mixer->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     reserved.clear();
     soundIds.clear();
@@ -142,8 +147,8 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
             return {};
         }
     }
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    mixer->volume(channel, mixerVolume(volume));
+    if (mixer->playChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Log::warning("audio: cannot play \"" + clip.path() + "\": " + Mix_GetError());
         return {};
     }
@@ -154,7 +159,7 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
 void AudioDevice::halt(const Playback& playback)
 {
     if (current(playback)) {
-        Mix_HaltChannel(playback.channel);
+        mixer->haltChannel(playback.channel);
         soundIds[static_cast<std::size_t>(playback.channel)] = 0;
     }
 }
@@ -162,27 +167,27 @@ void AudioDevice::halt(const Playback& playback)
 void AudioDevice::pause(const Playback& playback)
 {
     if (current(playback)) {
-        Mix_Pause(playback.channel);
+        mixer->pause(playback.channel);
     }
 }
 
 void AudioDevice::resume(const Playback& playback)
 {
     if (current(playback)) {
-        Mix_Resume(playback.channel);
+        mixer->resume(playback.channel);
     }
 }
 
 void AudioDevice::setVolume(const Playback& playback, float volume)
 {
     if (current(playback)) {
-        Mix_Volume(playback.channel, mixerVolume(volume));
+        mixer->volume(playback.channel, mixerVolume(volume));
     }
 }
 
 bool AudioDevice::isSounding(const Playback& playback)
 {
-    return current(playback) && Mix_Playing(playback.channel) != 0;
+    return current(playback) && mixer->playing(playback.channel) != 0;
 }
 
 int AudioDevice::channelCount()

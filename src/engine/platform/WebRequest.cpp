@@ -6,7 +6,7 @@
 
 // On libcurl, on a worker thread; in a browser, through the browser's fetch (below).
 #ifndef __EMSCRIPTEN__
-#include <curl/curl.h>
+#include "engine/platform/CurlLibrary.h"
 
 struct WebRequest::Transfer {
     Limits limits;
@@ -23,12 +23,6 @@ struct WebRequest::Transfer {
 
 namespace {
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<WebRequest::Transfer*>(user);
@@ -42,30 +36,30 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 // Runs on the worker thread; touches nothing but its own transfer.
-void fetch(const std::string& url, WebRequest::Transfer& transfer)
+void fetch(const CurlLibrary& curl, const std::string& url, WebRequest::Transfer& transfer)
 {
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    CURL* easy = curl.easyInit();
+    CURLM* multi = curl.multiInit();
     if (!easy || !multi) {
         transfer.error = "could not start a transfer";
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
+        curl.easyCleanup(easy);
+        curl.multiCleanup(multi);
         return;
     }
     char detail[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer.limits.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limits.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
-    curl_multi_add_handle(multi, easy);
+    curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits.connectTimeoutMs);
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, transfer.limits.totalTimeoutMs);
+    curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limits.maxBytes));
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, detail);
+    curl.multiAddHandle(multi, easy);
     {
         const std::lock_guard lock(transfer.wakeLock);
         transfer.multi = multi;
@@ -73,28 +67,28 @@ void fetch(const std::string& url, WebRequest::Transfer& transfer)
 
     int running = 1;
     while (running && !transfer.cancelled) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multiPerform(multi, &running) != CURLM_OK) {
             break;
         }
         if (running) {
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr); // woken early by a cancel
+            curl.multiPoll(multi, nullptr, 0, 1000, nullptr); // woken early by a cancel
         }
     }
 
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl.multiInfoRead(multi, &left)) {
         if (message->msg == CURLMSG_DONE) {
             result = message->data.result;
         }
     }
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.status);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.status);
     if (transfer.cancelled) {
         transfer.error = "cancelled";
     } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         transfer.error = "answer larger than " + std::to_string(transfer.limits.maxBytes) + " bytes";
     } else if (result != CURLE_OK) {
-        transfer.error = detail[0] ? detail : curl_easy_strerror(result);
+        transfer.error = detail[0] ? detail : curl.easyStrerror(result);
     } else if (transfer.status >= 400) {
         transfer.error = "HTTP status " + std::to_string(transfer.status);
     }
@@ -103,9 +97,9 @@ void fetch(const std::string& url, WebRequest::Transfer& transfer)
         const std::lock_guard lock(transfer.wakeLock);
         transfer.multi = nullptr;
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+    curl.multiRemoveHandle(multi, easy);
+    curl.easyCleanup(easy);
+    curl.multiCleanup(multi);
 }
 
 } // namespace
@@ -119,9 +113,14 @@ WebRequest::WebRequest(std::string url, Limits limits)
         transfer_->done = true;
         return;
     }
-    initCurlOnce();
-    worker_ = std::thread([transfer = transfer_, address = url_] {
-        fetch(address, *transfer);
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) {
+        transfer_->error = "no web library";
+        transfer_->done = true;
+        return;
+    }
+    worker_ = std::thread([curl, transfer = transfer_, address = url_] {
+        fetch(*curl, address, *transfer);
         transfer->done.store(true, std::memory_order_release);
     });
 }
@@ -136,7 +135,7 @@ WebRequest::~WebRequest()
         // The loop checks `cancelled` every turn; the wake-up cuts its poll short.
         const std::lock_guard lock(transfer_->wakeLock);
         if (transfer_->multi) {
-            curl_multi_wakeup(transfer_->multi);
+            CurlLibrary::get()->multiWakeup(transfer_->multi);
         }
     }
     worker_.join();

@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Files.h"
 
 #include <SDL_ttf.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -30,7 +32,7 @@ ResourceCache<Font>& cache()
 }
 } // namespace
 
-Font::Font(std::string path, std::filesystem::path file) : path_(std::move(path)), file_(std::move(file)) {}
+Font::Font(std::string path, std::string bytes) : path_(std::move(path)), bytes_(std::move(bytes)) {}
 
 Font::~Font()
 {
@@ -49,7 +51,12 @@ std::shared_ptr<Font> Font::load(std::string_view path)
             Log::error("fonts: no font at \"" + std::string(path) + "\"");
             return nullptr;
         }
-        std::shared_ptr<Font> font(new Font(std::string(path), *file));
+        auto bytes = Files::readText(*file);
+        if (!bytes) {
+            Log::error("fonts: cannot read \"" + std::string(path) + "\" (" + file->string() + ")");
+            return nullptr;
+        }
+        std::shared_ptr<Font> font(new Font(std::string(path), std::move(*bytes)));
         if (!font->sized(16)) {
             Log::error("fonts: \"" + std::string(path) + "\" is not a readable font");
             return nullptr;
@@ -74,7 +81,12 @@ TTF_Font* Font::sized(int pixels, int outline) const
     if (const auto it = sizes_.find(key); it != sizes_.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(file_.string().c_str(), pixels);
+    TTF_Font* font = nullptr;
+    if (bytes_.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1, pixels);
+    } else {
+        TTF_SetError("the file is too large");
+    }
     if (!font) {
         Log::error("fonts: cannot open \"" + path_ + "\" at " + std::to_string(pixels) +
                    " px: " + TTF_GetError());

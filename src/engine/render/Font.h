@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,8 +34,10 @@ public:
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
-    Font(std::string path, std::filesystem::path file);
+    Font(std::string path, std::string bytes);
     std::string path_;
-    std::filesystem::path file_;
+    /// The whole file, read once: every size opens from memory, since FreeType reading a file
+    /// seeks once for every table it touches.
+    std::string bytes_;
     mutable std::map<std::pair<int, int>, TTF_Font*> sizes_;
 };

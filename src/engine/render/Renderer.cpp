@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -305,9 +305,11 @@ bool Renderer::savePng(const std::filesystem::path& file) const
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width(), height(), 32,
                                                               width() * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool saved = surface && IMG_SavePNG(surface, file.string().c_str()) == 0;
+    const ImageLibrary* images = ImageLibrary::get();
+    const bool saved = surface && images && images->savePng(surface, file.string().c_str()) == 0;
     if (!saved) {
-        Log::error("cannot write the picture " + file.string() + ": " + IMG_GetError());
+        Log::error("cannot write the picture " + file.string() + ": " +
+                   (images ? IMG_GetError() : "no picture library"));
     }
     SDL_FreeSurface(surface);
     return saved;

@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
+#include "engine/render/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -175,8 +175,9 @@ SDL_Surface* Texture::sdlSurface() const
     if (surface_ || undecodable_ || file_.empty()) {
         return surface_;
     }
-    SDL_Surface* surface = toRgba(IMG_Load(file_.c_str()));
-    if (!surface) {
+    const ImageLibrary* images = ImageLibrary::get();
+    SDL_Surface* surface = images ? toRgba(images->load(file_.c_str())) : nullptr;
+    if (!surface && images) { // without the library, its loading logged why
         Log::error("picture " + file_ + " cannot be decoded: " + IMG_GetError());
     } else if (surface->w != width_ || surface->h != height_) {
         Log::error("picture " + file_ + " decodes to " + std::to_string(surface->w) + "x" +

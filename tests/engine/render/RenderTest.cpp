@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -16,7 +17,6 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -445,7 +445,9 @@ TEST_F(RenderTest, SavePngWritesAReadablePicture)
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("stickfight-render-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(image.renderer().savePng(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    const ImageLibrary* images = ImageLibrary::get();
+    ASSERT_NE(images, nullptr);
+    SDL_Surface* loaded = images->load(file.string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
