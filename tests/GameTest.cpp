@@ -11,6 +11,7 @@ TEST(GameCommandLineTest, NeedsTheDesktop)
 #else
 #include "Game.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "engine/platform/Preferences.h"
 #include "services/Data.h"
 
@@ -262,6 +263,35 @@ TEST_F(GameCommandLineTest, HeadlessRunsLeaveTheWindowKeysAlone)
         EXPECT_FALSE(store.hasKey(key)) << key;
     }
     EXPECT_EQ(r.errors.find("window"), std::string::npos) << r.errors;
+}
+
+// A headless run plays no sound and fetches nothing, so it opens neither SDL_mixer nor libcurl (and
+// all they bring); SDL_image only when it has a picture to write. The system's loader names every
+// library it opens when LD_DEBUG asks it to.
+TEST_F(GameCommandLineTest, HeadlessRunsOpenOnlyTheLibrariesTheyUse)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool pictures; // SDL_image opened
+    };
+    const fs::path shot = dir / "work" / "shot.png";
+    const Case cases[] = {
+        {{"--frames", "2"}, false},
+        {{"--frames", "2", "--screenshot", shot.string()}, true},
+    };
+    const ScopedEnv loaderSays("LD_DEBUG", "files");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args{"--data-dir", (dir / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        ASSERT_NE(r.errors.find("file=libSDL2-2.0.so.0"), std::string::npos) << "the loader said nothing";
+        EXPECT_EQ(r.errors.find("libSDL2_mixer"), std::string::npos);
+        EXPECT_EQ(r.errors.find("libcurl"), std::string::npos);
+        EXPECT_EQ(r.errors.find("libSDL2_image") != std::string::npos, c.pictures);
+    }
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 } // namespace

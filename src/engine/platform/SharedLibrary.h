@@ -43,8 +43,7 @@ public:
     }
 
     /// Points `function` at the library's function `symbol`; a missing one fails the load.
-    template <class Function>
-    void bind(Function*& function, const char* symbol)
+    template <class Function> void bind(Function*& function, const char* symbol)
     {
         function = reinterpret_cast<Function*>(find(symbol));
     }

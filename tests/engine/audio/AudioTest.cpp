@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "ScratchDir.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +59,40 @@ std::string wav(std::uint32_t frames, std::uint32_t rate = 8000)
     out += "data";
     put32(out, frames * 2);
     out.append(frames * 2, '\0');
+    return out;
+}
+
+// A WAV of `frames` frames of silence in any layout, with `before` (whole chunks) ahead of the data
+// and a data chunk that claims `extra` more bytes than it holds.
+struct WavLayout {
+    std::uint16_t tag = 1; // 1 PCM, 3 IEEE float
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 8000;
+    std::uint16_t bits = 16;
+    std::uint16_t blockAlign = 0; // 0: channels * bits / 8
+    std::string before;
+    std::uint32_t extra = 0;
+};
+
+std::string wavOf(const WavLayout& layout, std::uint32_t frames)
+{
+    const std::uint16_t align =
+        layout.blockAlign ? layout.blockAlign : static_cast<std::uint16_t>(layout.channels * layout.bits / 8);
+    const std::uint32_t bytes = frames * (layout.channels * layout.bits / 8u);
+    std::string out = "RIFF";
+    put32(out, static_cast<std::uint32_t>(36 + layout.before.size() + bytes));
+    out += "WAVEfmt ";
+    put32(out, 16);
+    put16(out, layout.tag);
+    put16(out, layout.channels);
+    put32(out, layout.rate);
+    put32(out, layout.rate * align);
+    put16(out, align);
+    put16(out, layout.bits);
+    out += layout.before;
+    out += "data";
+    put32(out, bytes + layout.extra);
+    out.append(bytes, '\0');
     return out;
 }
 
@@ -183,6 +219,51 @@ TEST_F(AudioTest, ClipsLoadByResourcePathWithTheirDecodedLength)
     }
     EXPECT_EQ(clip("Sounds/half")->name(), "half");
     EXPECT_TRUE(logged(Log::Level::Error).empty());
+}
+
+// A plain WAV's length is read from its header, any other decoded in full; both must give what
+// SDL's decoder gives.
+TEST_F(AudioTest, EveryWavLayoutGetsTheLengthSdlDecodesFromIt)
+{
+    std::string list = "LIST";
+    put32(list, 5);
+    list += "INFOx";
+    list += '\0'; // odd chunks are padded
+    struct Case {
+        const char* name;
+        WavLayout layout;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // name             tag  channels  rate   bits  blockAlign  before  extra
+        {"mono16",         {1,   1,        8000,  16,   0,          "",     0}},
+        {"stereo8",        {1,   2,        22050, 8,    0,          "",     0}},
+        {"mono24",         {1,   1,        8000,  24,   0,          "",     0}},
+        {"stereoFloat",    {3,   2,        44100, 32,   0,          "",     0}},
+        {"listFirst",      {1,   1,        8000,  16,   0,          list,   0}},
+        {"dataPastTheEnd", {1,   1,        8000,  16,   0,          "",     4000}},
+        {"oddBlockAlign",  {1,   1,        8000,  16,   3,          "",     0}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = wavOf(c.layout, 6000);
+        write(std::string("Sounds/") + c.name + ".wav", bytes);
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        const bool sdlReads = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
+                                             1, &spec, &samples, &length) != nullptr;
+        SDL_FreeWAV(samples);
+        const auto loaded = AudioClip::load(std::string("Sounds/") + c.name);
+        ASSERT_EQ(loaded != nullptr, sdlReads);
+        if (loaded) {
+            const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+            EXPECT_EQ(loaded->length(), static_cast<double>(length / frameBytes) / spec.freq);
+            EXPECT_EQ(loaded->frequency(), spec.freq);
+            EXPECT_EQ(loaded->channels(), spec.channels);
+        }
+    }
 }
 
 TEST_F(AudioTest, ClipsAreCachedUntilTheCacheIsCleared)
@@ -493,6 +574,27 @@ TEST_F(AudioTemplateTest, AClipOfTheWrongTypeIsLoggedAndLeftUnset)
     EXPECT_EQ(speaker->clip(), nullptr);
     EXPECT_EQ(speaker->volume(), 1);
     EXPECT_EQ(logged(Log::Level::Error).size(), 2u);
+}
+
+// The mixer opens on SDL's silent driver, which every machine has: the functions it is called
+// through are all there, and a clip plays on it until it ends.
+TEST_F(AudioTest, TheDeviceOpensPlaysAndCloses)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node";
+#else
+    const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(AudioDevice::open()) << log.lines.back().second;
+    const auto tick = clip("Sounds/tick");
+    const AudioDevice::Playback playback = AudioDevice::play(*tick, -1, false, 0.5f);
+    EXPECT_TRUE(playback.started());
+    EXPECT_TRUE(AudioDevice::isSounding(playback));
+    AudioDevice::halt(playback);
+    EXPECT_FALSE(AudioDevice::isSounding(playback));
+    AudioDevice::close();
+    EXPECT_FALSE(AudioDevice::isOpen());
+    EXPECT_TRUE(logged(Log::Level::Warning).empty());
+#endif
 }
 
 // --- the game's own sounds ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/platform/UrlOpener.h"
 
+#include "ScopedEnv.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,8 @@ TEST(UrlOpenerChildrenTest, AnExitedHandlerIsCollectedWithoutANextLink)
     const fs::path dir = pattern;
     std::ofstream(dir / "xdg-open") << "#!/bin/sh\nexit 0\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    const char* path = std::getenv("PATH");
+    const ScopedEnv standIn("PATH", dir.string() + ":" + (path ? path : ""));
 
     EXPECT_TRUE(UrlOpener::open("https://example.org"));
     // Bounded: the stand-in exits at once.
@@ -167,7 +168,6 @@ TEST(UrlOpenerChildrenTest, AnExitedHandlerIsCollectedWithoutANextLink)
     EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOHANG), -1); // no child left at all
     EXPECT_EQ(errno, ECHILD);
 
-    setenv("PATH", path.c_str(), 1);
     fs::remove_all(dir);
 }
 
