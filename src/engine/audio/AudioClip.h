@@ -9,9 +9,10 @@ struct Mix_Chunk;
 
 /// A sound loaded by resource path: "Sounds/click" names assets/Sounds/click.wav (or .ogg).
 ///
-/// The file is decoded once when loaded, to know its length and to refuse a broken file; clips
-/// are cached by file, so every source playing "Sounds/click" shares one clip. The samples the
-/// mixer plays are made only while the audio device is open (see `AudioDevice`).
+/// Its length comes from the header of a plain PCM or float WAV; any other file is decoded once
+/// when loaded, to know its length and to refuse a broken file. Clips are cached by file, so every
+/// source playing "Sounds/click" shares one clip. The samples the mixer plays are made only while
+/// the audio device is open (see `AudioDevice`).
 class AudioClip {
 public:
     ~AudioClip();

@@ -62,9 +62,10 @@ private:
 /// One member of a library's struct: a pointer to the function `symbol`, called `name`.
 #define SHARED_LIBRARY_MEMBER(name, symbol) decltype(&::symbol) name = nullptr;
 
-/// Binds one member inside `load`'s `bind(SharedLibrary& library, Functions& functions)`.
+/// Binds one member inside `load`'s `bind(SharedLibrary& library, Functions& functions)`; the web
+/// build, which opens nothing, takes the linked function.
 #ifdef __EMSCRIPTEN__
-#define SHARED_LIBRARY_BIND(name, symbol) functions.name = &::symbol;
+#define SHARED_LIBRARY_BIND(name, symbol) (void)library, functions.name = &::symbol;
 #else
 #define SHARED_LIBRARY_BIND(name, symbol) library.bind(functions.name, #symbol);
 #endif
