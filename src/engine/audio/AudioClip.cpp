@@ -110,8 +110,8 @@ std::optional<Decoded> plainWav(const std::filesystem::path& file)
             const unsigned bits = le16(body + 14);
             const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
             const bool ieeeFloat = tag == 3 && bits == 32;
-            if (!(pcm || ieeeFloat) || channels == 0 || frequency == 0 || frequency > 384000 ||
-                blockAlign != channels * bits / 8) {
+            if (!(pcm || ieeeFloat) || channels == 0 || channels > 8 || frequency == 0 ||
+                frequency > 384000 || blockAlign != channels * bits / 8) {
                 return std::nullopt;
             }
             format = Decoded{0, static_cast<int>(frequency), static_cast<int>(channels)};
