@@ -454,6 +454,10 @@ const Preferences::Value* Preferences::find(const std::string& key) const
 
 void Preferences::change(const std::string& key, std::optional<Value> value)
 {
+    // What memory holds is stored or queued, so a change to the same leaves nothing to write.
+    if (const Value* current = find(key); value ? current && *current == *value : current == nullptr) {
+        return;
+    }
     if (value) {
         values.insert_or_assign(key, *value);
     } else {

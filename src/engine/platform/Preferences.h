@@ -14,10 +14,11 @@
 /// integer or a text, and reading it as the other kind gives the default.
 ///
 /// The file is the game's own: it is read once when the store opens, reads are answered from memory,
-/// and every write goes to memory and then straight to the file, on disk when the call returns. A value
+/// and every write that changes something goes to memory and then straight to the file, on disk when the
+/// call returns (one that changes nothing writes nothing). A value
 /// that could not be read is never replaced by a default and written back:
 /// - while another program holds the file, writes wait in a queue, newest value per key, and are retried
-///   without waiting (retryPending(), once a frame, and with every write);
+///   without waiting (retryPending(), once a frame, and with every change);
 /// - a read-only file or folder, or a file that cannot be read at all, keeps what could be read in memory
 ///   for this run, and one log line says that nothing will be saved;
 /// - a damaged file gives up every value that can still be read into a fresh store, and the damaged file

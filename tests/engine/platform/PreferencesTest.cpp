@@ -488,6 +488,11 @@ TEST_F(PreferencesTest, BusyFileQueuesWritesAndLosesNone)
 
     OtherProgram other(file);
     other.exec("BEGIN EXCLUSIVE");
+    // What is stored already, or absent already, leaves nothing to write.
+    store.setInt("coins", 1234);
+    store.setString("channel", "web");
+    store.deleteKey("never set");
+    EXPECT_EQ(store.pendingWrites(), 0u);
     // Writes go to memory at once and wait for the file, newest value per key.
     store.setInt("coins", 1240);
     store.setInt("coins", 1250);
