@@ -67,6 +67,9 @@ void CharacterSelectManager::start()
 {
     updateManInfo(CharacterManager::findCharacterById(Data::getCharacterPlayer1()));
     showTurn();
+    setShown(leftBtn, characters.size() > 1);
+    setShown(rightBtn, characters.size() > 1);
+    setShown(addCoinBtn, versus() == nullptr);
     // The ad manager's remote suspend switch, as its last start-up stored it.
     const std::string suspend =
         Preferences::current().getString(std::string(AdsQuilloBest::SUSPEND_STATE), "");

@@ -38,6 +38,9 @@ public:
     Ref<Text> coins;
     Ref<GameObject> selectBtn;
     Ref<GameObject> unlockBtn;
+    Ref<GameObject> leftBtn; ///< browsing arrows; hidden when there is only one to show
+    Ref<GameObject> rightBtn;
+    Ref<GameObject> addCoinBtn; ///< the coin button; hidden in a versus match, which spends no coins
     Ref<Image> attackValue;
     Ref<Image> defendValue;
     Ref<Image> complexValue;

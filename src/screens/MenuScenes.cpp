@@ -339,18 +339,19 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     screen->heading = title(engine, canvas, "CHOOSE YOUR FIGHTER");
     backButton(engine, canvas, call(screen, &CharacterSelectManager::back));
     screen->coins = coinBadge(engine, canvas);
-    roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 90, HEADER_Y}, GREEN,
-                call(screen, &CharacterSelectManager::addCoin));
+    screen->addCoinBtn =
+        roundButton(engine, canvas, "addCoin", "Pictures/plus", "", {CANVAS.x - 90, HEADER_Y}, GREEN,
+                    call(screen, &CharacterSelectManager::addCoin));
 
     Image* card =
         UiBuilder(engine).image(canvas, "card", {640, 500}, {820, 720}, WINDOW, "Pictures/ui_window");
     card->raycastTarget = false;
     screen->man = figure(engine, &card->gameObject(), {410, 400}, 520);
     screen->manName = label(engine, &card->gameObject(), "", {410, 70}, {700, 80}, 60);
-    roundButton(engine, canvas, "left", "Pictures/arrow_left", "", {180, 500}, SHADE,
-                call(screen, &CharacterSelectManager::leftCharacter));
-    roundButton(engine, canvas, "right", "Pictures/arrow_right", "", {1100, 500}, SHADE,
-                call(screen, &CharacterSelectManager::rightCharacter));
+    screen->leftBtn = roundButton(engine, canvas, "left", "Pictures/arrow_left", "", {180, 500}, SHADE,
+                                  call(screen, &CharacterSelectManager::leftCharacter));
+    screen->rightBtn = roundButton(engine, canvas, "right", "Pictures/arrow_right", "", {1100, 500}, SHADE,
+                                   call(screen, &CharacterSelectManager::rightCharacter));
 
     const struct {
         const char* caption;

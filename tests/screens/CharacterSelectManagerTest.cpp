@@ -180,6 +180,8 @@ TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters
 
     ASSERT_EQ(screen().characters.size(), 2U) << "the starter and the one bought";
     EXPECT_EQ(screen().heading->text(), "PLAYER 1");
+    EXPECT_TRUE(visible("left"));
+    EXPECT_FALSE(visible("addCoin")) << "a versus match spends no coins";
     EXPECT_FALSE(screen().versusNote->text().empty());
     press("right");
     EXPECT_EQ(screen().manName->text(), CharacterManager::findCharacterById(4).name);
@@ -212,6 +214,9 @@ TEST_F(CharacterSelectManagerTest, BackOnPlayerOnesTurnGoesHomeAndTheScreenIsThe
     press("versus");
     ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
     engine.frame(FRAME);
+    for (const char* hidden : {"left", "right", "addCoin"}) {
+        EXPECT_FALSE(visible(hidden)) << hidden << ": only the starter is owned";
+    }
     press("back");
     EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
     EXPECT_EQ(VersusSetup::find(engine), nullptr);
@@ -222,6 +227,9 @@ TEST_F(CharacterSelectManagerTest, BackOnPlayerOnesTurnGoesHomeAndTheScreenIsThe
     EXPECT_EQ(screen().heading->text(), "CHOOSE YOUR FIGHTER");
     EXPECT_EQ(screen().versusNote->text(), "");
     EXPECT_EQ(screen().characters.size(), CharacterManager::getAllCharacter().size());
+    for (const char* shown : {"left", "right", "addCoin"}) {
+        EXPECT_TRUE(visible(shown)) << shown;
+    }
 }
 
 } // namespace
