@@ -6,7 +6,7 @@
 
 /// A shared library opened while the game runs instead of linked in, for the libraries only some
 /// runs need. The system's loader opens every linked library, and all that each one depends on,
-/// before the first line of the game runs: SDL_mixer, SDL_image and libcurl bring some sixty
+/// before the first line of the game runs: SDL_mixer, SDL_image and libcurl bring some forty
 /// more (decoders, synthesisers, TLS), most of a headless start, in a run that plays no sound,
 /// decodes no picture and fetches nothing. Once opened, a library stays open until the process
 /// ends: the mixer's thread and a web request's worker run inside theirs.
