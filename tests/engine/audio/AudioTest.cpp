@@ -249,19 +249,19 @@ TEST_F(AudioTest, EveryWavLayoutGetsTheLengthSdlDecodesFromIt)
         SCOPED_TRACE(c.name);
         const std::string bytes = wavOf(c.layout, 6000);
         write(std::string("Sounds/") + c.name + ".wav", bytes);
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec decodedAs{};
         Uint8* samples = nullptr;
         Uint32 length = 0;
         const bool sdlReads = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
-                                             1, &spec, &samples, &length) != nullptr;
+                                             1, &decodedAs, &samples, &length) != nullptr;
         SDL_FreeWAV(samples);
         const auto loaded = AudioClip::load(std::string("Sounds/") + c.name);
         ASSERT_EQ(loaded != nullptr, sdlReads);
         if (loaded) {
-            const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-            EXPECT_EQ(loaded->length(), static_cast<double>(length / frameBytes) / spec.freq);
-            EXPECT_EQ(loaded->frequency(), spec.freq);
-            EXPECT_EQ(loaded->channels(), spec.channels);
+            const Uint32 frameBytes = SDL_AUDIO_BITSIZE(decodedAs.format) / 8 * decodedAs.channels;
+            EXPECT_EQ(loaded->length(), static_cast<double>(length / frameBytes) / decodedAs.freq);
+            EXPECT_EQ(loaded->frequency(), decodedAs.freq);
+            EXPECT_EQ(loaded->channels(), decodedAs.channels);
         }
     }
 }
