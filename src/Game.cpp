@@ -206,12 +206,16 @@ Application::Window Game::loadWindow(const Preferences& store)
     } else if (store.hasKey(WINDOW_X_KEY) || store.hasKey(WINDOW_Y_KEY)) {
         damaged("place");
     }
-    const std::optional<int> fullscreen = read(WINDOW_FULLSCREEN_KEY);
-    if (fullscreen == 0 || fullscreen == 1) {
-        window.fullscreen = fullscreen == 1;
-    } else if (store.hasKey(WINDOW_FULLSCREEN_KEY)) {
-        damaged("full screen setting");
-    }
+    const auto readSwitch = [&](const char* key, bool& into, const char* what) {
+        const std::optional<int> on = read(key);
+        if (on == 0 || on == 1) {
+            into = on == 1;
+        } else if (store.hasKey(key)) {
+            damaged(what);
+        }
+    };
+    readSwitch(WINDOW_FULLSCREEN_KEY, window.fullscreen, "full screen setting");
+    readSwitch(WINDOW_MAXIMISED_KEY, window.maximised, "maximised setting");
     return window;
 }
 
@@ -224,6 +228,7 @@ void Game::saveWindow(Preferences& store, const Application::Window& window)
         store.setInt(WINDOW_Y_KEY, *window.y);
     }
     store.setInt(WINDOW_FULLSCREEN_KEY, window.fullscreen ? 1 : 0);
+    store.setInt(WINDOW_MAXIMISED_KEY, window.maximised ? 1 : 0);
 }
 
 void Game::storeAdsUrl(const std::string& url)

@@ -40,6 +40,7 @@ public:
     static constexpr const char* WINDOW_X_KEY = "window_x";
     static constexpr const char* WINDOW_Y_KEY = "window_y";
     static constexpr const char* WINDOW_FULLSCREEN_KEY = "window_fullscreen";
+    static constexpr const char* WINDOW_MAXIMISED_KEY = "window_maximised";
     /// The window the store asks for. A size or place that is missing, of the wrong kind or absurd
     /// gives way to the default (said in the log), and the store keeps what it holds.
     [[nodiscard]] static Application::Window loadWindow(const Preferences& store);

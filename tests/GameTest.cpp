@@ -200,7 +200,8 @@ TEST_F(GameCommandLineTest, TheWindowKeysRoundTripAndDamagedOnesFallBackUnwritte
 {
     Preferences store(dir / "window.db");
     EXPECT_EQ(Game::loadWindow(store), Application::Window{});
-    const Application::Window left{.width = 1000, .height = 700, .x = -40, .y = 50, .fullscreen = true};
+    const Application::Window left{
+        .width = 1000, .height = 700, .x = -40, .y = 50, .fullscreen = true, .maximised = true};
     Game::saveWindow(store, left);
     EXPECT_EQ(Game::loadWindow(store), left);
 
@@ -218,6 +219,7 @@ TEST_F(GameCommandLineTest, TheWindowKeysRoundTripAndDamagedOnesFallBackUnwritte
         {Game::WINDOW_Y_KEY, 2'000'000'000},
         {Game::WINDOW_FULLSCREEN_KEY, 7},
         {Game::WINDOW_FULLSCREEN_KEY, std::nullopt},
+        {Game::WINDOW_MAXIMISED_KEY, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + (c.number ? std::to_string(*c.number) : "\"wide\""));
@@ -235,8 +237,10 @@ TEST_F(GameCommandLineTest, TheWindowKeysRoundTripAndDamagedOnesFallBackUnwritte
         } else if (key == Game::WINDOW_X_KEY || key == Game::WINDOW_Y_KEY) {
             expected.x.reset();
             expected.y.reset();
-        } else {
+        } else if (key == Game::WINDOW_FULLSCREEN_KEY) {
             expected.fullscreen = false;
+        } else {
+            expected.maximised = false;
         }
         LogCapture log;
         EXPECT_EQ(Game::loadWindow(store), expected);
@@ -258,8 +262,8 @@ TEST_F(GameCommandLineTest, HeadlessRunsLeaveTheWindowKeysAlone)
     EXPECT_EQ(r.status, 0) << r.errors;
     Preferences store(storeFile());
     EXPECT_EQ(store.getString(Game::WINDOW_WIDTH_KEY, ""), "wide");
-    for (const char* key :
-         {Game::WINDOW_HEIGHT_KEY, Game::WINDOW_X_KEY, Game::WINDOW_Y_KEY, Game::WINDOW_FULLSCREEN_KEY}) {
+    for (const char* key : {Game::WINDOW_HEIGHT_KEY, Game::WINDOW_X_KEY, Game::WINDOW_Y_KEY,
+                            Game::WINDOW_FULLSCREEN_KEY, Game::WINDOW_MAXIMISED_KEY}) {
         EXPECT_FALSE(store.hasKey(key)) << key;
     }
     EXPECT_EQ(r.errors.find("window"), std::string::npos) << r.errors;

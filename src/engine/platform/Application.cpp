@@ -159,7 +159,8 @@ public:
         window_ =
             SDL_CreateWindow(options_.title.c_str(), wanted.x.value_or(SDL_WINDOWPOS_CENTERED),
                              wanted.y.value_or(SDL_WINDOWPOS_CENTERED), wanted.width, wanted.height,
-                             SDL_WINDOW_RESIZABLE | (wanted.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                             SDL_WINDOW_RESIZABLE | (wanted.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                                 (wanted.maximised ? SDL_WINDOW_MAXIMIZED : 0));
         renderer_ =
             window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                     : nullptr;
@@ -277,6 +278,10 @@ private:
                 updateScreenSize(renderer_);
                 noteWindowed();
             } else if (event.type == SDL_WINDOWEVENT) {
+                if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    noteWindowed();
+                }
                 const bool background = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                                         event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
                 const bool foreground = event.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -313,11 +318,16 @@ private:
 #endif
     }
 
-    /// Notes the window's size and place, while it is a plain window, for the next start.
+    /// Notes whether the window is maximised and, while it is a plain window, its size and place,
+    /// for the next start.
     void noteWindowed()
     {
         const Uint32 flags = SDL_GetWindowFlags(window_);
-        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) {
+            return;
+        }
+        windowed_.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        if (windowed_.maximised) {
             return;
         }
         int x = 0;

@@ -31,6 +31,8 @@ public:
         std::optional<int> x; ///< of its frame's top left corner on the desktop; centred when unset
         std::optional<int> y;
         bool fullscreen = false; ///< the desktop in full screen
+        /// Filling the desktop's work area; `width` and `height` are then the size it restores to.
+        bool maximised = false;
         bool operator==(const Window&) const = default;
     };
 
