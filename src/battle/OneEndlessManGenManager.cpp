@@ -65,6 +65,7 @@ void OneEndlessManGenManager::onDestroy()
 ManPlayer* OneEndlessManGenManager::genPlayer()
 {
     const Character& character = CharacterManager::findCharacterById(Data::getCharacterPlayer1());
+    playerCharacter_ = &character;
     auto* player = dynamic_cast<ManPlayer*>(
         FighterSpawn::spawn(engine(), character, FighterSpawn::Role::Player, PLAYER_POS));
     if (!player) {
@@ -107,8 +108,9 @@ GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
     }
     aiList.emplace_back(ai);
     ai->attackAvoid.emplace_back(Constants::Tag::TAG_AI);
-    if (ManPlayer* player = manPlayer.get(); player && player->character) {
-        FighterSpawn::recolorIfSame(*ai, *player->character, material1);
+    // Before the parts' first frame, which takes the tint as the colour a hit flash returns to.
+    if (playerCharacter_) {
+        FighterSpawn::recolorIfSame(*ai, *playerCharacter_, material1);
     }
     GameObject* root = &ai->gameObject();
     registerWithCamera(root);

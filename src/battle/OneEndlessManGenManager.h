@@ -17,6 +17,7 @@ class ManAI;
 class ManPlayer;
 class Material;
 class Text;
+struct Character;
 
 /// Puts the endless run on the stage: the player's fighter and an unending stream of computer
 /// fighters, each tougher than the one before. A fallen enemy is replaced one second (game time)
@@ -104,6 +105,9 @@ private:
     [[nodiscard]] float clearance(Vec3 p) const;
 
     Ref<CameraResize> camera_;
+    /// The player's character, from the catalogue; known while its fighter is down or gone, so an
+    /// enemy arriving then is still told apart from the revived player.
+    const Character* playerCharacter_ = nullptr;
     bool boundLogged_ = false; ///< the bounded spawn draw was logged in this battle
     EventSubscription dieSubscription_;
     EventSubscription reliveSubscription_;

@@ -225,6 +225,39 @@ TEST_F(OneEndlessManGenManagerTest, OnlyAnEnemyOfThePlayersOwnCharacterIsRecolou
     EXPECT_TRUE(sawOther);
 }
 
+TEST_F(OneEndlessManGenManagerTest, ALookAlikeThatArrivesWhileThePlayerIsDownStaysRecolouredAfterTheRevival)
+{
+    startEndlessFight();
+    OneEndlessManGenManager& g = gen();
+    const int mine = player().character->id;
+    playerFalls();
+    // The fallen fighter is gone from the stage; its character is not.
+    ASSERT_EQ(g.manPlayer.get(), nullptr);
+    ManAI* lookAlike = nullptr;
+    for (int i = 0; i < 40 && !lookAlike; ++i) {
+        auto* ai = g.genAI({0, 5, 0})->getComponent<ManAI>();
+        if (ai->character->id == mine) {
+            lookAlike = ai;
+        } else {
+            engine.destroy(&ai->gameObject());
+        }
+    }
+    ASSERT_NE(lookAlike, nullptr);
+    EXPECT_TRUE(drawsWith(*lookAlike, g.material1));
+
+    offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
+    ASSERT_EQ(player().character->id, mine);
+    runGame(0.1);
+    EXPECT_TRUE(drawsWith(*lookAlike, g.material1));
+    // A hit flash gives the part back the tint it started with, not the template's colours.
+    auto* part = lookAlike->gameObject().getComponentInChildren<FightCollider>();
+    ASSERT_NE(part, nullptr);
+    part->onAttacked();
+    EXPECT_FALSE(drawsWith(*lookAlike, g.material1));
+    runGame(2.1);
+    EXPECT_TRUE(drawsWith(*lookAlike, g.material1));
+}
+
 TEST_F(OneEndlessManGenManagerTest, EveryHitShowsTheStruckEnemysHealthForThreeSeconds)
 {
     startEndlessFight();
