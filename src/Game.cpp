@@ -38,6 +38,9 @@
 #include "screens/MenuScenes.h"
 #include "screens/Sandbox.h"
 #include "screens/ScreenComponents.h"
+#include "services/Data.h"
+#include "services/EventService.h"
+#include "services/MessageImp.h"
 #include "widgets/WidgetComponents.h"
 
 #include <algorithm>
@@ -504,8 +507,11 @@ int Game::main(int argc, const char* const* argv)
     }
 
     Files::setDataDir(data);
-    Preferences preferences(data / "preferences.db");
+    Preferences preferences(data / "preferences.db", Data::merge);
     Preferences::setCurrent(&preferences);
+    // Values that changed under the game (a temporary profile merged into the file) show at once.
+    const auto reloaded = preferences.reloaded.subscribe(
+        [] { EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Publish(); });
     if (adsUrl) {
         storeAdsUrl(*adsUrl);
     }

@@ -26,6 +26,7 @@
 #include "screens/OptionsController.h"
 #include "screens/PrepareOneController.h"
 #include "screens/StartController.h"
+#include "screens/TemporaryProfileNotice.h"
 #include "screens/Welcome.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
@@ -55,6 +56,8 @@ constexpr Vec2 CANVAS{1920, 1080};
 constexpr float HEADER_Y = CANVAS.y - 150;
 /// Above the screens, below the ads.
 constexpr int FEEDBACK_ORDER = 50;
+/// Above the screens, below the feedback panel.
+constexpr int NOTICE_ORDER = 40;
 
 /// A tap on `target` calls `op`, as long as `target` lives.
 template <class T> std::function<void()> call(T* target, void (T::*op)())
@@ -122,6 +125,21 @@ GameObject* roundButton(Engine& engine, GameObject* parent, const std::string& n
 }
 
 /// An empty screen: event system, canvas and backdrop; returns the canvas.
+/// A strip along the bottom that says so while the progress shown is a temporary profile.
+void temporaryProfileNotice(Engine& engine)
+{
+    GameObject* layer = engine.createObject("TemporaryProfile");
+    layer->addComponent<Canvas>()->sortingOrder = NOTICE_ORDER;
+    Image* strip =
+        UiBuilder(engine).image(layer, "strip", {CANVAS.x / 2, 34}, {CANVAS.x, 68}, DIM, "Pictures/pixel");
+    strip->raycastTarget = false;
+    label(engine, &strip->gameObject(),
+          "Temporary profile: another program holds your saved progress. What you win now is added to it "
+          "once it is free.",
+          {CANVAS.x / 2, 34}, {CANVAS.x - 80, 60}, 30, GOLD);
+    layer->addComponent<TemporaryProfileNotice>();
+}
+
 GameObject* stage(Engine& engine)
 {
     engine.createObject("EventSystem")->addComponent<EventSystem>();
@@ -134,6 +152,7 @@ GameObject* stage(Engine& engine)
     rt.sizeDelta = {};
     rt.anchoredPosition = {};
     back->raycastTarget = false;
+    temporaryProfileNotice(engine);
     return canvas;
 }
 
@@ -270,7 +289,10 @@ void MenuScenes::buildWelcome(Engine& engine)
 {
     GameObject* canvas = stage(engine);
     label(engine, canvas, "STICK FIGHT", CANVAS / 2, {1400, 200}, 150, GOLD)->setOutline(6, OUTLINE);
-    engine.createObject("Welcome")->addComponent<Welcome>();
+    Text* loading = label(engine, canvas, "Loading your progress...", {CANVAS.x / 2, CANVAS.y / 2 - 170},
+                          {1200, 60}, 40, GREY);
+    loading->gameObject().setActive(false);
+    engine.createObject("Welcome")->addComponent<Welcome>()->loading = &loading->gameObject();
 }
 
 void MenuScenes::buildHome(Engine& engine)

@@ -3,6 +3,7 @@
 #include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "fight/Constants.h"
@@ -21,6 +22,19 @@ void Welcome::awake()
 
 void Welcome::start()
 {
+    startRoutine("waitForProgress", waitForProgress());
+}
+
+Routine Welcome::waitForProgress()
+{
+    // The frame loop tries the file again after every frame.
+    const double until = Time::realtimeSinceStartup() + PROGRESS_WAIT;
+    while (Preferences::current().temporary() && Time::realtimeSinceStartup() < until) {
+        if (GameObject* shown = loading.get()) {
+            shown->setActive(true);
+        }
+        co_await WaitForNextFrame{};
+    }
     checkClientUpdate();
     complete();
 }

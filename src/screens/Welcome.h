@@ -1,14 +1,24 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 #include <string_view>
 
 /// The entry scene's component, the first of every start: fixes the frame rate, loads the remote
 /// configuration, notices a new install or an app update, and sends a player who has not finished the
-/// tutorial into the tutorial battle and everyone else through the splash screen to the menus.
+/// tutorial into the tutorial battle and everyone else through the splash screen to the menus. While
+/// another program holds the progress file, it waits a moment for it, showing `loading`, before
+/// deciding on a temporary profile.
 class Welcome final : public Component {
 public:
+    /// Real seconds the entry waits for a progress file another program holds.
+    static constexpr double PROGRESS_WAIT = 3;
+
+    /// Shown while the entry waits for the progress file.
+    Ref<GameObject> loading;
+
     /// The entry scene, the default start scene.
     static constexpr std::string_view SCENE_NAME = "Welcome";
     /// Where a returning player's start goes: the splash screen, which leads to the home screen.
@@ -27,4 +37,7 @@ public:
 protected:
     void awake() override;
     void start() override;
+
+private:
+    Routine waitForProgress();
 };

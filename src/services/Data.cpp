@@ -69,6 +69,25 @@ std::optional<int> parseId(std::string_view piece)
     return value;
 }
 
+// The decimal ids of a '.'-separated text, in order; the pieces that are not ids are listed in `skipped`.
+std::vector<int> splitIds(std::string_view text, std::string& skipped)
+{
+    std::vector<int> ids;
+    for (;;) {
+        const auto stop = text.find(separator);
+        const std::string_view piece = text.substr(0, stop);
+        if (const auto id = parseId(piece)) {
+            ids.push_back(*id);
+        } else {
+            skipped += (skipped.empty() ? "\"" : ", \"") + std::string(piece) + "\"";
+        }
+        if (stop == std::string_view::npos) {
+            return ids;
+        }
+        text.remove_prefix(stop + 1);
+    }
+}
+
 std::string joinIds(const std::vector<int>& ids)
 {
     std::string text;
@@ -114,22 +133,8 @@ void Data::saveCharacterPlayer1(int id)
 std::vector<int> Data::getUnlockedCharacters()
 {
     const std::string text = unlockedText();
-    std::vector<int> ids;
     std::string skipped;
-    std::string_view rest = text;
-    for (;;) {
-        const auto stop = rest.find(separator);
-        const std::string_view piece = rest.substr(0, stop);
-        if (const auto id = parseId(piece)) {
-            ids.push_back(*id);
-        } else {
-            skipped += (skipped.empty() ? "\"" : ", \"") + std::string(piece) + "\"";
-        }
-        if (stop == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(stop + 1);
-    }
+    std::vector<int> ids = splitIds(text, skipped);
 
     // Only a hand-edited or damaged text gets here; the player keeps what can be read and never
     // loses the starting character.
@@ -269,4 +274,57 @@ bool Data::getAddCoinShare()
 void Data::saveAddCoinShare(bool added)
 {
     writeFlag(ADD_COIN_SHARE, added);
+}
+
+std::optional<PreferenceValue> Data::merge(std::string_view key, const std::optional<PreferenceValue>& stored,
+                                           const std::optional<PreferenceValue>& base,
+                                           const std::optional<PreferenceValue>& mine)
+{
+    const auto number = [](const std::optional<PreferenceValue>& v,
+                           std::int64_t absent) -> std::optional<std::int64_t> {
+        if (!v) {
+            return absent;
+        }
+        const auto* n = std::get_if<std::int64_t>(&*v);
+        return n ? std::optional(*n) : std::nullopt;
+    };
+    const auto text = [](const std::optional<PreferenceValue>& v,
+                         const std::string& absent) -> std::optional<std::string> {
+        if (!v) {
+            return absent;
+        }
+        const auto* t = std::get_if<std::string>(&*v);
+        return t ? std::optional(*t) : std::nullopt;
+    };
+    const bool isStar = key.starts_with(STAR_NORMAL) && key.size() > STAR_NORMAL.size() &&
+                        parseId(key.substr(STAR_NORMAL.size())).has_value();
+    if (key == COINS) {
+        const auto s = number(stored, defaultCoins);
+        const auto b = number(base, defaultCoins);
+        const auto m = number(mine, defaultCoins);
+        if (s && b && m && mine) {
+            return PreferenceValue(std::clamp<std::int64_t>(*s + (*m - *b), INT_MIN, INT_MAX));
+        }
+    } else if (key == LEVEL_UNLOCKED || isStar) {
+        const auto s = number(stored, 0);
+        const auto m = number(mine, 0);
+        if (s && m && mine) {
+            return PreferenceValue(std::max(*s, *m));
+        }
+    } else if (key == CHARACTER_UNLOCKED) {
+        const std::string defaultIds = std::to_string(CharacterManager::DEFAULT_CHARACTER_ID);
+        const auto s = text(stored, defaultIds);
+        const auto m = text(mine, defaultIds);
+        if (s && m && mine) {
+            std::string skipped;
+            std::vector<int> ids = splitIds(*s, skipped);
+            for (const int id : splitIds(*m, skipped)) {
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                    ids.push_back(id);
+                }
+            }
+            return PreferenceValue(joinIds(ids));
+        }
+    }
+    return mine;
 }

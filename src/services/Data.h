@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/platform/PreferenceValue.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,4 +134,14 @@ public:
     [[nodiscard]] static bool getAddCoinShare();
     /// Stores whether the share bonus has been granted.
     static void saveAddCoinShare(bool added);
+
+    /// The store's merge: what a key takes when this run changed it from `base` to `mine` while the
+    /// store came to hold `stored` (another copy of the game, or a run whose changes waited, changed it
+    /// meanwhile; nothing: absent). The coins keep what each side earned and spent, the unlocked level and
+    /// each level's stars the higher, the unlocked characters every one either side has; any other key
+    /// takes this run's value.
+    [[nodiscard]] static std::optional<PreferenceValue> merge(std::string_view key,
+                                                              const std::optional<PreferenceValue>& stored,
+                                                              const std::optional<PreferenceValue>& base,
+                                                              const std::optional<PreferenceValue>& mine);
 };

@@ -431,7 +431,7 @@ TEST_F(GaintGameManagerTest, StoreHeldByAnotherProgramKeepsCoinsAndLevels)
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
-    Preferences::retryCurrentPending();
+    Preferences::commitCurrent();
     EXPECT_EQ(Preferences::current().pendingWrites(), 0u);
     Preferences reopened(storeFile());
     EXPECT_EQ(reopened.getInt(std::string(Data::COINS), 0), 1244);

@@ -39,7 +39,7 @@ int saveScreenshot(const Renderer& renderer, const std::string& file)
 /// The machine's own chores between frames, none of which waits.
 void afterFrame()
 {
-    Preferences::retryCurrentPending(); // writes that found the store busy
+    Preferences::commitCurrent(); // the frame's changes to the store, in one transaction
     UrlOpener::reapExited();
 }
 

@@ -1,37 +1,65 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
+#include "engine/platform/PreferenceValue.h"
+
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
+
+class PreferencesFile;
 
 /// The game's key-value preference store: integers and texts under text keys, kept in one SQLite file
 /// in the data directory. A key holds one value at a time; the last write decides whether it is an
 /// integer or a text, and reading it as the other kind gives the default.
 ///
-/// The file is the game's own: it is read once when the store opens, reads are answered from memory,
-/// and every write that changes something goes to memory and then straight to the file, on disk when the
-/// call returns (one that changes nothing writes nothing). A value
-/// that could not be read is never replaced by a default and written back:
-/// - while another program holds the file, writes wait in a queue, newest value per key, and are retried
-///   without waiting (retryPending(), once a frame, and with every change);
-/// - a read-only file or folder, or a file that cannot be read at all, keeps what could be read in memory
-///   for this run, and one log line says that nothing will be saved;
-/// - a damaged file gives up every value that can still be read into a fresh store, and the damaged file
-///   is moved aside as "<name>.corrupt-<unix time>".
+/// The file is read once when the store opens and reads are answered from memory. A change goes to
+/// memory at once and waits there for commit(), which the frame loop calls after each frame's game
+/// work: the changes of one frame reach the file together in one transaction, or not at all. Progress
+/// is never lost, and a value that could not be read is never replaced by a default and written back:
+/// - another program holding the file keeps the changes waiting (newest value per key), retried at
+///   every commit without waiting; what still waits when the store closes is kept in a journal beside
+///   the file ("<name>.unsaved") that the next start merges in before anything reads;
+/// - a file that cannot be read at start (another program holds it) is waited for a moment, then the
+///   run plays on a temporary profile (the last good copy of the file, else the defaults) whose
+///   changes are merged into the file once it can be read; temporary() says so;
+/// - a read-only file or folder, or a file that cannot be opened at all, keeps what could be read in
+///   memory for this run, and one log line says that nothing will be saved;
+/// - a damaged file gives every value that can still be read (through its table, then page by page,
+///   then from the last good copy, "<name>.good", refreshed after every clean start) to a fresh
+///   store, and the damaged file is moved aside as "<name>.corrupt-<unix time>".
+/// A change made over a value that the file no longer holds (another program or an earlier run
+/// changed it meanwhile) is merged with what the file holds by the store's Merge.
 /// Integers are stored in 64 bits; one beyond the int range reads as the nearest int.
 ///
 /// Main thread only.
 class Preferences {
 public:
-    /// Opens the store in `file`, creating it and its directory if needed. Never throws.
-    explicit Preferences(std::filesystem::path file);
-    /// Makes a last attempt at queued writes, waiting a moment for a busy file, and closes it; stops being
-    /// current() if it was.
+    using Value = PreferenceValue;
+    /// What a key takes when this run changed it from `base` to `mine` while the file came to hold
+    /// `stored` (nothing: absent). Without a merge the run's value wins.
+    using Merge = std::function<std::optional<Value>(std::string_view key, const std::optional<Value>& stored,
+                                                     const std::optional<Value>& base,
+                                                     const std::optional<Value>& mine)>;
+
+    /// How long the store waits for a file another program holds.
+    struct Waits {
+        std::chrono::milliseconds opening{2000}; ///< to read it when the store opens
+        std::chrono::milliseconds closing{2000}; ///< to write what waits when the store closes
+    };
+
+    /// Opens the store in `file`, creating it and its directory if needed, and merges in the journal
+    /// an earlier run left. Never throws.
+    explicit Preferences(std::filesystem::path file, Merge merge = {});
+    /// The same, waiting as long as `waits` says.
+    Preferences(std::filesystem::path file, Merge merge, Waits waits);
+    /// Commits what waits, waiting a moment for a busy file, and keeps in the journal what could not be
+    /// written; stops being current() if it was.
     ~Preferences();
 
     Preferences(const Preferences&) = delete;
@@ -50,14 +78,23 @@ public:
     /// Removes `key` and its value; absent keys are fine.
     void deleteKey(const std::string& key);
 
-    /// Whether writes reach the file this run (false: in memory only, said once in the log).
+    /// Writes the changes made since the last commit in one transaction, without waiting: a busy file
+    /// keeps them for the next commit. On a temporary profile, first tries to read the file.
+    void commit();
+    /// commit() on the current store, if one is set; the frame loop calls it after each frame.
+    static void commitCurrent();
+
+    /// Whether changes reach the file (false: in memory only this run, said once in the log).
     [[nodiscard]] bool saving() const;
-    /// Changes that wait for a busy file.
-    [[nodiscard]] std::size_t pendingWrites() const;
-    /// Tries once, without waiting, to write the changes that wait for a busy file.
-    void retryPending();
-    /// retryPending() on the current store, if one is set; the frame loop calls it.
-    static void retryCurrentPending();
+    /// Whether the values are a temporary profile, the file being held by another program since the
+    /// start; its changes are merged into the file once it can be read.
+    [[nodiscard]] bool temporary() const { return temporary_; }
+    /// Changes that the file does not hold yet.
+    [[nodiscard]] std::size_t pendingWrites() const { return pending_.size(); }
+
+    /// Raised when values changed under the game: the file could be read after a temporary profile,
+    /// or a commit merged a change another program made.
+    CallbackList<> reloaded;
 
     /// The store the game's facades use. With none set, a store in memory is made on first use and a
     /// warning logged: the game runs, but nothing persists.
@@ -66,15 +103,32 @@ public:
     static void setCurrent(Preferences* store);
 
 private:
-    using Value = std::variant<std::int64_t, std::string>;
-
     struct InMemory {};
     explicit Preferences(InMemory);
 
     void change(const std::string& key, std::optional<Value> value);
-    [[nodiscard]] const Value* find(const std::string& key) const;
+    [[nodiscard]] const Value* find(std::string_view key) const;
+    [[nodiscard]] std::optional<Value> stored(std::string_view key) const;
+    /// Sets or erases `key` in memory.
+    void put(const std::string& key, const std::optional<Value>& value);
+    [[nodiscard]] std::optional<Value> resolve(std::string_view key, const std::optional<Value>& storedValue,
+                                               const PreferenceChange& change) const;
+    bool commitWaiting(std::chrono::milliseconds wait, bool notify);
+    void startTemporary(const std::string& why);
+    /// Tries to read the file behind a temporary profile; whether the values changed.
+    bool reload(std::chrono::milliseconds wait);
+    void salvage(PreferenceValues read, const std::string& why);
+    void mergeJournal();
+    void keepInJournal();
+    [[nodiscard]] std::filesystem::path goodCopy() const;
 
-    struct Database;
-    std::map<std::string, Value, std::less<>> values;
-    std::unique_ptr<Database> db; // null when nothing is saved
+    std::filesystem::path path_;
+    PreferenceValues values_;
+    PreferenceChanges pending_;
+    std::unique_ptr<PreferencesFile> file_; ///< null when nothing is saved
+    Merge merge_;
+    Waits waits_;
+    bool temporary_ = false;
+    bool journalMerged_ = false; ///< the journal's changes wait in pending_: it goes once they are written
+    bool waiting_ = false;       ///< a "changes wait" line was logged and not yet answered
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -15,8 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/wait.h>
@@ -204,6 +208,7 @@ TEST_F(PreferencesTest, LastWriteDecidesValueAndKind)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act(store);
+        store.commit();
         expectState(store, step);
         expectState(Preferences(file), step); // what reached the file
     }
@@ -223,13 +228,14 @@ std::string textValue(int n)
     return std::to_string(n) + " " + std::string(static_cast<size_t>(n % 700), '#');
 }
 
-// Child side: writes keys from `first` on, reporting each number once both writes have returned.
+// Child side: writes keys from `first` on, reporting each number once both writes are committed.
 [[noreturn]] void writeUntilKilled(const fs::path& file, int first, int report)
 {
     Preferences store(file);
     for (int n = first; n < first + 1'000'000; ++n) {
         store.setInt(intKey(n), n);
         store.setString(textKey(n), textValue(n));
+        store.commit();
         if (write(report, &n, sizeof n) != sizeof n) {
             _exit(2);
         }
@@ -251,7 +257,7 @@ bool readReport(int fd, int& n)
     return true;
 }
 
-TEST_F(PreferencesTest, KilledWriterLosesNoReturnedWrite)
+TEST_F(PreferencesTest, KilledWriterLosesNoCommittedWrite)
 {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
@@ -474,6 +480,20 @@ public:
         EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     }
 
+    // The rows of the store's table, as this program sees them.
+    int rows()
+    {
+        int count = -1;
+        sqlite3_exec(
+            handle, "SELECT count(*) FROM prefs",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+        return count;
+    }
+
 private:
     sqlite3* handle = nullptr;
 };
@@ -485,6 +505,7 @@ TEST_F(PreferencesTest, BusyFileQueuesWritesAndLosesNone)
     store.setInt("coins", 1234);
     store.setInt("level_unlocked", 20);
     store.setString("channel", "web");
+    store.commit();
 
     OtherProgram other(file);
     other.exec("BEGIN EXCLUSIVE");
@@ -502,13 +523,13 @@ TEST_F(PreferencesTest, BusyFileQueuesWritesAndLosesNone)
     EXPECT_EQ(store.getInt("coins", 50), 1250);
     EXPECT_EQ(store.getInt("level_unlocked", 0), 21);
     EXPECT_FALSE(store.hasKey("channel"));
-    store.retryPending();
+    store.commit();
     EXPECT_EQ(store.pendingWrites(), 3u);
     ASSERT_EQ(logged(Log::Level::Warning).size(), 1u); // said once, not per write
     EXPECT_NE(logged(Log::Level::Warning)[0].find("retried"), std::string::npos);
 
     other.exec("COMMIT");
-    store.retryPending();
+    store.commit();
     EXPECT_EQ(store.pendingWrites(), 0u);
     EXPECT_EQ(logged(Log::Level::Info).size(), 1u);
     Preferences restarted(file);
@@ -518,34 +539,224 @@ TEST_F(PreferencesTest, BusyFileQueuesWritesAndLosesNone)
     EXPECT_TRUE(logged(Log::Level::Error).empty());
 }
 
-TEST_F(PreferencesTest, FileHeldPastClosingOrOpeningIsNeverOverwritten)
+// Waits short enough for tests; long enough for SQLite to find a file that is free.
+const Preferences::Waits quick{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
+
+// "coins" adds up what each side earned; every other key takes this run's value.
+std::optional<Preferences::Value> addingCoins(std::string_view key,
+                                              const std::optional<Preferences::Value>& stored,
+                                              const std::optional<Preferences::Value>& base,
+                                              const std::optional<Preferences::Value>& mine)
+{
+    const auto number = [](const std::optional<Preferences::Value>& v, std::int64_t absent) {
+        return v ? std::get<std::int64_t>(*v) : absent;
+    };
+    if (key != "coins") {
+        return mine;
+    }
+    return Preferences::Value(number(stored, 50) + number(mine, 50) - number(base, 50));
+}
+
+TEST_F(PreferencesTest, ChangesReachTheFileTogetherAtCommit)
 {
     const fs::path file = dir / "prefs.db";
+    Preferences store(file);
+    OtherProgram other(file);
+    // A purchase: the coins and the fighter, in one frame.
+    store.setInt("coins", 30);
+    store.setString("character_unlocked", "0.3");
+    EXPECT_EQ(store.pendingWrites(), 2u);
+    EXPECT_EQ(other.rows(), 0);
+    store.commit();
+    EXPECT_EQ(other.rows(), 2);
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    // Changed and changed back before a commit: nothing to write.
+    store.setInt("coins", 31);
+    store.setInt("coins", 30);
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    store.commit();
+    EXPECT_EQ(Preferences(file).getInt("coins", 50), 30);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PreferencesTest, ChangesHeldPastClosingWaitInAJournalForTheNextStart)
+{
+    const fs::path file = dir / "prefs.db";
+    const fs::path journal = fs::path(file).concat(".unsaved");
     {
         Preferences store(file);
         store.setInt("coins", 1234);
+        store.setInt("level_unlocked", 20);
     }
     OtherProgram other(file);
     other.exec("BEGIN EXCLUSIVE");
     {
-        // Held all through a run: the store starts empty, but writes nothing over the real values.
-        Preferences store(file);
-        EXPECT_FALSE(store.saving());
-        store.setInt("coins", 60);
-        EXPECT_EQ(store.getInt("coins", 50), 60);
-        ASSERT_EQ(logged(Log::Level::Error).size(), 1u);
-        EXPECT_NE(logged(Log::Level::Error)[0].find("nothing is saved"), std::string::npos);
+        // Another program writing does not keep the store from reading.
+        Preferences store(file, addingCoins, quick);
+        EXPECT_FALSE(store.temporary());
+        EXPECT_EQ(store.getInt("coins", 50), 1234);
+        store.setInt("coins", 1300);
+        store.setInt("level_unlocked", 21);
+        store.commit();
+        EXPECT_EQ(store.pendingWrites(), 2u);
     }
+    ASSERT_TRUE(fs::exists(journal));
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+    {
+        // Still held: the next start shows the journal's values at once and keeps the journal.
+        Preferences store(file, addingCoins, quick);
+        EXPECT_EQ(store.getInt("coins", 50), 1300);
+        EXPECT_EQ(store.getInt("level_unlocked", 0), 21);
+    }
+    ASSERT_TRUE(fs::exists(journal));
+    const std::string journalBytes = readFile(journal);
     other.exec("ROLLBACK");
     {
+        Preferences store(file, addingCoins, quick);
+        EXPECT_EQ(store.pendingWrites(), 0u);
+        EXPECT_FALSE(fs::exists(journal));
+    }
+    EXPECT_EQ(Preferences(file).getInt("coins", 50), 1300);
+    // A run killed after writing a journal's changes but before removing it: merged again, it adds nothing.
+    writeFile(journal, journalBytes);
+    {
+        Preferences store(file, addingCoins, quick);
+        EXPECT_EQ(store.getInt("coins", 50), 1300);
+        EXPECT_EQ(store.getInt("level_unlocked", 0), 21);
+    }
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+}
+
+TEST_F(PreferencesTest, FileHeldFromTheStartPlaysATemporaryProfileMergedOnceItIsFree)
+{
+    struct Case {
+        const char* what;
+        bool goodCopy;      // the last clean start left a copy to play from
+        bool releasedInRun; // else only after the run: its changes wait in the journal
+        int coinsShown;     // on the temporary profile
+    };
+    const std::vector<Case> cases = {
+        {"from the good copy, freed during the run", true, true, 123456},
+        {"from the defaults, freed during the run", false, true, 50},
+        {"from the good copy, freed after the run", true, false, 123456},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / std::to_string(i);
+        const fs::path file = folder / "prefs.db";
+        for (int start = 0; start < 2; ++start) { // the second, clean start copies the first's values
+            Preferences store(file);
+            store.setInt("coins", 123456);
+            store.setInt("level_unlocked", 20);
+        }
+        if (!c.goodCopy) {
+            fs::remove(fs::path(file).concat(".good"));
+        }
+        lines.clear();
+        auto other = std::make_unique<OtherProgram>(file);
+        // A program using the old journal mode keeps every reader out while it writes.
+        other->exec("PRAGMA journal_mode=DELETE");
+        other->exec("BEGIN EXCLUSIVE");
+        {
+            Preferences store(file, addingCoins, quick);
+            EXPECT_TRUE(store.temporary());
+            EXPECT_TRUE(store.saving());
+            EXPECT_EQ(store.getInt("coins", 50), c.coinsShown);
+            store.setInt("coins", store.getInt("coins", 50) + 30); // earned in play
+            store.setInt("level_unlocked", 21);
+            store.commit();
+            EXPECT_TRUE(store.temporary());
+            ASSERT_EQ(logged(Log::Level::Warning).size(), 1u);
+            EXPECT_NE(logged(Log::Level::Warning)[0].find("temporary profile"), std::string::npos);
+            if (c.releasedInRun) {
+                other.reset();
+                int reloads = 0;
+                const auto connection = store.reloaded.subscribe([&] { ++reloads; });
+                store.commit();
+                EXPECT_FALSE(store.temporary());
+                EXPECT_EQ(reloads, 1);
+                EXPECT_EQ(store.getInt("coins", 50), 123486);
+                EXPECT_EQ(store.pendingWrites(), 0u);
+            }
+        }
+        other.reset();
+        Preferences restarted(file, addingCoins, quick);
+        EXPECT_EQ(restarted.getInt("coins", 50), 123486);
+        EXPECT_EQ(restarted.getInt("level_unlocked", 0), 21);
+        EXPECT_TRUE(logged(Log::Level::Error).empty());
+    }
+}
+
+TEST_F(PreferencesTest, DamageAtAnyPageLosesNoProgress)
+{
+    const fs::path made = dir / "made" / "prefs.db";
+    constexpr int levels = 45;
+    const auto fill = [&](Preferences& store) {
+        store.setInt("coins", 123456);
+        store.setInt("level_unlocked", 20);
+        store.setInt("level_current", 19);
+        store.setString("character_unlocked", "0.3.5");
+        for (int level = 0; level < levels; ++level) {
+            store.setInt("star_normal" + std::to_string(level), 1 + level % 3);
+        }
+        for (int n = 0; n < 60; ++n) { // settings and the like, enough for several pages
+            store.setString("note" + std::to_string(n), std::string(200, static_cast<char>('a' + n % 26)));
+        }
+    };
+    for (int start = 0; start < 2; ++start) { // the second, clean start makes the good copy
+        Preferences store(made);
+        fill(store);
+    }
+    const std::string bytes = readFile(made);
+    const std::string goodCopy = readFile(fs::path(made).concat(".good"));
+    constexpr size_t page = 4096;
+    const size_t pages = bytes.size() / page;
+    ASSERT_GE(pages, 6u);
+
+    for (size_t damaged = 0; damaged < pages; ++damaged) {
+        SCOPED_TRACE("page " + std::to_string(damaged + 1));
+        const fs::path folder = dir / std::to_string(damaged);
+        fs::create_directory(folder);
+        const fs::path file = folder / "prefs.db";
+        std::string broken = bytes;
+        broken.replace(damaged * page, 16, std::string(16, '\xab'));
+        writeFile(file, broken);
+        writeFile(fs::path(file).concat(".good"), goodCopy);
+        lines.clear();
+
+        Preferences store(file);
+        EXPECT_EQ(store.getInt("coins", 50), 123456);
+        EXPECT_EQ(store.getInt("level_unlocked", 0), 20);
+        EXPECT_EQ(store.getInt("level_current", 0), 19);
+        EXPECT_EQ(store.getString("character_unlocked", "0"), "0.3.5");
+        for (int level = 0; level < levels; ++level) {
+            EXPECT_EQ(store.getInt("star_normal" + std::to_string(level), 0), 1 + level % 3) << level;
+        }
+        EXPECT_LE(logged(Log::Level::Error).size(), 1u);
+        EXPECT_EQ(asideFiles(file).size(), logged(Log::Level::Error).size());
+    }
+}
+
+TEST_F(PreferencesTest, UnreadableJournalIsSetAsideAndTheStoreOpens)
+{
+    const fs::path file = dir / "prefs.db";
+    const fs::path journal = fs::path(file).concat(".unsaved");
+    {
+        Preferences store(file);
+        store.setInt("coins", 1234);
+    }
+    for (const std::string& bytes : {std::string("not a journal"), std::string(5000, '\0')}) {
+        writeFile(journal, bytes);
+        lines.clear();
         Preferences store(file);
         EXPECT_EQ(store.getInt("coins", 50), 1234);
-        other.exec("BEGIN EXCLUSIVE");
-        store.setInt("coins", 1300); // still queued when the store closes
+        EXPECT_EQ(logged(Log::Level::Error).size(), 1u);
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(asideFiles(journal).size(), 1u);
+        fs::remove(asideFiles(journal)[0]);
     }
-    EXPECT_EQ(logged(Log::Level::Error).size(), 2u); // the lost change is said
-    other.exec("ROLLBACK");
-    EXPECT_EQ(Preferences(file).getInt("coins", 50), 1234);
 }
 
 TEST_F(PreferencesTest, ReadOnlyFileOrFolderShowsItsValuesAndSaysOnceItSavesNothing)

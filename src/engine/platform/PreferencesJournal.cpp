@@ -1,0 +1,123 @@
+#include "engine/platform/PreferencesJournal.h"
+
+#include "engine/platform/PreferencesFile.h"
+#include "engine/platform/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A change's value and base each in one of two columns, both NULL for an absent key.
+constexpr const char* schemaSql =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+    "CREATE TABLE changes(key TEXT PRIMARY KEY NOT NULL, ivalue INTEGER, svalue TEXT, base_ivalue INTEGER, "
+    "base_svalue TEXT) WITHOUT ROWID";
+constexpr const char* insertSql =
+    "INSERT INTO changes(key, ivalue, svalue, base_ivalue, base_svalue) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* selectSql = "SELECT key, ivalue, svalue, base_ivalue, base_svalue FROM changes";
+
+bool fill(sqlite3* db, const PreferenceChanges& changes)
+{
+    if (sqlite3_exec(db, schemaSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    SqliteStatement insert(db, insertSql);
+    if (!insert.valid()) {
+        return false;
+    }
+    for (const auto& [key, change] : changes) {
+        const bool done = insert.bindText(1, key) && insert.bindValue(2, 3, change.value) &&
+                          insert.bindValue(4, 5, change.base) && insert.step() == SQLITE_DONE;
+        insert.reset();
+        if (!done) {
+            return false;
+        }
+    }
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// On disk before it replaces the last journal, so a power cut cannot leave an empty one.
+bool sync(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+} // namespace
+
+fs::path PreferencesJournal::pathFor(const fs::path& store)
+{
+    return fs::path(store).concat(".unsaved");
+}
+
+bool PreferencesJournal::write(const fs::path& file, const PreferenceChanges& changes, std::string& why)
+{
+    std::string temporary = file.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        why = std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    ::close(fd);
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                fill(db, changes);
+    if (!done) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    done = sqlite3_close(db) == SQLITE_OK && done;
+    std::error_code ec;
+    if (done && !sync(temporary)) {
+        why = std::error_code(errno, std::generic_category()).message();
+        done = false;
+    }
+    if (done) {
+        fs::rename(temporary, file, ec);
+        why = ec.message();
+        done = !ec;
+    }
+    if (!done) {
+        fs::remove(temporary, ec);
+    }
+    return done;
+}
+
+std::optional<PreferenceChanges> PreferencesJournal::read(const fs::path& file, std::string& why)
+{
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        return PreferenceChanges{};
+    }
+    if (const std::uintmax_t size = fs::file_size(file, ec); ec || size > MAX_FILE_SIZE) {
+        why = ec ? ec.message() : "larger than " + std::to_string(MAX_FILE_SIZE) + " bytes";
+        return std::nullopt;
+    }
+    sqlite3* db = PreferencesFile::openChecked(file, why);
+    if (!db) {
+        return std::nullopt;
+    }
+    PreferenceChanges changes;
+    int step = SQLITE_ERROR;
+    {
+        SqliteStatement rows(db, selectSql);
+        while (rows.valid() && (step = rows.step()) == SQLITE_ROW) {
+            changes.insert_or_assign(rows.text(0), PreferenceChange{rows.value(3, 4), rows.value(1, 2)});
+        }
+    }
+    if (step != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    return step == SQLITE_DONE ? std::optional(std::move(changes)) : std::nullopt;
+}
