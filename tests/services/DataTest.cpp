@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -325,3 +327,38 @@ TEST_F(DataTest, SettingsSurviveReopeningTheStore)
 }
 
 } // namespace
+
+// The store's merge, for a key this run changed from `base` to `mine` while the file came to hold `stored`.
+TEST(DataMergeTest, ProgressOfBothSidesIsKept)
+{
+    using V = std::optional<PreferenceValue>;
+    const auto n = [](std::int64_t v) { return V(PreferenceValue(v)); };
+    const auto t = [](const char* v) { return V(PreferenceValue(std::string(v))); };
+    struct Case {
+        const char* what;
+        std::string key;
+        V stored, base, mine, merged;
+    };
+    const std::vector<Case> cases = {
+        {"coins: both earnings", "coins", n(1000), n(100), n(130), n(1030)},
+        {"coins: a purchase here, earnings there", "coins", n(1000), n(900), n(100), n(200)},
+        {"coins: from the default of a fresh profile", "coins", n(123456), std::nullopt, n(80), n(123486)},
+        {"coins: absent in the file", "coins", std::nullopt, n(100), n(130), n(80)},
+        {"coins: no wrap past the integer range", "coins", n(INT_MAX), n(0), n(10), n(INT_MAX)},
+        {"unlocked level: the higher", "level_unlocked", n(20), n(0), n(1), n(20)},
+        {"unlocked level: this run's, when higher", "level_unlocked", n(20), n(18), n(21), n(21)},
+        {"stars: the higher", "star_normal12", n(3), std::nullopt, n(1), n(3)},
+        {"characters: every one of both", "character_unlocked", t("0.3.5"), t("0"), t("0.6"), t("0.3.5.6")},
+        {"characters: from the default", "character_unlocked", std::nullopt, std::nullopt, t("0.2"),
+         t("0.2")},
+        {"a setting: this run's", "music", n(1), n(1), n(0), n(0)},
+        {"a text setting: this run's", "character_select_path", t("a"), t("b"), t("c"), t("c")},
+        {"a key this run deleted", "coins", n(10), n(5), std::nullopt, std::nullopt},
+        {"an odd kind: this run's", "coins", t("many"), n(1), n(2), n(2)},
+        {"a star-like key that is not one", "star_normalx", n(3), n(0), n(1), n(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Data::merge(c.key, c.stored, c.base, c.mine), c.merged);
+    }
+}
