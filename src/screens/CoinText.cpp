@@ -1,6 +1,7 @@
 #include "screens/CoinText.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Preferences.h"
 #include "engine/ui/Text.h"
 #include "services/Data.h"
 #include "services/EventService.h"
@@ -19,5 +20,7 @@ void CoinText::refresh()
 {
     if (auto* text = gameObject().getComponent<Text>()) {
         text->setText(std::to_string(Data::getCoins()));
+        // Half strength: not the player's saved total.
+        text->setTint(Preferences::current().temporary() ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1});
     }
 }

@@ -125,18 +125,21 @@ GameObject* roundButton(Engine& engine, GameObject* parent, const std::string& n
 }
 
 /// An empty screen: event system, canvas and backdrop; returns the canvas.
-/// A strip along the bottom that says so while the progress shown is a temporary profile.
+/// A strip along the bottom edge that says so while the progress shown is a temporary profile; taps
+/// go through it.
 void temporaryProfileNotice(Engine& engine)
 {
+    constexpr float HEIGHT = 46;
     GameObject* layer = engine.createObject("TemporaryProfile");
     layer->addComponent<Canvas>()->sortingOrder = NOTICE_ORDER;
-    Image* strip =
-        UiBuilder(engine).image(layer, "strip", {CANVAS.x / 2, 34}, {CANVAS.x, 68}, DIM, "Pictures/pixel");
+    Image* strip = UiBuilder(engine).image(layer, "strip", {CANVAS.x / 2, HEIGHT / 2}, {CANVAS.x, HEIGHT},
+                                           DIM, "Pictures/pixel");
     strip->raycastTarget = false;
     label(engine, &strip->gameObject(),
-          "Temporary profile: another program holds your saved progress. What you win now is added to it "
-          "once it is free.",
-          {CANVAS.x / 2, 34}, {CANVAS.x - 80, 60}, 30, GOLD);
+          "Temporary profile: another program holds your saved progress; what you win now is added to it "
+          "once it is free",
+          {CANVAS.x / 2, HEIGHT / 2}, {CANVAS.x - 80, HEIGHT}, 26, GOLD)
+        ->raycastTarget = false;
     layer->addComponent<TemporaryProfileNotice>();
 }
 
