@@ -36,7 +36,7 @@ std::string outside(float v, Fields::Range range)
         return {};
     }
     // Json writes the shortest text that reads back as the same number.
-    return Json(v).dump() + " is outside " + Json(range.min).dump() + " to " + Json(range.max).dump();
+    return dumpJson(v) + " is outside " + dumpJson(range.min) + " to " + dumpJson(range.max);
 }
 std::string outside(Vec2 v, Fields::Range range)
 {

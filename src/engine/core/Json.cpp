@@ -32,6 +32,11 @@ std::optional<Json> parseJson(std::string_view text, std::string& error, bool al
     return std::nullopt;
 }
 
+std::string dumpJson(const Json& json, int indent)
+{
+    return json.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 void readValue(const Json& j, double& out)
 {
     if (!j.is_number()) {
@@ -49,7 +54,7 @@ void readValue(const Json& j, float& out)
     double value = 0;
     readValue(j, value);
     if (std::abs(value) > std::numeric_limits<float>::max()) {
-        throw Json::out_of_range::create(406, "the number " + j.dump() + " is too large", &j);
+        throw Json::out_of_range::create(406, "the number " + dumpJson(j) + " is too large", &j);
     }
     out = static_cast<float>(value);
 }
@@ -85,7 +90,7 @@ long long readInteger(const Json& j, long long min, long long max)
 {
     const auto outOfRange = [&] {
         return Json::out_of_range::create(406,
-                                          "the number " + j.dump() + " is not a whole number from " +
+                                          "the number " + dumpJson(j) + " is not a whole number from " +
                                               std::to_string(min) + " to " + std::to_string(max),
                                           &j);
     };

@@ -19,6 +19,11 @@ constexpr int MAX_JSON_DEPTH = 64;
 /// MAX_JSON_DEPTH, returns nothing and says why in `error`.
 std::optional<Json> parseJson(std::string_view text, std::string& error, bool allowComments = false);
 
+/// `json` as text, as nlohmann's dump with `indent`, but any invalid UTF-8 in its texts written as
+/// U+FFFD: a text from outside (the start-up document, the store, a file name) never stops a write.
+/// Every JSON the game writes or logs goes through here.
+[[nodiscard]] std::string dumpJson(const Json& json, int indent = -1);
+
 // Checked reading of one value; throws Json::exception (type_error or out_of_range) on a value
 // of the wrong type or a number that is not finite or does not fit the target. nlohmann's own
 // conversions cast out-of-range floats to integers, which is undefined behaviour.

@@ -62,5 +62,5 @@ template <class T> std::string dumpRecord(const T& record)
 {
     Json json;
     to_json(json, record);
-    return json.dump();
+    return dumpJson(json);
 }

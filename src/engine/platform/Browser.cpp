@@ -28,7 +28,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* stickfight_report()
 {
     static std::string text;
-    text = Report::figures().dump(-1, ' ', false, Json::error_handler_t::replace);
+    text = dumpJson(Report::figures());
     return text.c_str();
 }
 

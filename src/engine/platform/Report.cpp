@@ -16,5 +16,5 @@ void Report::set(std::string_view key, Json value)
 
 bool Report::write(const std::filesystem::path& file)
 {
-    return Files::writeText(file, figures().dump(2) + "\n");
+    return Files::writeText(file, dumpJson(figures(), 2) + "\n");
 }

@@ -43,7 +43,7 @@ std::shared_ptr<Material> parse(std::string_view path, const std::filesystem::pa
     if (json.contains("shader")) {
         if (!json["shader"].is_string() ||
             !Material::parseShader(json["shader"].get<std::string>(), shader)) {
-            Log::error(where + ": unknown shader " + json["shader"].dump() + " (sprite, flash or tint)");
+            Log::error(where + ": unknown shader " + dumpJson(json["shader"]) + " (sprite, flash or tint)");
             return nullptr;
         }
     }

@@ -431,6 +431,43 @@ TEST(JsonTest, NestingDeeperThanTheBoundOrNumbersBeyondADoubleAreRefusedWithACle
     }
 }
 
+// Texts from outside (the start-up document, the store) may hold any bytes: every JSON the game
+// writes replaces what is not UTF-8 with U+FFFD and keeps the rest exactly; nlohmann's own dump
+// would throw.
+TEST(JsonTest, TextsThatAreNotUtf8AreWrittenReplacedNotThrown)
+{
+    const std::string R = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain", "key-123", "key-123"},
+        {"UTF-8", "K\xC3\xA4mpfer \xF0\x9F\xA5\x8A", "K\xC3\xA4mpfer \xF0\x9F\xA5\x8A"},
+        {"two stray bytes", "\xFF\xFE", R + R},
+        {"cut short", "ok\xC3", "ok" + R},
+        {"cut short in four", "a\xF0\x9F\xA5", "a" + R},
+        {"overlong", "\xC0\xAF", R + R},
+        {"a surrogate", "\xED\xA0\x80", R + R + R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json figures{{"appKey", c.text}, {c.text, Json::array({c.text})}};
+        std::string error;
+        const std::optional<Json> back = parseJson(dumpJson(figures, 2), error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ((*back)["appKey"], c.written);
+        EXPECT_EQ((*back)[c.written], Json::array({c.written}));
+
+        EnemyRecord record;
+        record.name = c.text;
+        const std::optional<EnemyRecord> read = parseRecord<EnemyRecord>(dumpRecord(record), &error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->name, c.written);
+    }
+}
+
 TEST(JsonTest, NumbersAreConvertedOnlyWhenTheTargetHoldsThem)
 {
     const auto asInt = [](const Json& j) {
