@@ -5,7 +5,12 @@
 #include "services/PathHelper.h"
 #include "services/ScratchDataDir.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,63 @@ TEST_F(WelcomeTest, FirstStartGoesIntoTheTutorialBattleAndLaterStartsToTheMenus)
     engine.scenes().registerScene(std::string(Welcome::SCENE_SPLASH), [](Engine&) {});
     open(Welcome::SCENE_NAME);
     EXPECT_EQ(engine.scenes().activeSceneName(), Welcome::SCENE_SPLASH);
+}
+
+TEST_F(WelcomeTest, AProgressFileHeldByAnotherProgramIsWaitedForShowingThatItLoads)
+{
+    struct Case {
+        const char* what;
+        bool freed;    // during the wait; else never
+        bool goodCopy; // a clean start left a copy to play from meanwhile
+        std::string scene;
+    };
+    const std::vector<Case> cases = {
+        {"freed during the wait", true, true, std::string(Constants::Scene::SCENE_HOME)},
+        {"held on, from the good copy", false, true, std::string(Constants::Scene::SCENE_HOME)},
+        {"held on, from the defaults", false, false, OneLevelMode::getSceneName()},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = storeFile().parent_path() / ("held" + std::to_string(i) + ".db");
+        for (int start = 0; start < 2; ++start) { // the second, clean start copies the finished guide
+            Preferences store(file);
+            store.setInt(std::string(Data::USER_GUIDE_FINISH), 1);
+        }
+        if (!c.goodCopy) {
+            std::filesystem::remove(std::filesystem::path(file).concat(".good"));
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        // The old journal mode keeps readers out while the other program writes.
+        ASSERT_EQ(
+            sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        Preferences held(file, Data::merge, {std::chrono::milliseconds(20), std::chrono::milliseconds(20)});
+        Preferences::setCurrent(&held);
+        ASSERT_TRUE(held.temporary());
+
+        open(Welcome::SCENE_NAME);
+        const Welcome* welcome = engine.findObjectOfType<Welcome>();
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_NE(welcome->loading.get(), nullptr);
+        EXPECT_TRUE(welcome->loading.get()->activeInHierarchy());
+        runReal(Welcome::PROGRESS_WAIT / 2);
+        held.commit();
+        EXPECT_EQ(engine.scenes().activeSceneName(), Welcome::SCENE_NAME) << "still waiting";
+        if (c.freed) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            held.commit();
+            EXPECT_FALSE(held.temporary());
+            engine.frame(FRAME);
+        } else {
+            runReal(Welcome::PROGRESS_WAIT);
+            EXPECT_TRUE(held.temporary());
+        }
+        EXPECT_EQ(sceneAfterFrame(), c.scene);
+        sqlite3_close_v2(other);
+        Preferences::setCurrent(nullptr);
+    }
 }
 
 } // namespace
