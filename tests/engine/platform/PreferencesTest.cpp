@@ -581,6 +581,10 @@ TEST_F(PreferencesTest, ChangesReachTheFileTogetherAtCommit)
 
 TEST_F(PreferencesTest, ChangesHeldPastClosingWaitInAJournalForTheNextStart)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's store keeps no write-ahead log, so a writer keeps readers out; nothing else "
+                    "can hold it there";
+#endif
     const fs::path file = dir / "prefs.db";
     const fs::path journal = fs::path(file).concat(".unsaved");
     {
