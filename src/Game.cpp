@@ -65,7 +65,8 @@ constexpr std::int64_t PILOT_PLAYER_1 = 1;
 constexpr std::int64_t PILOT_PLAYER_2 = 2;
 
 /// Fills the start options the command line left open from a tape's: scene, level, seed,
-/// autoplay, the run's length, and the day the run was recorded on. False, saying why, on a bad one.
+/// autoplay, the run's length, and the day the run was recorded on. False, saying where and why, on
+/// a value out of range (the tape reader has checked their form and the day).
 bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
                   std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed,
                   std::vector<std::int64_t>& autoplay, std::optional<std::int64_t>& frames,
@@ -80,7 +81,7 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
         std::string why;
         out = CommandLine::parseNumber(*text, low, high, why);
         if (!out) {
-            error = std::string("option ") + name + ": " + why;
+            error = tape.where(name) + ": option " + name + ": " + why;
         }
         return out.has_value();
     };
@@ -97,7 +98,7 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
             std::string why;
             const auto pilot = CommandLine::parseNumber(word, PILOT_PLAYER_1, PILOT_PLAYER_2, why);
             if (!pilot) {
-                error = "option autoplay: " + why;
+                error = tape.where("autoplay") + ": option autoplay: " + why;
                 return false;
             }
             autoplay.push_back(*pilot);
@@ -106,17 +107,8 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
     if (!frames) {
         frames = tape.frames();
     }
-    if (const auto date = tape.option("date")) {
-        int year = 0;
-        int month = 0;
-        int day = 0;
-        char rest = 0;
-        if (std::sscanf(date->c_str(), "%d-%d-%d%c", &year, &month, &day, &rest) != 3 || year < 1 ||
-            year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
-            error = "option date \"" + *date + "\" is not YEAR-MONTH-DAY";
-            return false;
-        }
-        LocalDate::setToday(LocalDate{year, month, day});
+    if (const auto date = tape.date()) {
+        LocalDate::setToday(*date);
     }
     return true;
 }
@@ -247,9 +239,10 @@ void Game::storeAdsUrl(const std::string& url)
 void Game::reportAds(const DesktopAdService& service)
 {
     const AdService::Figures& f = service.figures();
+    // Until the start-up document has arrived (the fetch may outlast a short run), no key is known.
     Report::set(
         "ads",
-        Json{{"appKey", f.appKey},
+        Json{{"appKey", f.appKey.empty() ? std::string(AdsQuilloBest::FALLBACK) : f.appKey},
              {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
              {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
              {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
@@ -267,10 +260,12 @@ int refuse(const std::string& why)
     return 2;
 }
 
-/// Why `file` cannot be written by the run, as a refusal message for `option`; nothing when it can.
-std::optional<std::string> unwritable(const char* option, const std::filesystem::path& file)
+/// Gets `file` ready to be written by the run (Files::prepareOutput, which adds the folders it makes
+/// to `made`); a refusal message for `option` when it cannot be written, else nothing.
+std::optional<std::string> unwritable(const char* option, const std::filesystem::path& file,
+                                      std::vector<std::filesystem::path>& made)
 {
-    if (auto why = Files::cannotWrite(file)) {
+    if (auto why = Files::prepareOutput(file, made)) {
         return std::string(option) + ": cannot write " + file.string() + ": " + *why;
     }
     return std::nullopt;
@@ -295,13 +290,15 @@ std::optional<std::filesystem::path> scratchFolder(const char* option, const std
 
 int Game::playBalance(int first, int last, int runs)
 {
+    std::vector<std::filesystem::path> made;
     for (const char* file : {BALANCE_CSV, BALANCE_CHART}) {
-        if (auto why = unwritable("--balance", file)) {
+        if (auto why = unwritable("--balance", file, made)) {
             return refuse(*why);
         }
     }
     const auto work = scratchFolder("--balance", "stickfight-balance-");
     if (!work) {
+        Files::unmake(made);
         return 2;
     }
     registerComponents();
@@ -322,11 +319,13 @@ int Game::playBalance(int first, int last, int runs)
 
 int Game::playEndlessBalance(int runs)
 {
-    if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV)) {
+    std::vector<std::filesystem::path> made;
+    if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV, made)) {
         return refuse(*why);
     }
     const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
     if (!work) {
+        Files::unmake(made);
         return 2;
     }
     registerComponents();
@@ -430,6 +429,7 @@ int Game::main(int argc, const char* const* argv)
         return playEndlessBalance(static_cast<int>(runs.value_or(10)));
     }
     std::optional<InputReplay> tape;
+    const bool sceneGiven = scene.has_value();
     if (replayFile) {
         tape = InputReplay::load(*replayFile, message);
         // The tape's start options, where the command line gives none.
@@ -463,21 +463,6 @@ int Game::main(int argc, const char* const* argv)
         recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                                      std::to_string(today.day));
     }
-    if (recordFile) {
-        if (auto why = unwritable("--record", *recordFile)) {
-            return refuse(*why);
-        }
-    }
-    if (reportFile) {
-        if (auto why = unwritable("--report", *reportFile)) {
-            return refuse(*why);
-        }
-    }
-    if (screenshot) {
-        if (auto why = unwritable("--screenshot", *screenshot)) {
-            return refuse(*why);
-        }
-    }
     if (adsUrl && *adsUrl != ADS_URL_NONE && !adsUrl->starts_with("http://") &&
         !adsUrl->starts_with("https://")) {
         return refuse(std::string("--ads-url: expected an http:// or https:// address or \"") + ADS_URL_NONE +
@@ -499,9 +484,24 @@ int Game::main(int argc, const char* const* argv)
     registerScenes(engine, &sceneHistory);
     const std::string first = scene.value_or(DEFAULT_SCENE);
     if (!engine.scenes().hasScene(first)) {
-        return refuse("--scene: there is no scene named \"" + first + "\"");
+        return refuse((sceneGiven || !tape ? std::string("--scene") : "--replay: " + tape->where("scene")) +
+                      ": there is no scene named \"" + Log::excerpt(first) + "\"");
+    }
+    // The outputs last, as their check makes their missing folders: a refused run takes them back.
+    std::vector<std::filesystem::path> made;
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--record", &recordFile}, {"--report", &reportFile}, {"--screenshot", &screenshot}};
+    for (const auto& [option, file] : outputs) {
+        if (!*file) {
+            continue;
+        }
+        if (auto why = unwritable(option, **file, made)) {
+            Files::unmake(made);
+            return refuse(*why);
+        }
     }
     if (std::filesystem::create_directories(data, ec); ec) {
+        Files::unmake(made);
         return refuse(std::string(dataDir ? "--data-dir: " : "") + "cannot make the progress folder " +
                       data.string() + ": " + ec.message());
     }

@@ -32,6 +32,8 @@ public:
 
     /// The ad manager, the ad facade and the desktop services on an object kept across scenes.
     static DesktopAdService* makeOutsideServices(Engine& engine);
+    /// The run report's `ads` figures; the app key reads "none" until the service has one.
+    static void reportAds(const DesktopAdService& service);
 
     /// The window as the player last left it, in the progress store; only windowed runs read or
     /// write them. Whole numbers: points, and 0 or 1 for full screen.
@@ -50,8 +52,6 @@ public:
 private:
     /// Stores the remote document's address (checked before the run), or forgets it for "none".
     static void storeAdsUrl(const std::string& url);
-    /// The run report's `ads` figures.
-    static void reportAds(const DesktopAdService& service);
     /// The level balance report: plays levels first..last (from 1) `runs` times each.
     static int playBalance(int first, int last, int runs);
     /// The endless balance line: plays `runs` endless runs.

@@ -10,9 +10,16 @@ TEST(GameCommandLineTest, NeedsTheDesktop)
 }
 #else
 #include "Game.h"
+#include "LocalHttpServer.h"
 #include "LogCapture.h"
 #include "ScopedEnv.h"
+#include "ScratchDir.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/platform/DesktopAdService.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Report.h"
+#include "monetization/AdsQuilloBest.h"
 #include "services/Data.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +79,7 @@ protected:
             store.setInt(std::string(Data::LEVEL_CURRENT), 3);
         }
         std::ofstream(dir / "work" / "a file") << "not a folder";
+        std::ofstream(dir / "work" / "r.json.tmp") << "the player's own";
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -137,9 +145,27 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
         {{"--data-dir", data, "--report", (dir / "work" / "a file" / "r.json").string()}, "not a folder"},
         {{"--data-dir", data, "--report", (dir / "work").string()}, "is a directory"},
         {{"--data-dir", data, "--screenshot", "/proc/shot.png"}, "--screenshot"},
+        {{"--data-dir", data, "--screenshot", "/proc/no folder/shot.png"}, "cannot make the folder"},
+        {{"--data-dir", data, "--record", "/proc/no folder/walk.tape"}, "--record"},
+        {{"--data-dir", data, "--report", "/dev/null"}, "not a plain file"},
         {{"--data-dir", (dir / "work" / "a file").string()}, "--data-dir"},
         {{"--data-dir", (dir / "work" / "a file" / "below").string()}, "--data-dir"},
+        // Refused after the outputs were looked at: their folders are taken back, the player's
+        // "r.json.tmp" is left alone.
+        {{"--data-dir", data, "--report", "r.json", "--scene", "NoSuch"}, "no scene"},
+        {{"--data-dir", data, "--report", "new/r.json", "--screenshot", "/proc/no folder/shot.png"},
+         "--screenshot"},
+        {{"--data-dir", (dir / "work" / "a file" / "below").string(), "--report", "new/deeper/r.json"},
+         "--data-dir"},
+        // The tape's options are checked where they stand.
+        {{"--data-dir", data, "--replay", (dir / "level.tape").string()}, "level.tape:3: option level"},
+        {{"--data-dir", data, "--replay", (dir / "scene.tape").string()}, "scene.tape:2: there is no scene"},
+        {{"--data-dir", data, "--replay", (dir / "header.tape").string()}, "header.tape:1:"},
     };
+    std::ofstream(dir / "level.tape") << "stickfight-input 1\noption scene Start\noption level 99999\n";
+    std::ofstream(dir / "scene.tape")
+        << "stickfight-input 1\noption scene " << std::string(100000, 'S') << "\n";
+    std::ofstream(dir / "header.tape") << "stickfight-input 1x\n@1 back\n";
     const auto before = snapshot(dir);
     for (const Case& c : cases) {
         std::string shown;
@@ -150,6 +176,7 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
+        EXPECT_LT(r.errors.size(), 1000u) << "a long value is quoted in part";
         fs::remove(dir / "stderr.txt");
         EXPECT_EQ(snapshot(dir), before);
     }
@@ -182,16 +209,84 @@ TEST_F(GameCommandLineTest, MissingFoldersAreSaidNotThrown)
 
 TEST_F(GameCommandLineTest, RunsLeaveNoScratchFilesBehind)
 {
+    // Outputs in folders still to be made, and beside a file of the player's named as a temporary
+    // file once was.
     const fs::path report = dir / "work" / "new" / "report.json";
-    Outcome r = run({"--data-dir", (dir / "data").string(), "--frames", "2", "--report", report.string()});
+    const fs::path tape = dir / "work" / "tapes" / "walk.tape";
+    const fs::path shot = dir / "work" / "shots" / "end.png";
+    Outcome r = run({"--data-dir", (dir / "data").string(), "--frames", "2", "--report", report.string(),
+                     "--record", tape.string(), "--screenshot", shot.string()});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(readFile(report).find("\"frames\": 2"), std::string::npos);
-    EXPECT_FALSE(fs::exists(fs::path(report).concat(".tmp")));
+    EXPECT_NE(readFile(tape).find("@2 end"), std::string::npos);
+    for (const fs::path& file : {report, tape, shot}) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+            << file << " alone in its folder";
+    }
+    r = run({"--data-dir", (dir / "data").string(), "--frames", "2", "--report", "r.json"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(readFile(dir / "work" / "r.json.tmp"), "the player's own");
 
     r = run({"--balance", "1-1", "--runs", "1"});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(fs::exists(dir / "work" / "balance.csv"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// The ads' figures in the run report: "none" until the start-up document has given a key (a short
+// run may end before it arrives), and a key of any bytes written so that the report still reads.
+TEST(GameReportTest, TheAppKeyIsNoneUntilKnownAndWrittenWhateverItsBytes)
+{
+    struct Case {
+        std::optional<std::string> started; ///< the key the service was started with
+        std::string reported;
+    };
+    const Case cases[] = {
+        {std::nullopt, "none"},
+        {"key-123", "key-123"},
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    const ScratchDir scratch;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        Engine engine;
+        auto* service = engine.createObject("ads")->addComponent<DesktopAdService>();
+        if (c.started) {
+            service->init(*c.started);
+        }
+        Game::reportAds(*service);
+        ASSERT_TRUE(Report::write(scratch.path / "r.json"));
+        std::string error;
+        const auto report = parseJson(readFile(scratch.path / "r.json"), error);
+        ASSERT_TRUE(report) << error;
+        EXPECT_EQ((*report)["ads"]["appKey"], c.reported);
+    }
+}
+
+// The attack: a start-up document whose key is no text aborted every later start with --report,
+// the address being stored. Whether the fetch ends within the run or not, the run reports.
+TEST_F(GameCommandLineTest, AnAppKeyOfStrayBytesIsReportedNotThrown)
+{
+    LocalHttpServer server;
+    server.route("/ads", {200, std::string(AdsQuilloBest::APP_KEY_MARKERS.start) + "\xFF\xFE" +
+                                   std::string(AdsQuilloBest::APP_KEY_MARKERS.end)});
+    const fs::path report = dir / "work" / "r.json";
+    const std::vector<std::vector<std::string>> starts = {
+        {"--ads-url", server.url("/ads"), "--frames", "600"}, {"--frames", "600"}, // the stored address
+    };
+    for (const auto& start : starts) {
+        std::vector<std::string> args{"--data-dir", (dir / "data").string(), "--report", report.string()};
+        args.insert(args.end(), start.begin(), start.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::string error;
+        const auto figures = parseJson(readFile(report), error);
+        ASSERT_TRUE(figures) << error;
+        const Json key = (*figures)["ads"]["appKey"];
+        EXPECT_TRUE(key == "none" || key == "\xEF\xBF\xBD\xEF\xBF\xBD") << key;
+    }
+    EXPECT_EQ(server.requests(), 2) << "each start fetched the document";
 }
 
 // The window as the player left it comes back at the next start; a damaged or absurd value

@@ -37,6 +37,19 @@ void Log::write(Level level, std::string_view line)
     }
 }
 
+std::string Log::excerpt(std::string_view text, std::size_t most)
+{
+    if (text.size() <= most) {
+        return std::string(text);
+    }
+    std::size_t cut = most;
+    // Not inside a UTF-8 sequence: back off over its continuation bytes (10xxxxxx), three at most.
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 Log::Sink Log::setSink(Sink newSink)
 {
     return std::exchange(sink(), std::move(newSink));

@@ -18,6 +18,10 @@ public:
     static void error(std::string_view line);
     static void write(Level level, std::string_view line);
 
+    /// `text` as a log line may quote it: cut after its first `most` bytes (at the start of a
+    /// character), with its length, when longer; a refused line of a file may be megabytes long.
+    [[nodiscard]] static std::string excerpt(std::string_view text, std::size_t most = 80);
+
     /// Replaces the sink and returns the previous one.
     static Sink setSink(Sink sink);
     /// Silences standard error (the sink still sees every line); for tests and benchmarks.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <fcntl.h>
@@ -17,6 +18,51 @@ std::filesystem::path& configured()
 {
     static std::filesystem::path dir;
     return dir;
+}
+
+/// The folder `file` is in: "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+/// Creates a file in `folder` under a name no other file there has: "." and the start of `name`,
+/// a random tail and ".tmp", with O_EXCL, so nothing that was there is opened. Its descriptor and
+/// `made`, or -1 with errno set.
+int createUnique(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& made)
+{
+    // The start of the name says whose file it is; the tail keeps it within every name limit.
+    constexpr std::size_t KEPT = 48;
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char tail[24];
+        std::snprintf(tail, sizeof tail, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+        made = folder / ("." + name.substr(0, KEPT) + tail);
+        const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1; // errno is EEXIST
+}
+
+/// Writes all of `text` to `fd`; false, with errno set, when it cannot.
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 } // namespace
 
@@ -74,20 +120,25 @@ std::optional<std::string> Files::readText(const std::filesystem::path& file)
 bool Files::writeText(const std::filesystem::path& file, std::string_view text)
 {
     std::error_code ec;
+    const std::filesystem::path folder = folderOf(file);
     if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
+        std::filesystem::create_directories(folder, ec);
     }
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        written = static_cast<bool>(out);
+    std::filesystem::path temporary;
+    const int fd = createUnique(folder, file.filename().string(), temporary);
+    if (fd < 0) {
+        Log::error("could not write " + file.string() + ": cannot make a file in " + folder.string() + ": " +
+                   std::strerror(errno));
+        return false;
+    }
+    bool written = writeAll(fd, text);
+    int why = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        why = errno;
     }
     if (!written) {
-        Log::error("could not write " + temporary.string());
+        Log::error("could not write " + file.string() + ": " + std::strerror(why));
     } else if (std::filesystem::rename(temporary, file, ec); ec) {
         Log::error("could not replace " + file.string() + ": " + ec.message());
         written = false;
@@ -98,7 +149,8 @@ bool Files::writeText(const std::filesystem::path& file, std::string_view text)
     return written;
 }
 
-std::optional<std::string> Files::cannotWrite(const std::filesystem::path& file)
+std::optional<std::string> Files::prepareOutput(const std::filesystem::path& file,
+                                                std::vector<std::filesystem::path>& made)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -108,35 +160,55 @@ std::optional<std::string> Files::cannotWrite(const std::filesystem::path& file)
     if (fs::is_directory(file, ec)) {
         return file.string() + " is a directory";
     }
-    // The nearest folder that exists: writeText makes the missing ones below it.
-    fs::path folder = file.parent_path();
-    while (!folder.empty() && !fs::exists(folder, ec) && folder.parent_path() != folder) {
-        folder = folder.parent_path();
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        return file.string() + " is not a plain file"; // a device or a pipe: a rename would replace it
     }
-    if (folder.empty()) {
-        folder = ".";
+    // The missing folders, nearest the root first.
+    const fs::path folder = folderOf(file);
+    std::vector<fs::path> missing;
+    fs::path existing = folder;
+    while (!fs::exists(existing, ec) && existing.has_relative_path() && existing.parent_path() != existing) {
+        missing.push_back(existing);
+        existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
     }
-    if (!fs::is_directory(folder, ec)) {
-        return folder.string() + " is not a folder";
+    if (!fs::is_directory(existing, ec)) {
+        return existing.string() + " is not a folder";
     }
-    if (folder != file.parent_path() && !(file.parent_path().empty() && folder == ".")) {
-        // The effective ids decide, as for the write itself.
-        if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-            return "cannot write in " + folder.string() + ": " + std::strerror(errno);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const bool created = fs::create_directory(*it, ec);
+        if (ec) {
+            return "cannot make the folder " + it->string() + ": " + ec.message();
         }
-        return std::nullopt;
+        if (created) {
+            made.push_back(*it);
+        }
     }
-    // The folder is there: try the temporary file itself, which no permission bits can foretell (root,
-    // read-only mounts, /proc).
-    fs::path temporary = file;
-    temporary += ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && file.filename().string().size() > static_cast<std::size_t>(nameMax)) {
+        return "the name " + file.filename().string().substr(0, 40) + "... is longer than " +
+               std::to_string(nameMax) + " bytes";
+    }
+    fs::path probe;
+    const int fd = createUnique(folder, file.filename().string(), probe);
     if (fd < 0) {
         return "cannot write in " + folder.string() + ": " + std::strerror(errno);
     }
     close(fd);
-    fs::remove(temporary, ec);
+    fs::remove(probe, ec);
+    // The file itself is replaced by a rename, or written in place (a picture): in place needs leave.
+    if (fs::exists(file, ec) && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        return "cannot write " + file.string() + ": " + std::strerror(errno);
+    }
     return std::nullopt;
+}
+
+void Files::unmake(std::vector<std::filesystem::path>& made)
+{
+    std::error_code ec;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        std::filesystem::remove(*it, ec); // a folder is removed only while empty
+    }
+    made.clear();
 }
 
 bool Files::remove(const std::filesystem::path& file)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Files in the app's private data directory (and paths in general).
 class Files {
@@ -20,12 +21,20 @@ public:
     [[nodiscard]] static bool exists(const std::filesystem::path& file);
     /// The whole file as text; nothing when it is missing or unreadable.
     [[nodiscard]] static std::optional<std::string> readText(const std::filesystem::path& file);
-    /// Writes the whole text through a temporary file "<file>.tmp" and a rename, so a crash leaves the
-    /// old file or the new one, never half of one; a failed write removes the temporary file. Makes
-    /// missing directories.
+    /// Writes the whole text through a temporary file beside it and a rename, so a crash leaves the
+    /// old file or the new one, never half of one. The temporary file's name is one of its own, made
+    /// with O_EXCL, so no file of the user's ("<file>.tmp" or any other) is touched; a failed write
+    /// removes it. Makes missing directories.
     static bool writeText(const std::filesystem::path& file, std::string_view text);
-    /// Why writeText(file) could not work, checked without writing anything; nothing when it could.
-    [[nodiscard]] static std::optional<std::string> cannotWrite(const std::filesystem::path& file);
+    /// Gets `file` ready to be written at the end of a run, so a run that could not write it is
+    /// refused before it changes anything: makes the missing folders above it and creates and deletes
+    /// a probe beside it, of a name of its own made with O_EXCL, which no permission bits can foretell
+    /// (root, read-only mounts, /proc). No file or folder that was there is touched. Why `file` cannot
+    /// be written, or nothing; the folders made are added to `made`, outermost first, for `unmake`.
+    [[nodiscard]] static std::optional<std::string> prepareOutput(const std::filesystem::path& file,
+                                                                  std::vector<std::filesystem::path>& made);
+    /// Removes the folders `prepareOutput` made (innermost first, only while empty) and clears `made`.
+    static void unmake(std::vector<std::filesystem::path>& made);
     /// Deletes the file; a missing file is not an error.
     static bool remove(const std::filesystem::path& file);
 };

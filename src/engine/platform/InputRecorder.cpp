@@ -1,11 +1,11 @@
 #include "engine/platform/InputRecorder.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 std::string number(double value)
@@ -79,16 +79,14 @@ void InputRecorder::appPaused(long frame, bool paused)
 
 bool InputRecorder::finish(long frames)
 {
-    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-    out << "stickfight-input 1\n";
+    std::ostringstream tape;
+    tape << "stickfight-input 1\n";
     for (const auto& [name, value] : options_) {
-        out << "option " << name << " " << value << "\n";
+        tape << "option " << name << " " << value << "\n";
     }
-    out << body_.str() << "@" << frames << " end\n";
-    out.close();
-    if (!out) {
-        Log::error("cannot write the input recording " + file_.string());
-        return false;
+    tape << body_.str() << "@" << frames << " end\n";
+    if (!Files::writeText(file_, tape.str())) {
+        return false; // said why
     }
     Log::info("input recorded to " + file_.string());
     return true;

@@ -23,7 +23,8 @@ public:
     void frame(long frame, double seconds);
     /// Notes that the app left (true) or regained the foreground before frame `frame`.
     void appPaused(long frame, bool paused);
-    /// Writes the tape, ending after `frames` frames; false, with an error logged, if it cannot.
+    /// Writes the tape, ending after `frames` frames, through `Files::writeText`; false, with an error
+    /// logged, if it cannot.
     bool finish(long frames);
 
 private:

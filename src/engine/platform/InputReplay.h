@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/platform/LocalDate.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,17 +17,22 @@
 /// exactly, headless or in a window. Written by `InputRecorder`; the format, one entry a line
 /// ('#' starts a comment):
 ///
-///     stickfight-input 1          first line: the format and its version
-///     option NAME VALUE           start options (the game reads them: scene, seed, level, ...)
-///     screen W H                  the screen size the positions are in (pixels); default 1280 720
+///     stickfight-input 1          first line: the format and its version, exactly
+///     option NAME VALUE           a start option: scene, seed, level, autoplay or date (the game
+///                                 reads them), each at most once
+///     screen W H                  the screen size the positions are in (whole pixels); default 1280 720
 ///     dt SECONDS                  real seconds of every frame from here on; default 1/60
 ///     @F EVENT                    EVENT at frame F (counted from 0, before the frame runs)
 ///     +N EVENT                    EVENT N frames after the previous timed line
 ///
 /// Events: `down X Y [ID]`, `move X Y [ID]`, `up X Y [ID]`, `tap X Y [ID]` (down and up in one
 /// frame), `back` (the back key), `pause` / `resume` (the app left / regained the foreground),
-/// `dt SECONDS` and `screen W H` (from that frame on), `end` (the run stops after that frame).
-/// Positions are screen pixels, origin top left; ID 0 is the mouse.
+/// `key K down|up`, `stick SLOT X Y`, `nav NAME`, `dt SECONDS` and `screen W H` (from that frame
+/// on), `end` (the run stops after that frame). Positions are screen pixels, origin top left; ID 0
+/// is the mouse. Frames, ids, pad slots and screen sizes are whole decimal numbers; positions, stick
+/// tilts and seconds are decimal numbers as InputRecorder writes them ("-12.5", "1e-05"). Anything
+/// else (an unknown option or event, a word too many, "1e1" for a frame, a day that does not
+/// exist) refuses the tape, naming the line.
 class InputReplay {
 public:
     /// The tape in `file`; nothing, with the reason in `error`, when it cannot be read or parsed.
@@ -37,8 +44,15 @@ public:
 
     /// The start options, in tape order.
     [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& options() const { return options_; }
-    /// The value of start option `name`; nothing when absent.
+    /// The value of start option `name`; nothing when absent. A seed or a level is a whole decimal
+    /// number of at most 10 digits, the autoplay option 1, 2 or 1,2, the scene any word.
     [[nodiscard]] std::optional<std::string> option(std::string_view name) const;
+    /// Where start option `name` is given, "SOURCE:LINE", for messages about its value; the
+    /// source alone when absent.
+    [[nodiscard]] std::string where(std::string_view name) const;
+    /// The day of the `date` option: a real calendar day (leap years counted) from year 1 to 9999,
+    /// checked as the tape was read; nothing when the tape gives none.
+    [[nodiscard]] std::optional<LocalDate> date() const { return date_; }
     /// Frames the run lasts; nothing when the tape has no `end`.
     [[nodiscard]] std::optional<long> frames() const { return end_; }
 
@@ -50,6 +64,9 @@ public:
     static constexpr double MAX_COORDINATE = 100000;
     static constexpr long MAX_FRAME = 1'000'000'000;
     static constexpr double MAX_FRAME_SECONDS = 10;
+    /// Largest tape file: hours of a recording in a window (about 4 KB a second), far more than
+    /// any walk written by hand; a larger file is refused unread.
+    static constexpr std::size_t MAX_BYTES = 64u << 20;
 
 private:
     struct Entry {
@@ -74,7 +91,10 @@ private:
         double seconds = 0;
     };
 
+    std::string source_;
     std::vector<std::pair<std::string, std::string>> options_;
+    std::vector<int> optionLines_; ///< the line of each option
+    std::optional<LocalDate> date_;
     std::vector<Entry> entries_;
     std::optional<long> end_;
     std::size_t next_ = 0;

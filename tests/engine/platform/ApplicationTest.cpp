@@ -4,9 +4,14 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
+#include "ScratchDir.h"
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,6 +50,40 @@ TEST(ApplicationTest, AResizedWindowBoxesTheScreenAndTheCanvasFollows)
         EXPECT_NEAR(canvas->size().y * canvas->scaleFactor(), static_cast<float>(h), 1e-2f);
     }
     Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+}
+
+// The screenshot is the run's last word: one that cannot be saved ends the run with a failure, not 0.
+// Each run in a child process of its own, as a run leaves the process marked headless.
+TEST(ApplicationTest, AHeadlessRunWhoseScreenshotCannotBeSavedFails)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+#else
+    const ScratchDir scratch;
+    struct Case {
+        std::filesystem::path shot;
+        int status;
+    };
+    const Case cases[] = {
+        {scratch.path / "shot.png", 0},
+        {scratch.path / "no folder" / "shot.png", 1},
+        {scratch.path, 1}, // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot.string());
+        const auto headlessRun = [&c] {
+            Log::setQuiet(true);
+            Engine engine;
+            Application::Options options;
+            options.headless = true;
+            options.frames = 1;
+            options.screenshot = c.shot.string();
+            std::exit(Application::run(engine, options));
+        };
+        EXPECT_EXIT(headlessRun(), ::testing::ExitedWithCode(c.status), "");
+    }
+    EXPECT_TRUE(std::filesystem::exists(scratch.path / "shot.png"));
+#endif
 }
 
 } // namespace

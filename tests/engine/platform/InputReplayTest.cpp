@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,12 +107,118 @@ TEST(InputReplayTest, BadTapesAreRefusedNamingTheLine)
         {"stickfight-input 1\n@1 stick 9 0 0\n", ":2:"},
         {"stickfight-input 1\n@1 stick 0 2 0\n", ":2:"},
         {"stickfight-input 1\n@1 stick 0 nan 0\n", ":2:"},
+        // The header exactly, whole numbers where whole numbers are meant, only what the format has.
+        {"stickfight-input 1x\n", ":1:"},
+        {"stickfight-input 01\n", ":1:"},
+        {"stickfight-input 1 2\n", ":1:"},
+        {"stickfight-input 1\n@1e1 back\n", ":2:"},
+        {"stickfight-input 1\n@0x10 back\n", ":2:"},
+        {"stickfight-input 1\n+-1 back\n", ":2:"},
+        {"stickfight-input 1\n@1 tap 1 2 2.7\n", ":2:"},
+        {"stickfight-input 1\n@1 tap 1 2 3 4\n", ":2:"},
+        {"stickfight-input 1\n@1 tap 0x10 2\n", ":2:"},
+        {"stickfight-input 1\n@1 tap inf 2\n", ":2:"},
+        {"stickfight-input 1\n@1 stick 0.5 0 0\n", ":2:"},
+        {"stickfight-input 1\n@1 stick 0 0 0 0\n", ":2:"},
+        {"stickfight-input 1\nscreen 1280.5 720\n", ":2:"},
+        {"stickfight-input 1\n@1 back now\n", ":2:"},
+        {"stickfight-input 1\n@1 key w down hard\n", ":2:"},
+        {"stickfight-input 1\n@1 nav next next\n", ":2:"},
+        {"stickfight-input 1\n@1 end\n@2 end\n", ":3:"},
+        {"stickfight-input 1\n@999999999 back\n+2 back\n", ":3:"},
+        {"stickfight-input 1\noption speed 2\n", ":2:"},
+        {"stickfight-input 1\noption scene\n", ":2:"},
+        {"stickfight-input 1\noption scene Start Duel\n", ":2:"},
+        {"stickfight-input 1\noption seed 7\noption seed 8\n", ":3:"},
+        {"stickfight-input 1\noption seed 1e3\n", ":2:"},
+        {"stickfight-input 1\noption level -1\n", ":2:"},
+        {"stickfight-input 1\noption level 99999999999\n", ":2:"},
+        {"stickfight-input 1\noption autoplay 3\n", ":2:"},
+        {"stickfight-input 1\noption autoplay 1,1,2\n", ":2:"},
+        {"stickfight-input 1\noption date 2026-02-31\n", ":2:"},
+        {"stickfight-input 1\noption date 2025-2-29\n", ":2:"},
+        {"stickfight-input 1\noption date 1900-02-29\n", ":2:"},
+        {"stickfight-input 1\noption date 2026-13-01\n", ":2:"},
+        {"stickfight-input 1\noption date 0-01-01\n", ":2:"},
+        {"stickfight-input 1\noption date 2026-01-01-01\n", ":2:"},
+        {"stickfight-input 1\noption date 2026/01/01\n", ":2:"},
+        {"stickfight-input 1\noption date 2026-1-1x\n", ":2:"},
     };
     for (const auto& [text, where] : cases) {
         std::string error;
         EXPECT_FALSE(InputReplay::parse(text, "tape", error)) << text;
         EXPECT_NE(error.find(where), std::string::npos) << text << " -> " << error;
     }
+}
+
+// What InputRecorder writes and what a hand-written walk may use: comments, blank lines, CR LF,
+// numbers as "%.17g" writes them, dates with and without leading zeros, 29 February of a leap year.
+TEST(InputReplayTest, TheFormsTheFormatHasAreRead)
+{
+    Screen::setSize(1280, 720);
+    std::string error;
+    auto tape = InputReplay::parse("# walk\r\n"
+                                   "stickfight-input 1   # header\r\n"
+                                   "\r\n"
+                                   "option seed 0\r\n"
+                                   "option level 12\r\n"
+                                   "option autoplay 1,2\r\n"
+                                   "option date 2024-2-29\r\n"
+                                   "screen 1280 720\r\n"
+                                   "dt 1.0000000000000001e-05\r\n"
+                                   "@0 down -12.5 1e+02 7\r\n"
+                                   "+0\tstick 1 -1 0.5\r\n"
+                                   "@2 end\r\n",
+                                   "walk", error);
+    ASSERT_TRUE(tape) << error;
+    EXPECT_EQ(tape->date(), (LocalDate{2024, 2, 29}));
+    EXPECT_EQ(tape->option("autoplay"), "1,2");
+    EXPECT_EQ(tape->where("level"), "walk:5");
+    EXPECT_EQ(tape->frames(), 2);
+    EXPECT_DOUBLE_EQ(tape->feed(0, {}), 1.0000000000000001e-05);
+    ASSERT_EQ(Input::pointerEvents().size(), 1u);
+    EXPECT_EQ(Input::pointerEvents()[0].position, (Vec2{-12.5f, 100}));
+    EXPECT_EQ(Input::pointerEvents()[0].id, 7);
+    EXPECT_EQ(Input::stick(1), (Vec2{-1, 0.5f}));
+    Input::endFrame();
+    Input::releaseSteering();
+
+    const struct {
+        const char* date;
+        LocalDate day;
+    } days[] = {
+        {"2026-12-30", {2026, 12, 30}}, {"2000-02-29", {2000, 2, 29}}, {"9999-12-31", {9999, 12, 31}}};
+    for (const auto& [date, day] : days) {
+        tape = InputReplay::parse(std::string("stickfight-input 1\noption date ") + date + "\n", "t", error);
+        ASSERT_TRUE(tape) << error;
+        EXPECT_EQ(tape->date(), day) << date;
+    }
+}
+
+// A refused line is quoted in part: a tape line of megabytes does not fill the message.
+TEST(InputReplayTest, ARefusedLongLineIsQuotedInPart)
+{
+    for (const std::string& line :
+         {"@1 tap " + std::string(10 << 20, '9') + " 1", "@1 " + std::string(10 << 20, 'x'),
+          "option scene " + std::string(10 << 20, 'S') + " more"}) {
+        std::string error;
+        EXPECT_FALSE(InputReplay::parse("stickfight-input 1\n" + line + "\n", "tape", error));
+        EXPECT_NE(error.find("tape:2:"), std::string::npos);
+        EXPECT_LT(error.size(), 300u);
+    }
+}
+
+TEST(InputReplayTest, ATapeFileLargerThanTheBoundIsRefused)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("input-large-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    std::ofstream(file) << "stickfight-input 1\n";
+    std::filesystem::resize_file(file, InputReplay::MAX_BYTES + 1); // the rest reads as NUL bytes
+    std::string error;
+    EXPECT_FALSE(InputReplay::load(file, error));
+    EXPECT_NE(error.find("larger than a tape may be"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 TEST(InputReplayTest, ARecordingPlaysBackItsOptionsInputAndFrameTimes)
