@@ -1,5 +1,6 @@
 // The preference store opened on any file (a damaged or foreign one, or a store another program
-// wrote odd values into), then read through its public functions.
+// wrote odd values into), with the same bytes as its journal of unsaved changes and as its last good
+// copy, then read through its public functions.
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path file = folder / "preferences.db";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const char* suffix : {"", ".unsaved", ".good"}) {
+        std::ofstream out(std::filesystem::path(file).concat(suffix), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     {
