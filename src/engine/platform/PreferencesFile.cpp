@@ -95,12 +95,12 @@ std::string PreferencesFile::message() const
 
 PreferencesFile::Opened PreferencesFile::failure()
 {
-    const int code = handle_ ? sqlite3_errcode(handle_) & 0xff : SQLITE_NOMEM;
+    code_ = handle_ ? sqlite3_errcode(handle_) & 0xff : SQLITE_NOMEM;
     error_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
-    if (isDamage(code)) {
+    if (isDamage(code_)) {
         return {Outcome::Damaged, error_};
     }
-    return {code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::Busy : Outcome::Failed, error_};
+    return {code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED ? Outcome::Busy : Outcome::Failed, error_};
 }
 
 bool PreferencesFile::exec(const char* sql)
@@ -170,7 +170,8 @@ PreferencesFile::Opened PreferencesFile::open(PreferenceValues& into, std::chron
     }
     Opened opened = read(into);
     // A write-ahead log needs companions beside the file, which a read-only folder cannot take.
-    if (opened.outcome == Outcome::Failed && connectReadOnly(true)) {
+    if (opened.outcome == Outcome::Failed && (code_ == SQLITE_READONLY || code_ == SQLITE_CANTOPEN) &&
+        connectReadOnly(true)) {
         opened = read(into);
     }
     if (opened.outcome != Outcome::Ok) {

@@ -88,5 +88,6 @@ private:
     bool readOnly_ = false;
     bool hasTable_ = false;
     std::string error_;                                ///< why the last open or commit failed
+    int code_ = 0;                                     ///< SQLite's primary result code for it
     std::chrono::steady_clock::time_point deadline_{}; ///< a busy file is waited for until then
 };
