@@ -289,6 +289,53 @@ TEST_F(GameCommandLineTest, AnAppKeyOfStrayBytesIsReportedNotThrown)
     EXPECT_EQ(server.requests(), 2) << "each start fetched the document";
 }
 
+// A level file of a hundred thousand lines: every start plays the first levels, says once that the
+// rest are not played, and never aborts; the level list opens as it does for a short file.
+TEST_F(GameCommandLineTest, AHundredThousandLevelsPlayTheFirstOnesAndSaySo)
+{
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "Levels");
+    for (const auto& entry : fs::directory_iterator(STICKFIGHT_ASSET_DIR)) {
+        if (entry.path().filename() != "Levels") {
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    const std::string levels = readFile(fs::path(STICKFIGHT_ASSET_DIR) / "Levels" / "levels.txt");
+    {
+        std::ofstream file(assets / "Levels" / "levels.txt", std::ios::binary);
+        for (int written = 0; written < 100'000;) {
+            for (std::size_t at = 0; at < levels.size() && written < 100'000; ++written) {
+                const std::size_t end = levels.find('\n', at);
+                file << levels.substr(at, end - at) << '\n';
+                at = end + 1;
+            }
+        }
+    }
+    const ScopedEnv content("STICKFIGHT_ASSETS", assets.string());
+    const std::string last = std::to_string(OneLevelMode::MAX_LEVELS - 1);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--scene", "LevelSelect", "--frames", "5"}, 0},
+        {{"--scene", "OneLevel_gaint", "--level", last, "--autoplay", "--frames", "120"}, 0},
+        {{"--level", std::to_string(OneLevelMode::MAX_LEVELS)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        std::vector<std::string> args{"--data-dir", (dir / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.errors;
+        const std::string said =
+            "lines from " + std::to_string(OneLevelMode::MAX_LEVELS + 1) + " on are not played";
+        const std::size_t at = r.errors.find(said);
+        EXPECT_NE(at, std::string::npos) << r.errors.substr(0, 2000);
+        EXPECT_EQ(r.errors.find(said, at + 1), std::string::npos) << "said once";
+    }
+}
+
 // The window as the player left it comes back at the next start; a damaged or absurd value
 // gives way to the default for this start and stays in the store as it was.
 TEST_F(GameCommandLineTest, TheWindowKeysRoundTripAndDamagedOnesFallBackUnwritten)

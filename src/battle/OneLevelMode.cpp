@@ -142,7 +142,13 @@ std::vector<LevelConfig> loadTable()
 std::vector<LevelConfig> OneLevelMode::parseLevels(std::string_view text, std::string_view source)
 {
     const std::string where(source);
-    const std::vector<Line> lines = splitLines(text);
+    std::vector<Line> lines = splitLines(text);
+    if (lines.size() > MAX_LEVELS) {
+        Log::error(where + " has more levels than the " + std::to_string(MAX_LEVELS) +
+                   " played: its lines from " + std::to_string(lines[MAX_LEVELS].number) +
+                   " on are not played");
+        lines.resize(MAX_LEVELS);
+    }
 
     std::vector<std::optional<LevelConfig>> parsed;
     parsed.reserve(lines.size());
@@ -162,7 +168,7 @@ std::vector<LevelConfig> OneLevelMode::parseLevels(std::string_view text, std::s
             firstGood = firstGood.value_or(parsed.size() - 1);
         } else {
             Log::error(where + " line " + std::to_string(line.number) + " (level " +
-                       std::to_string(parsed.size() - 1) + ") is not a level: " + why);
+                       std::to_string(parsed.size() - 1) + ") is not a level: " + Log::excerpt(why, 200));
         }
     }
     if (!firstGood) {

@@ -14,6 +14,8 @@
 #include "widgets/PageView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 void LevelSelectController::awake()
 {
@@ -25,24 +27,76 @@ void LevelSelectController::awake()
         pageCount = 0;
         return;
     }
-    float width = 0;
-    for (int i = 0; i < pageCount; ++i) {
-        GameObject* copy = engine().instantiate(*pageTemplate);
-        if (auto* levelPage = copy->getComponent<LevelPage>()) {
-            levelPage->pageIndex = i;
-        }
-        copy->setParent(&content->gameObject());
-        copy->setLocalScale({1, 1, 1});
-        if (auto* rect = copy->getComponent<RectTransform>()) {
-            rect->anchorMin = rect->anchorMax = {0, 0.5f};
-            rect->pivot = {0, 0.5f};
-            rect->anchoredPosition = {width, 0};
-            width += rect->sizeDelta.x;
-        }
-    }
-    content->sizeDelta = {width, content->sizeDelta.y};
     const int unlocked = Data::getUnlockedLevel();
     pageIndex = std::max(0, std::min(unlocked, count - 1)) / levelsCountInPage;
+    // A place per page, in page order; the page opened on tells the places' size.
+    places_.clear();
+    built_.assign(static_cast<std::size_t>(pageCount), false);
+    for (int i = 0; i < pageCount; ++i) {
+        GameObject* place = engine().createObject("page " + std::to_string(i + 1), &content->gameObject());
+        places_.emplace_back(place->addComponent<RectTransform>());
+    }
+    const Vec2 size = buildPage(pageIndex);
+    pageWidth_ = size.x;
+    for (int i = 0; i < pageCount; ++i) {
+        RectTransform* rect = places_[static_cast<std::size_t>(i)].get();
+        rect->anchorMin = rect->anchorMax = {0, 0.5f};
+        rect->pivot = {0, 0.5f};
+        rect->anchoredPosition = {pageWidth_ * static_cast<float>(i), 0};
+        rect->sizeDelta = size;
+    }
+    content->sizeDelta = {pageWidth_ * static_cast<float>(pageCount), content->sizeDelta.y};
+    buildPages(pageIndex - 1, pageIndex + 1);
+}
+
+Vec2 LevelSelectController::buildPage(int index)
+{
+    built_[static_cast<std::size_t>(index)] = true;
+    GameObject* copy = engine().instantiate(*pageTemplate);
+    if (auto* levelPage = copy->getComponent<LevelPage>()) {
+        levelPage->pageIndex = index;
+    }
+    copy->setParent(&places_[static_cast<std::size_t>(index)]->gameObject());
+    copy->setLocalScale({1, 1, 1});
+    auto* rect = copy->getComponent<RectTransform>();
+    if (!rect) {
+        return {};
+    }
+    rect->anchorMin = rect->anchorMax = {0, 0.5f};
+    rect->pivot = {0, 0.5f};
+    rect->anchoredPosition = {0, 0};
+    return rect->sizeDelta;
+}
+
+void LevelSelectController::buildPages(int first, int last)
+{
+    for (int i = std::max(first, 0); i <= std::min(last, pageCount - 1); ++i) {
+        if (!built_[static_cast<std::size_t>(i)]) {
+            buildPage(i);
+        }
+    }
+}
+
+bool LevelSelectController::isPageBuilt(int index) const
+{
+    return index >= 0 && index < static_cast<int>(built_.size()) && built_[static_cast<std::size_t>(index)];
+}
+
+void LevelSelectController::update()
+{
+    const RectTransform* content = levelPageParent.get();
+    const GameObject* view = pageView.get();
+    const RectTransform* viewRect = view ? view->getComponent<RectTransform>() : nullptr;
+    if (!content || !viewRect || pageWidth_ <= 0) {
+        return;
+    }
+    // The content's left edge sits anchoredPosition.x from the view's: what the view shows, in pages
+    // (a thousandth of a page of slack for the rounding of the scroll position), and one more a side.
+    constexpr float SLACK = 1e-3f;
+    const float shownFrom = -content->anchoredPosition.x / pageWidth_;
+    const float shownTo = shownFrom + viewRect->size().x / pageWidth_;
+    buildPages(static_cast<int>(std::floor(shownFrom + SLACK)) - 1,
+               static_cast<int>(std::ceil(shownTo - SLACK)));
 }
 
 void LevelSelectController::start()
@@ -64,6 +118,8 @@ void LevelSelectController::start()
 
 void LevelSelectController::onPageChanged(int index)
 {
+    // A jump lands on the page before the next frame's update would see it.
+    buildPages(index - 1, index + 1);
     if (GameObject* arrow = left.get()) {
         arrow->setActive(index != 0);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <vector>
 
 class GameObject;
 class PageView;
@@ -12,13 +14,17 @@ class Template;
 
 /// The level selection: the levels as swipeable pages of eight buttons, opened on the page
 /// that holds the player's progress, with arrows to turn pages.
+///
+/// Every page has its place in the scroll view's content from the start, so the view scrolls and
+/// pages over all of them; a page's buttons are copied from the template only once the page comes
+/// within a page of the view, so a list of a thousand levels opens as fast as one of eight.
 class LevelSelectController final : public Component {
 public:
     static constexpr int levelsCountInPage = 8;
 
     std::shared_ptr<const Template> pageTemplate; ///< one LevelPage, copied once per page
     Ref<GameObject> pageView;                     ///< the scroll view; gets the PageView
-    Ref<RectTransform> levelPageParent;           ///< the scroll view's content: the pages go here
+    Ref<RectTransform> levelPageParent;           ///< the scroll view's content: a place per page
     Ref<GameObject> left;                         ///< previous-page arrow
     Ref<GameObject> right;                        ///< next-page arrow
     Ref<PageView> page;                           ///< added when first enabled
@@ -32,7 +38,22 @@ public:
     /// Shows each arrow only where there is a page to go to.
     void onPageChanged(int index);
 
+    /// Whether page `index` has its buttons yet (pages near the view have).
+    [[nodiscard]] bool isPageBuilt(int index) const;
+
 protected:
     void awake() override;
     void start() override;
+    /// Builds the pages a drag or glide brings near the view.
+    void update() override;
+
+private:
+    /// Copies the page template into page `index`'s place; its size.
+    Vec2 buildPage(int index);
+    /// Builds the pages from `first` to `last` (clamped) not built yet.
+    void buildPages(int first, int last);
+
+    std::vector<Ref<RectTransform>> places_; ///< each page's place in the content, in page order
+    std::vector<bool> built_;                ///< which places hold their page
+    float pageWidth_ = 0;                    ///< canvas units
 };

@@ -380,6 +380,25 @@ TEST_F(OneLevelModeTest, ProgressGoesToTheStoreAsGiven)
 
 } // namespace
 
+// A level file of a hundred thousand lines: the first MAX_LEVELS play, the rest are said once and
+// not read, and a refused line of megabytes is quoted in part.
+TEST_F(OneLevelModeTest, LevelsPastTheBoundAreNotPlayedAndSaidOnce)
+{
+    std::string text = R"({"aiConfig": [{"hp": 10, "bs": 1, "name": ")" + std::string(1 << 20, 'n') + "\n";
+    for (int n = 1; n < 100'000; ++n) {
+        text += levelLine(1, 1 + n % 1000) + "\n";
+    }
+    const auto table = OneLevelMode::parseLevels(text, "Levels/test");
+    ASSERT_EQ(table.size(), OneLevelMode::MAX_LEVELS);
+    EXPECT_EQ(table.back().playerConfig.hp, 1 + (OneLevelMode::MAX_LEVELS - 1) % 1000);
+    ASSERT_EQ(errors.size(), 3u); // the long line, where it plays, the bound
+    EXPECT_LT(errors[0].size(), 400u) << "quoted in part";
+    EXPECT_TRUE(loggedError({"Levels/test line 1 (level 0) is not a level"}));
+    EXPECT_TRUE(
+        loggedError({"Levels/test has more levels than the " + std::to_string(OneLevelMode::MAX_LEVELS),
+                     "lines from " + std::to_string(OneLevelMode::MAX_LEVELS + 1) + " on are not played"}));
+}
+
 TEST_F(OneLevelModeTest, ALevelAskingForTooManyEnemiesFieldsTheFirstOnesAndSaysSo)
 {
     const std::size_t many = OneLevelMode::MAX_ENEMIES * 12;

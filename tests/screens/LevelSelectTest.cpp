@@ -148,6 +148,57 @@ TEST_F(LevelSelectTest, AFlingMovesOnePageAndASlowShortDragStays)
     EXPECT_NEAR(screen().page->rect->horizontalNormalizedPosition(), pages().posList[1], 1e-3);
 }
 
+// A level file of a hundred thousand lines plays its first MAX_LEVELS; the list opens with only the
+// pages in and beside the view built, wherever it opens, and builds the others as the view nears them.
+TEST_F(LevelSelectTest, TheMostLevelsOpenWithOnlyThePagesNearTheViewBuilt)
+{
+    std::string text;
+    for (int n = 0; n < 100'000; ++n) {
+        text += R"({"aiConfig":[{"hp":10,"bs":1}],"playerConfig":{"dr":1,"hp":100,"bs":1}})"
+                "\n";
+    }
+    OneLevelMode::useLevels(OneLevelMode::parseLevels(text, "many levels"));
+    const int count = OneLevelMode::getLevelCount();
+    ASSERT_EQ(count, static_cast<int>(OneLevelMode::MAX_LEVELS));
+    const int pageCount = (count + 7) / 8;
+    const auto builtPages = [&] {
+        int built = 0;
+        for (GameObject* o : engine.objects()) {
+            built += o->getComponent<LevelPage>() != nullptr ? 1 : 0;
+        }
+        return built;
+    };
+    struct Case {
+        int unlocked;
+        int page;
+    };
+    for (const Case c : {Case{0, 0}, Case{count / 2, count / 2 / 8}, Case{count, pageCount - 1}}) {
+        SCOPED_TRACE(c.unlocked);
+        Data::unlockLevel(c.unlocked);
+        open(Constants::Scene::SCENE_LEVEL_SELECT);
+        EXPECT_EQ(screen().pageCount, pageCount);
+        ASSERT_EQ(pages().posList.size(), static_cast<std::size_t>(pageCount));
+        EXPECT_EQ(pages().currentPageIndex, c.page);
+        EXPECT_LE(builtPages(), 3);
+        ASSERT_NE(level(c.page, 0), nullptr);
+        EXPECT_EQ(level(c.page, 0)->txt->text(),
+                  std::string(Level::LABEL_PREFIX) + std::to_string(c.page * 8 + 1));
+        // Two pages on: the view glides past the next page to the one after, built on the way.
+        if (c.page + 2 < pageCount) {
+            EXPECT_FALSE(screen().isPageBuilt(c.page + 2));
+            press("nextPage");
+            settle();
+            press("nextPage");
+            settle();
+            EXPECT_EQ(pages().currentPageIndex, c.page + 2);
+            ASSERT_NE(level(c.page + 2, 7), nullptr);
+            EXPECT_EQ(level(c.page + 2, 7)->txt->text(),
+                      std::string(Level::LABEL_PREFIX) + std::to_string(c.page * 8 + 24));
+            EXPECT_LE(builtPages(), 5);
+        }
+    }
+}
+
 TEST_F(LevelSelectTest, BackAndTheBackKeyGoHome)
 {
     for (const bool key : {false, true}) {

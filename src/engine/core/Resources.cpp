@@ -6,7 +6,6 @@
 #include "engine/core/Template.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 std::filesystem::path& assetRoot()
@@ -39,15 +38,27 @@ bool isPlainRelative(std::string_view path)
     return true;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file)
+/// At most `most` bytes of `file` and one more, to tell a longer file; nothing when unreadable.
+std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t most)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string megabytes(std::size_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
 }
 } // namespace
 
@@ -87,9 +98,15 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path,
 std::optional<std::string> Resources::loadText(std::string_view path)
 {
     const auto file = locate(path, {".txt", ".json"});
-    std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
+    std::optional<std::string> text = file ? readFile(*file, MAX_TEXT_BYTES) : std::nullopt;
     if (!text) {
         Log::error("text resource \"" + std::string(path) + "\" not found under " + root().string());
+    } else if (text->size() > MAX_TEXT_BYTES) {
+        // Whole lines only: the last one read may be cut.
+        const std::size_t end = text->rfind('\n', MAX_TEXT_BYTES - 1);
+        text->resize(end == std::string::npos ? 0 : end + 1);
+        Log::error("text resource \"" + std::string(path) + "\" is larger than " + megabytes(MAX_TEXT_BYTES) +
+                   "; only the lines within its first " + megabytes(MAX_TEXT_BYTES) + " are read");
     }
     return text;
 }
@@ -98,20 +115,25 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
 {
     return templateCache().get(path, [path]() -> std::shared_ptr<const Template> {
         const auto file = locate(path, {".json"});
-        const std::optional<std::string> text = file ? readFile(*file) : std::nullopt;
+        const std::optional<std::string> text = file ? readFile(*file, MAX_TEMPLATE_BYTES) : std::nullopt;
         if (!text) {
             Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
+            return nullptr;
+        }
+        if (text->size() > MAX_TEMPLATE_BYTES) {
+            Log::error("template \"" + std::string(path) + "\" is larger than " +
+                       megabytes(MAX_TEMPLATE_BYTES) + "; not read");
             return nullptr;
         }
         std::string error;
         std::optional<Json> json = parseJson(*text, error, true);
         if (!json) {
-            Log::error("template \"" + std::string(path) + "\": " + error);
+            Log::error("template \"" + std::string(path) + "\": " + Log::excerpt(error, 200));
             return nullptr;
         }
         auto tree = Template::parse(std::move(*json), std::string(path), error);
         if (!tree) {
-            Log::error("template \"" + std::string(path) + "\": " + error);
+            Log::error("template \"" + std::string(path) + "\": " + Log::excerpt(error, 200));
         }
         return tree;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,9 +24,17 @@ public:
     [[nodiscard]] static std::optional<std::filesystem::path>
     locate(std::string_view path, std::initializer_list<std::string_view> extensions);
 
-    /// A text resource (tries .txt and .json); nothing, with an error logged, when missing.
+    /// Largest text resource read (the level file: 14 KB for our 45 levels); from a longer one only
+    /// the lines that end within this many bytes are read, said in the log.
+    static constexpr std::size_t MAX_TEXT_BYTES = 4u << 20;
+    /// Largest template file (our largest, a level page, is 42 KB); a longer one is refused unread.
+    static constexpr std::size_t MAX_TEMPLATE_BYTES = 1u << 20;
+
+    /// A text resource (tries .txt and .json), at most MAX_TEXT_BYTES of its lines; nothing, with an
+    /// error logged, when missing.
     [[nodiscard]] static std::optional<std::string> loadText(std::string_view path);
-    /// A template (.json), parsed once and cached; null, with an error logged, when missing or malformed.
+    /// A template (.json), parsed once and cached; null, with an error logged, when missing, malformed
+    /// or longer than MAX_TEMPLATE_BYTES.
     [[nodiscard]] static std::shared_ptr<const Template> loadTemplate(std::string_view path);
     /// Forgets cached resources, so edited files load anew.
     static void clearCache();

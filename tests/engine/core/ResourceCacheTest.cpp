@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,31 @@ TEST_F(ResourceCacheTest, BrokenFileIsReportedOnceAndAnotherRootLoadsItsOwn)
         EXPECT_TRUE(c.load());
         EXPECT_EQ(log.of(Log::Level::Error).size(), reported);
     }
+}
+
+// Content files past their bound cost neither the time nor the memory to read them whole: a template
+// is refused, a text gives the lines that end within the bound; either is said once.
+TEST_F(ResourceCacheTest, FilesPastTheirBoundAreRefusedOrCutToWholeLines)
+{
+    Resources::setRoot(broken);
+    const std::string line = std::string(99, 'x') + "\n";
+    {
+        std::ofstream big(broken / "Big.txt", std::ios::binary);
+        for (std::size_t written = 0; written <= Resources::MAX_TEXT_BYTES; written += line.size()) {
+            big << line;
+        }
+    }
+    std::ofstream(broken / "Big.json", std::ios::binary)
+        << "[" << std::string(Resources::MAX_TEMPLATE_BYTES, ' ') << "]";
+    const std::optional<std::string> text = Resources::loadText("Big");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->size(), Resources::MAX_TEXT_BYTES / line.size() * line.size()) << "whole lines only";
+    EXPECT_EQ(text->back(), '\n');
+    EXPECT_EQ(Resources::loadTemplate("Big"), nullptr);
+    const auto errors = log.of(Log::Level::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("larger than 4 MiB"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("larger than 1 MiB"), std::string::npos) << errors[1];
 }
 
 TEST_F(ResourceCacheTest, ResourceIsLoadedOnceAndAFontOnlyWhileHeld)
