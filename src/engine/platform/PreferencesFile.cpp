@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -366,11 +367,13 @@ bool PreferencesFile::commit(const PreferenceChanges& changes, const Resolve& re
 bool PreferencesFile::backup(const fs::path& to)
 {
     if (!handle_) {
+        error_ = "the file is not open";
         return false;
     }
     std::string temporary = to.string() + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
+        error_ = std::error_code(errno, std::generic_category()).message();
         return false;
     }
     ::close(fd);
@@ -382,10 +385,14 @@ bool PreferencesFile::backup(const fs::path& to)
         done = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         done = sqlite3_backup_finish(backup) == SQLITE_OK && done;
     }
+    if (!done) {
+        error_ = copy ? sqlite3_errmsg(copy) : "out of memory";
+    }
     done = sqlite3_close(copy) == SQLITE_OK && done;
     std::error_code ec;
     if (done) {
         fs::rename(temporary, to, ec);
+        error_ = ec.message();
         done = !ec;
     }
     if (!done) {
