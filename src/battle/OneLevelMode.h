@@ -23,7 +23,7 @@ public:
     /// Resource path of the level file (assets/Levels/levels.txt).
     static constexpr std::string_view LEVEL_FILE = "Levels/levels";
     /// The most levels the level file may hold: the lines past it are logged once and not played,
-    /// so a broken or hostile file cannot slow down every start, which reads the table (about 14 ms
+    /// so a broken or hostile file cannot slow down every start, which reads the table (7 to 14 ms
     /// more at this bound than with our 45 levels). The level list opens as fast at any count.
     static constexpr std::size_t MAX_LEVELS = 1000;
     /// The most computer fighters a level may field; later ones in a line are dropped (logged),
