@@ -264,7 +264,7 @@ TEST(GameReportTest, TheAppKeyIsNoneUntilKnownAndWrittenWhateverItsBytes)
     }
 }
 
-// The attack: a start-up document whose key is no text aborted every later start with --report,
+// A start-up document whose key is no text once aborted every later start with --report,
 // the address being stored. Whether the fetch ends within the run or not, the run reports.
 TEST_F(GameCommandLineTest, AnAppKeyOfStrayBytesIsReportedNotThrown)
 {
