@@ -4,8 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Template.h"
-
-#include <fstream>
+#include "engine/platform/Files.h"
 
 namespace {
 std::filesystem::path& assetRoot()
@@ -36,24 +35,6 @@ bool isPlainRelative(std::string_view path)
         }
     }
     return true;
-}
-
-/// At most `most` bytes of `file` and one more, to tell a longer file; nothing when unreadable.
-std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t most)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[1 << 16];
-    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 std::string megabytes(std::size_t bytes)
@@ -98,7 +79,7 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path,
 std::optional<std::string> Resources::loadText(std::string_view path)
 {
     const auto file = locate(path, {".txt", ".json"});
-    std::optional<std::string> text = file ? readFile(*file, MAX_TEXT_BYTES) : std::nullopt;
+    std::optional<std::string> text = file ? Files::readText(*file, MAX_TEXT_BYTES) : std::nullopt;
     if (!text) {
         Log::error("text resource \"" + std::string(path) + "\" not found under " + root().string());
     } else if (text->size() > MAX_TEXT_BYTES) {
@@ -115,7 +96,8 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path)
 {
     return templateCache().get(path, [path]() -> std::shared_ptr<const Template> {
         const auto file = locate(path, {".json"});
-        const std::optional<std::string> text = file ? readFile(*file, MAX_TEMPLATE_BYTES) : std::nullopt;
+        const std::optional<std::string> text =
+            file ? Files::readText(*file, MAX_TEMPLATE_BYTES) : std::nullopt;
         if (!text) {
             Log::error("template \"" + std::string(path) + "\" not found under " + root().string());
             return nullptr;

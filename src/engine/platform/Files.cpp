@@ -117,6 +117,23 @@ std::optional<std::string> Files::readText(const std::filesystem::path& file)
     return text.str();
 }
 
+std::optional<std::string> Files::readText(const std::filesystem::path& file, std::size_t most)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 bool Files::writeText(const std::filesystem::path& file, std::string_view text)
 {
     std::error_code ec;

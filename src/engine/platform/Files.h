@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ public:
     [[nodiscard]] static bool exists(const std::filesystem::path& file);
     /// The whole file as text; nothing when it is missing or unreadable.
     [[nodiscard]] static std::optional<std::string> readText(const std::filesystem::path& file);
+    /// At most `most` bytes of the file and one more, to tell a longer file; nothing when it is
+    /// missing or unreadable.
+    [[nodiscard]] static std::optional<std::string> readText(const std::filesystem::path& file,
+                                                             std::size_t most);
     /// Writes the whole text through a temporary file beside it and a rename, so a crash leaves the
     /// old file or the new one, never half of one. The temporary file's name is one of its own, made
     /// with O_EXCL, so no file of the user's ("<file>.tmp" or any other) is touched; a failed write

@@ -1,6 +1,7 @@
 #include "engine/platform/InputReplay.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
 
@@ -9,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <span>
 
 namespace {
@@ -115,28 +115,11 @@ std::vector<std::string_view> words(std::string_view line)
     return found;
 }
 
-/// At most `most` bytes of `file` (one more, to tell a longer file); nothing when it cannot be read.
-std::optional<std::string> readAtMost(const std::filesystem::path& file, std::size_t most)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[1 << 16];
-    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
-}
 } // namespace
 
 std::optional<InputReplay> InputReplay::load(const std::filesystem::path& file, std::string& error)
 {
-    const std::optional<std::string> text = readAtMost(file, MAX_BYTES);
+    const std::optional<std::string> text = Files::readText(file, MAX_BYTES);
     if (!text) {
         error = "cannot read " + file.string();
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -370,29 +371,51 @@ bool PreferencesFile::backup(const fs::path& to)
         error_ = "the file is not open";
         return false;
     }
+    return writeWhole(
+        to,
+        [this](sqlite3* copy) {
+            if (sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                return false;
+            }
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
+            const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            return sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        },
+        false, error_);
+}
+
+bool PreferencesFile::writeWhole(const fs::path& to, const std::function<bool(sqlite3*)>& fill, bool sync,
+                                 std::string& why)
+{
     std::string temporary = to.string() + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        error_ = std::error_code(errno, std::generic_category()).message();
+        why = std::error_code(errno, std::generic_category()).message();
         return false;
     }
     ::close(fd);
-    sqlite3* copy = nullptr;
-    bool done = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (done) {
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
-        done = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        done = sqlite3_backup_finish(backup) == SQLITE_OK && done;
-    }
+    sqlite3* db = nullptr;
+    bool done =
+        sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && fill(db);
     if (!done) {
-        error_ = copy ? sqlite3_errmsg(copy) : "out of memory";
+        why = db ? sqlite3_errmsg(db) : "out of memory";
     }
-    done = sqlite3_close(copy) == SQLITE_OK && done;
+    done = sqlite3_close(db) == SQLITE_OK && done;
+    if (done && sync) {
+        // On disk before it replaces the last one, so a power cut cannot leave an empty file.
+        const int synced = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        done = synced >= 0 && fsync(synced) == 0;
+        if (!done) {
+            why = std::error_code(errno, std::generic_category()).message();
+        }
+        if (synced >= 0) {
+            ::close(synced);
+        }
+    }
     std::error_code ec;
     if (done) {
         fs::rename(temporary, to, ec);
-        error_ = ec.message();
+        why = ec.message();
         done = !ec;
     }
     if (!done) {

@@ -68,6 +68,11 @@ public:
     /// A read-only connection to `file` as it is on disk, after SQLite's check of the whole file
     /// passed; nothing, saying why, when it is missing, damaged or not a database. The caller closes it.
     [[nodiscard]] static sqlite3* openChecked(const std::filesystem::path& file, std::string& why);
+    /// Makes the SQLite file `to` anew: a temporary file beside it, filled by `fill` through a connection
+    /// of its own, then, synced first when `sync` is set, renamed over `to`. False, saying why, when it
+    /// could not; `to` is then as it was.
+    static bool writeWhole(const std::filesystem::path& to, const std::function<bool(sqlite3*)>& fill,
+                           bool sync, std::string& why);
 
 private:
     bool connect();

@@ -7,9 +7,6 @@
 
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,17 +40,6 @@ bool fill(sqlite3* db, const PreferenceChanges& changes)
     return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// On disk before it replaces the last journal, so a power cut cannot leave an empty one.
-bool sync(const std::string& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 } // namespace
 
 fs::path PreferencesJournal::pathFor(const fs::path& store)
@@ -63,34 +49,8 @@ fs::path PreferencesJournal::pathFor(const fs::path& store)
 
 bool PreferencesJournal::write(const fs::path& file, const PreferenceChanges& changes, std::string& why)
 {
-    std::string temporary = file.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        why = std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    ::close(fd);
-    sqlite3* db = nullptr;
-    bool done = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                fill(db, changes);
-    if (!done) {
-        why = db ? sqlite3_errmsg(db) : "out of memory";
-    }
-    done = sqlite3_close(db) == SQLITE_OK && done;
-    std::error_code ec;
-    if (done && !sync(temporary)) {
-        why = std::error_code(errno, std::generic_category()).message();
-        done = false;
-    }
-    if (done) {
-        fs::rename(temporary, file, ec);
-        why = ec.message();
-        done = !ec;
-    }
-    if (!done) {
-        fs::remove(temporary, ec);
-    }
-    return done;
+    return PreferencesFile::writeWhole(
+        file, [&](sqlite3* db) { return fill(db, changes); }, true, why);
 }
 
 std::optional<PreferenceChanges> PreferencesJournal::read(const fs::path& file, std::string& why)
