@@ -214,8 +214,8 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
             e.frame = previous;
         }
         const std::string_view event = word[at];
-        const std::span<const std::string_view> args(word.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                                                     word.end());
+        // Pointer and size: the web build's library has no span from two iterators.
+        const std::span<const std::string_view> args(word.data() + at + 1, word.size() - at - 1);
         if (event == "down" || event == "move" || event == "up" || event == "tap") {
             const auto x = args.size() >= 2 ? real(args[0], -MAX_COORDINATE, MAX_COORDINATE) : std::nullopt;
             const auto y = args.size() >= 2 ? real(args[1], -MAX_COORDINATE, MAX_COORDINATE) : std::nullopt;
