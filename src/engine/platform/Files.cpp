@@ -212,7 +212,7 @@ std::optional<std::string> Files::prepareOutput(const std::filesystem::path& fil
     }
     close(fd);
     fs::remove(probe, ec);
-    // The file itself is replaced by a rename, or written in place (a picture), which needs leave to write it.
+    // The file is replaced by a rename, or written in place (a picture): that needs leave to write it.
     if (fs::exists(file, ec) && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
         return "cannot write " + file.string() + ": " + std::strerror(errno);
     }
