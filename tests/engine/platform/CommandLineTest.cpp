@@ -4,15 +4,22 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 struct SeedCase {
+    const char* name; ///< the case in the test's name
     const char* value;
     std::optional<std::int64_t> parsed; ///< none: the value is refused
 };
+
+void PrintTo(const SeedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // A seed takes every 32-bit unsigned value, also where `long` has only 32 bits (WebAssembly).
 class CommandLineSeedTest : public ::testing::TestWithParam<SeedCase> {};
@@ -38,11 +45,14 @@ TEST_P(CommandLineSeedTest, TakesTheWholeUnsignedRangeAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CommandLineSeedTest,
-                         ::testing::Values(SeedCase{"0", 0}, SeedCase{"2147483648", 2'147'483'648LL},
-                                           SeedCase{"4294967295", 4'294'967'295LL},
-                                           SeedCase{"4294967296", {}}, SeedCase{"-1", {}},
-                                           SeedCase{"99999999999999999999", {}}, SeedCase{"7x", {}},
-                                           SeedCase{"", {}}));
+                         ::testing::Values(SeedCase{"Zero", "0", 0},
+                                           SeedCase{"PastTheSignedRange", "2147483648", 2'147'483'648LL},
+                                           SeedCase{"Largest", "4294967295", 4'294'967'295LL},
+                                           SeedCase{"OnePastTheLargest", "4294967296", {}},
+                                           SeedCase{"Negative", "-1", {}},
+                                           SeedCase{"Huge", "99999999999999999999", {}},
+                                           SeedCase{"TrailingLetter", "7x", {}}, SeedCase{"Empty", "", {}}),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 
