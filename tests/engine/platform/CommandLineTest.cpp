@@ -59,10 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Values, CommandLineSeedTest,
 namespace {
 
 struct PilotCase {
+    const char* name; ///< the case in the test's name
     std::vector<std::string> args;
     std::vector<std::int64_t> sides; ///< empty with `refused`
     bool refused = false;
 };
+
+void PrintTo(const PilotCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // `--autoplay` alone means the first side, as it always did; a number picks a side; it may repeat.
 class CommandLinePilotTest : public ::testing::TestWithParam<PilotCase> {};
@@ -93,12 +99,16 @@ TEST_P(CommandLinePilotTest, TakesAnOptionalSideEachTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CommandLinePilotTest,
-    ::testing::Values(PilotCase{{"--autoplay"}, {1}}, PilotCase{{"--autoplay", "--seed", "3"}, {1}},
-                      PilotCase{{"--seed", "3", "--autoplay"}, {1}}, PilotCase{{"--autoplay", "2"}, {2}},
-                      PilotCase{{"--autoplay", "1", "--autoplay", "2"}, {1, 2}},
-                      PilotCase{{"--autoplay", "2", "--autoplay"}, {2, 1}},
-                      PilotCase{{"--autoplay", "3"}, {}, true}, PilotCase{{"--autoplay", "x"}, {}, true},
-                      PilotCase{{"--autoplay", ""}, {}, true}));
+    ::testing::Values(PilotCase{"Alone", {"--autoplay"}, {1}},
+                      PilotCase{"BeforeAnotherOption", {"--autoplay", "--seed", "3"}, {1}},
+                      PilotCase{"Last", {"--seed", "3", "--autoplay"}, {1}},
+                      PilotCase{"SecondSide", {"--autoplay", "2"}, {2}},
+                      PilotCase{"BothSides", {"--autoplay", "1", "--autoplay", "2"}, {1, 2}},
+                      PilotCase{"SecondThenAlone", {"--autoplay", "2", "--autoplay"}, {2, 1}},
+                      PilotCase{"NoSuchSide", {"--autoplay", "3"}, {}, true},
+                      PilotCase{"NotANumber", {"--autoplay", "x"}, {}, true},
+                      PilotCase{"EmptyValue", {"--autoplay", ""}, {}, true}),
+    ::testing::PrintToStringParamName());
 
 TEST(CommandLineUsageTest, ShowsAnOptionalValueInBrackets)
 {
