@@ -29,10 +29,10 @@ Routine Welcome::waitForProgress()
 {
     // The frame loop tries the file again after every frame.
     const double until = Time::realtimeSinceStartup() + PROGRESS_WAIT;
+    if (GameObject* shown = loading.get(); shown && Preferences::current().temporary()) {
+        shown->setActive(true);
+    }
     while (Preferences::current().temporary() && Time::realtimeSinceStartup() < until) {
-        if (GameObject* shown = loading.get()) {
-            shown->setActive(true);
-        }
         co_await WaitForNextFrame{};
     }
     checkClientUpdate();
