@@ -293,6 +293,7 @@ int Game::playBalance(int first, int last, int runs)
     std::vector<std::filesystem::path> made;
     for (const char* file : {BALANCE_CSV, BALANCE_CHART}) {
         if (auto why = unwritable("--balance", file, made)) {
+            Files::unmake(made);
             return refuse(*why);
         }
     }
@@ -321,6 +322,7 @@ int Game::playEndlessBalance(int runs)
 {
     std::vector<std::filesystem::path> made;
     if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV, made)) {
+        Files::unmake(made);
         return refuse(*why);
     }
     const auto work = scratchFolder("--endless-balance", "stickfight-endless-");
