@@ -57,9 +57,20 @@ Camera* Camera::main(const Engine& engine)
     return first;
 }
 
+Vec2 Camera::viewCenter() const
+{
+    return gameObject().position().xy() + framingOffset + shakeOffset;
+}
+
+float Camera::viewSize() const
+{
+    return zoom > 0 ? orthographicSize / zoom : orthographicSize;
+}
+
 float Camera::pixelsPerUnit(float height) const
 {
-    return orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
+    const float size = viewSize();
+    return size > 0 ? height / (2 * size) : 1;
 }
 
 float Camera::aspect()
@@ -69,19 +80,19 @@ float Camera::aspect()
 
 Vec2 Camera::halfExtents() const
 {
-    return {orthographicSize * aspect(), orthographicSize};
+    return {viewSize() * aspect(), viewSize()};
 }
 
 Vec2 Camera::worldToScreen(Vec2 world, float width, float height) const
 {
-    const Vec2 at = gameObject().position().xy();
+    const Vec2 at = viewCenter();
     const float ppu = pixelsPerUnit(height);
     return {width / 2 + (world.x - at.x) * ppu, height / 2 - (world.y - at.y) * ppu};
 }
 
 Vec2 Camera::screenToWorld(Vec2 screen, float width, float height) const
 {
-    const Vec2 at = gameObject().position().xy();
+    const Vec2 at = viewCenter();
     const float ppu = pixelsPerUnit(height);
     return {at.x + (screen.x - width / 2) / ppu, at.y - (screen.y - height / 2) / ppu};
 }

@@ -17,6 +17,14 @@ public:
     /// What the frame is cleared with before the sprites.
     Color backgroundColor{0.094f, 0.11f, 0.149f, 1};
 
+    /// How the view is presented on top of the position and size above, which the game's rules
+    /// set and read: drawing and pointer mapping look through the shifted and zoomed view, so a
+    /// battle can keep its fighters clear of the HUD, shake on a blow or push in on the last one
+    /// without moving the camera the rules know. World units; a zoom above 1 shows less.
+    Vec2 framingOffset;
+    Vec2 shakeOffset;
+    float zoom = 1;
+
     /// The camera that draws the frame: of the current engine's enabled cameras on active objects,
     /// the first tagged "MainCamera", else the first; null when there is none.
     [[nodiscard]] static Camera* main();
@@ -28,11 +36,15 @@ public:
     [[nodiscard]] Vec2 worldToScreen(Vec2 world, float width, float height) const;
     [[nodiscard]] Vec2 screenToWorld(Vec2 screen, float width, float height) const;
 
+    /// The centre of the view as drawn: the position with the offsets above.
+    [[nodiscard]] Vec2 viewCenter() const;
+    /// Half the visible height as drawn: the size over the zoom.
+    [[nodiscard]] float viewSize() const;
     /// Screen pixels per world unit on an output `height` pixels high.
     [[nodiscard]] float pixelsPerUnit(float height) const;
     /// Screen width / height.
     [[nodiscard]] static float aspect();
-    /// Half the visible width and height, world units.
+    /// Half the visible width and height as drawn, world units.
     [[nodiscard]] Vec2 halfExtents() const;
 
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";

@@ -69,8 +69,8 @@ public:
             return;
         }
         const Camera* camera = Camera::main(*engine);
-        const Vec2 center = camera ? camera->gameObject().position().xy() : Vec2{0, 0};
-        DebugDraw::draw(renderer.sdl(), engine->physics(), center, camera ? camera->orthographicSize : 6);
+        const Vec2 center = camera ? camera->viewCenter() : Vec2{0, 0};
+        DebugDraw::draw(renderer.sdl(), engine->physics(), center, camera ? camera->viewSize() : 6);
     }
 };
 
