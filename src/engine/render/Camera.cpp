@@ -59,7 +59,7 @@ Camera* Camera::main(const Engine& engine)
 
 Vec2 Camera::viewCenter() const
 {
-    return gameObject().position().xy() + framingOffset + shakeOffset;
+    return gameObject().position().xy() + framingOffset + effectOffset;
 }
 
 float Camera::viewSize() const

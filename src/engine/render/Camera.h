@@ -18,11 +18,12 @@ public:
     Color backgroundColor{0.094f, 0.11f, 0.149f, 1};
 
     /// How the view is presented on top of the position and size above, which the game's rules
-    /// set and read: drawing and pointer mapping look through the shifted and zoomed view, so a
-    /// battle can keep its fighters clear of the HUD, shake on a blow or push in on the last one
-    /// without moving the camera the rules know. World units; a zoom above 1 shows less.
+    /// set and read. Drawing and pointer mapping look through the shifted and zoomed view, so a
+    /// battle can keep its fighters clear of the HUD (`framingOffset`), shake on a blow or push in
+    /// on the last one (`effectOffset`, `zoom`) without moving the camera the rules know. World
+    /// units; a zoom above 1 shows less.
     Vec2 framingOffset;
-    Vec2 shakeOffset;
+    Vec2 effectOffset;
     float zoom = 1;
 
     /// The camera that draws the frame: of the current engine's enabled cameras on active objects,
