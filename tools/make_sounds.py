@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the game's eight sounds and writes them to assets/Sounds/ as 16-bit mono WAVs.
+"""Makes the game's nine sounds and writes them to assets/Sounds/ as 16-bit mono WAVs.
 
     python3 tools/make_sounds.py [OUTPUT_DIR]
 
@@ -239,6 +239,22 @@ def weapon_collision(rng):
     strike = highpass(noise(rng, n), 3000, rate)
     out = [r + 1.2 * s * math.exp(-i / (0.007 * rate)) for i, (r, s) in enumerate(zip(ring, strike))]
     return fade_edges(out, rate, 0.0003, 0.08)
+
+
+def finish_blow(rng):
+    """The blow that decides a battle: a deep driven boom, a hard crack and a long low tail."""
+    rate = EFFECT_RATE
+    n = int(1.1 * rate)
+    boom = [math.tanh(2.6 * s) for s in swept_sine(n, rate, 42, 260, 0.03, 0.32, attack=0.001)]
+    crack = highpass(noise(rng, n), 3000, rate)
+    smack = bandpass(noise(rng, n), 1400, 0.8, rate)
+    rumble = lowpass(lowpass(noise(rng, n), 180, rate), 180, rate)
+    out = []
+    for i in range(n):
+        t = i / rate
+        out.append(boom[i] + 0.9 * crack[i] * math.exp(-t / 0.006) + 1.2 * smack[i] * math.exp(-t / 0.04)
+                   + 3.0 * rumble[i] * math.exp(-t / 0.35))
+    return fade_edges(soft_limit(out, 1.4), rate, 0.0003, 0.12)
 
 
 # --- music (22.05 kHz, looping) --------------------------------------------------------------
@@ -511,6 +527,8 @@ SOUNDS = [  # name, maker, rate, peak (0..1 of full scale)
     ("weaponCollision", weapon_collision, EFFECT_RATE, 0.7),
     ("bg_normal", bg_normal, MUSIC_RATE, 0.5),
     ("bg_fight", bg_fight, MUSIC_RATE, 0.55),
+    # Last, so the seeds of the sounds before it stay as they were.
+    ("finishBlow", finish_blow, EFFECT_RATE, 0.95),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "battle/BattleStage.h"
 
+#include "battle/BlowFeedback.h"
 #include "battle/CameraResize.h"
 #include "battle/PauseKey.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,7 @@ void BattleStage::build(Engine& engine, float cameraSize)
     camera->setPosition({0, 0, -10});
     camera->addComponent<Camera>()->orthographicSize = cameraSize;
     camera->addComponent<CameraResize>();
+    engine.createObject("BlowFeedback")->addComponent<BlowFeedback>();
     engine.createObject("EventSystem")->addComponent<EventSystem>();
 }
 

@@ -1,6 +1,7 @@
 #include "battle/DuelManager.h"
 
 #include "battle/Autopilot.h"
+#include "battle/BlowFeedback.h"
 #include "battle/CameraResize.h"
 #include "battle/DragSteering.h"
 #include "battle/FighterSpawn.h"
@@ -48,6 +49,7 @@ void DuelManager::build(Engine& engine)
     camera->setPosition({0, 0, -10});
     camera->addComponent<Camera>()->orthographicSize = CameraResize::minSize;
     camera->addComponent<CameraResize>();
+    engine.createObject("BlowFeedback")->addComponent<BlowFeedback>();
 
     GameObject* manager = engine.createObject("Duel");
     manager->addComponent<DuelManager>();

@@ -2,6 +2,7 @@
 
 #include "battle/Autopilot.h"
 #include "battle/BattleStage.h"
+#include "battle/BlowFeedback.h"
 #include "battle/DragPad.h"
 #include "battle/OneEndlessGameManager.h"
 #include "battle/OneEndlessManGenManager.h"
@@ -39,6 +40,9 @@ template <class C> std::function<void()> on(C* c, void (*action)(C&))
 void OneEndlessScene::build(Engine& engine)
 {
     BattleStage::build(engine, START_CAMERA_SIZE);
+    if (auto* feedback = engine.findObjectOfType<BlowFeedback>()) {
+        feedback->enemiesReturn = true;
+    }
 
     // The spawner in the HUD registers its fighters with the camera while it wakes.
     const auto hud = Resources::loadTemplate(HUD_TEMPLATE);

@@ -60,6 +60,7 @@ void Man::onAttack(Man& target, FightCollider& targetCollision, FightCollider& o
 {
     // The combo window runs on the real clock: slow motion and pauses do not stretch it.
     const double now = Time::realtimeSinceStartup();
+    const float hpBefore = target.HP;
     if (Time::reached(now, lastAttackTime + COMBO_TIME_INTERVAL)) {
         lastAttackTime = now;
         combo = 0;
@@ -86,6 +87,8 @@ void Man::onAttack(Man& target, FightCollider& targetCollision, FightCollider& o
     if (attackEvent) {
         attackEvent(target, targetCollision, ownerCollission, hitPos);
     }
+    EventService::Instance().GetEvent<BLOW_DEALT>().Publish(
+        Blow{*this, target, hitPos, hpBefore - target.HP, combo});
 }
 
 void Man::onDamage(Man& /*damageFrom*/, float damage)

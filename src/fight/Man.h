@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "fight/SoundHelper.h"
+#include "services/EventBaseArg.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,18 @@ public:
     using AttackEvent = std::function<void(Man& target, FightCollider& targetCollision,
                                            FightCollider& ownerCollission, Vec3 hitPos)>;
     using SoundHelper = ::SoundHelper;
+
+    /// What a blow did, for what only shows (shake, flash, the combo's count): told after the blow
+    /// has run its course, the listener included. The struck fighter may be dead by then.
+    struct Blow {
+        Man& striker;
+        Man& target;
+        Vec3 hitPos;
+        float damage; ///< hit points it took from the target
+        int combo;    ///< the striker's combo after it
+    };
+    /// Published at the end of every blow; nothing the rules decide may hang on it.
+    struct BLOW_DEALT : EventBaseArg<const Blow&> {};
 
     float sensitivity = 1;                ///< gain of the steering boost
     float HP = 100;                       ///< alive while above 0

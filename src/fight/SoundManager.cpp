@@ -31,6 +31,7 @@ void SoundManager::setUp()
     weaponCollision = AudioClip::load(CLIP_WEAPON_COLLISION);
     coinCollect = AudioClip::load(CLIP_COIN_COLLECT);
     bg_fight = AudioClip::load(CLIP_BG_FIGHT);
+    finishBlow = AudioClip::load(CLIP_FINISH_BLOW);
     bgAudio->setClip(bg_normal);
     bgAudio->setLoop(true);
     initCollisionAudios();
@@ -99,6 +100,11 @@ void SoundManager::playClick()
 void SoundManager::playCoinCollection()
 {
     playOnce(coinCollect);
+}
+
+void SoundManager::playFinishBlow()
+{
+    playOnce(finishBlow);
 }
 
 void SoundManager::playCollision(int index)

@@ -22,6 +22,8 @@ public:
     void updateSound();
     void playClick();
     void playCoinCollection();
+    /// The blow that decides a battle: a heavy boom, louder than any contact sound.
+    void playFinishBlow();
     /// Plays the contact sound of a collision sound code; codes outside the table play nothing.
     void playCollision(int index);
     void stopCurrentSound();
@@ -46,6 +48,7 @@ public:
     static constexpr const char* CLIP_WEAPON_COLLISION = "Sounds/weaponCollision";
     static constexpr const char* CLIP_COIN_COLLECT = "Sounds/coinCollect";
     static constexpr const char* CLIP_BG_FIGHT = "Sounds/bg_fight";
+    static constexpr const char* CLIP_FINISH_BLOW = "Sounds/finishBlow";
 
 protected:
     void onDestroy() override;
@@ -67,6 +70,7 @@ private:
     Clip bodyAttack;
     Clip body;
     Clip coinCollect;
+    Clip finishBlow;
     std::map<int, Clip> collision;
     bool soundOn = true;
     bool musicOn = true;

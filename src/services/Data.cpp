@@ -216,6 +216,16 @@ void Data::saveSoundOn(bool on)
     writeFlag(SOUND_ON, on);
 }
 
+bool Data::getScreenShakeOn()
+{
+    return readInt(SCREEN_SHAKE, 1) == 1;
+}
+
+void Data::saveScreenShakeOn(bool on)
+{
+    writeFlag(SCREEN_SHAKE, on);
+}
+
 bool Data::isLastPlayEndless()
 {
     return readInt(LAST_PLAY_ENDLESS, 0) != 0;

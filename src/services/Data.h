@@ -51,6 +51,8 @@ public:
     static constexpr std::string_view MUSIC_ON = "music";
     /// Flag: sound effects play; true when absent.
     static constexpr std::string_view SOUND_ON = "sound";
+    /// Flag: a blow shakes the battle's view; true when absent.
+    static constexpr std::string_view SCREEN_SHAKE = "screen_shake";
     /// Flag: the control pad is on the left; true when absent.
     static constexpr std::string_view CONTROLL_LEFT = "controll_left";
     /// Text: name of a scene; empty when absent.
@@ -103,6 +105,12 @@ public:
     [[nodiscard]] static bool getSoundOn();
     /// Stores the sound switch.
     static void saveSoundOn(bool on);
+
+    /// Whether blows shake the battle's view: true unless something other than 1 was stored (a value
+    /// that cannot be read as an integer reads as true and stays in the store as it is).
+    [[nodiscard]] static bool getScreenShakeOn();
+    /// Stores the screen shake switch.
+    static void saveScreenShakeOn(bool on);
 
     /// Whether the mode last chosen was endless: true when a non-zero flag was stored.
     [[nodiscard]] static bool isLastPlayEndless();
