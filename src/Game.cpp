@@ -65,12 +65,12 @@ constexpr std::int64_t PILOT_PLAYER_1 = 1;
 constexpr std::int64_t PILOT_PLAYER_2 = 2;
 
 /// Fills the start options the command line left open from a tape's: scene, level, seed,
-/// autoplay, the run's length, and the day the run was recorded on. False, saying where and why, on
-/// a value out of range (the tape reader has checked their form and the day).
+/// autoplay and its pilot, the run's length, and the day the run was recorded on. False, saying where and
+/// why, on a value out of range (the tape reader has checked their form and the day).
 bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
                   std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed,
-                  std::vector<std::int64_t>& autoplay, std::optional<std::int64_t>& frames,
-                  std::string& error)
+                  std::vector<std::int64_t>& autoplay, std::optional<std::size_t>& pilot,
+                  std::optional<std::int64_t>& frames, std::string& error)
 {
     const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
                             std::int64_t high) {
@@ -96,13 +96,22 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
         std::istringstream words(*sides);
         for (std::string word; std::getline(words, word, ',');) {
             std::string why;
-            const auto pilot = CommandLine::parseNumber(word, PILOT_PLAYER_1, PILOT_PLAYER_2, why);
-            if (!pilot) {
+            const auto side = CommandLine::parseNumber(word, PILOT_PLAYER_1, PILOT_PLAYER_2, why);
+            if (!side) {
                 error = tape.where("autoplay") + ": option autoplay: " + why;
                 return false;
             }
-            autoplay.push_back(*pilot);
+            autoplay.push_back(*side);
         }
+    }
+    if (const auto name = tape.option("pilot"); name && !pilot) {
+        const auto& names = Autopilot::PILOT_NAMES;
+        const auto at = std::find(names.begin(), names.end(), *name);
+        if (at == names.end()) {
+            error = tape.where("pilot") + ": option pilot: no pilot is named \"" + Log::excerpt(*name) + "\"";
+            return false;
+        }
+        pilot = static_cast<std::size_t>(at - names.begin());
     }
     if (!frames) {
         frames = tape.frames();
@@ -288,7 +297,7 @@ std::optional<std::filesystem::path> scratchFolder(const char* option, const std
 }
 } // namespace
 
-int Game::playBalance(int first, int last, int runs)
+int Game::playBalance(int first, int last, int runs, const std::vector<Autopilot::Pilot>& pilots)
 {
     std::vector<std::filesystem::path> made;
     for (const char* file : {BALANCE_CSV, BALANCE_CHART}) {
@@ -304,7 +313,7 @@ int Game::playBalance(int first, int last, int runs)
     }
     registerComponents();
     const auto results = BalanceReport::play(
-        first, last, runs,
+        first, last, runs, pilots,
         [](Engine& engine) {
             registerScenes(engine);
             Autopilot::requested = true;
@@ -318,7 +327,7 @@ int Game::playBalance(int first, int last, int runs)
     return written ? 0 : 1;
 }
 
-int Game::playEndlessBalance(int runs)
+int Game::playEndlessBalance(int runs, const std::vector<Autopilot::Pilot>& pilots)
 {
     std::vector<std::filesystem::path> made;
     if (auto why = unwritable("--endless-balance", ENDLESS_BALANCE_CSV, made)) {
@@ -333,7 +342,7 @@ int Game::playEndlessBalance(int runs)
     registerComponents();
     // The outside services come along: the pilot's relive video is shown by the desktop ad service.
     const auto results = EndlessBalance::play(
-        runs,
+        runs, pilots,
         [](Engine& engine) {
             registerScenes(engine);
             makeOutsideServices(engine);
@@ -342,7 +351,10 @@ int Game::playEndlessBalance(int runs)
         *work);
     std::error_code ec;
     std::filesystem::remove_all(*work, ec);
-    std::printf("%s\n", EndlessBalance::summary(results).c_str());
+    for (const Autopilot::Pilot pilot : pilots) {
+        std::printf("%s: %s\n", std::string(Autopilot::nameOf(pilot)).c_str(),
+                    EndlessBalance::summary(EndlessBalance::of(results, pilot)).c_str());
+    }
     const bool written = EndlessBalance::writeCsv(results, ENDLESS_BALANCE_CSV);
     std::printf("%s %s\n", written ? "wrote" : "could not write", ENDLESS_BALANCE_CSV);
     return written ? 0 : 1;
@@ -363,6 +375,7 @@ int Game::main(int argc, const char* const* argv)
     std::optional<std::int64_t> runs;
     std::optional<std::string> adsUrl;
     bool endlessBalance = false;
+    std::optional<std::size_t> pilot; ///< of Autopilot::PILOT_NAMES
 
     const std::filesystem::path defaultDataDir = Files::defaultDataDir();
     const int levelCount = OneLevelMode::getLevelCount();
@@ -384,6 +397,12 @@ int Game::main(int argc, const char* const* argv)
                          "a built-in pilot steers the player's fighter (1, the default) or, in a versus "
                          "match, the second player's (2); give it twice for both",
                          autoplay, PILOT_PLAYER_1, PILOT_PLAYER_1, PILOT_PLAYER_2);
+    cli.choice(
+        "--pilot", "NAME",
+        "who flies the piloted sides: autopilot (as --autoplay), novice (flails: random drags) or idle "
+        "(never steers); alone, it pilots player 1; with --balance or --endless-balance, the only pilot "
+        "to play (default: all three)",
+        {Autopilot::PILOT_NAMES.begin(), Autopilot::PILOT_NAMES.end()}, pilot);
     cli.integer("--level", "N", "store N (from 0) as the level to play next, before the first scene loads",
                 level, 0, levelCount - 1);
 
@@ -423,19 +442,26 @@ int Game::main(int argc, const char* const* argv)
     if (runs && !balance && !endlessBalance) {
         return refuse("--runs: only with --balance or --endless-balance");
     }
+    // The balance tools play every pilot unless one is named.
+    std::vector<Autopilot::Pilot> pilots;
+    for (std::size_t i = 0; i < Autopilot::PILOT_NAMES.size(); ++i) {
+        if (!pilot || *pilot == i) {
+            pilots.push_back(static_cast<Autopilot::Pilot>(i));
+        }
+    }
     if (balance) {
         return playBalance(static_cast<int>(balance->first), static_cast<int>(balance->second),
-                           static_cast<int>(runs.value_or(10)));
+                           static_cast<int>(runs.value_or(10)), pilots);
     }
     if (endlessBalance) {
-        return playEndlessBalance(static_cast<int>(runs.value_or(10)));
+        return playEndlessBalance(static_cast<int>(runs.value_or(10)), pilots);
     }
     std::optional<InputReplay> tape;
     const bool sceneGiven = scene.has_value();
     if (replayFile) {
         tape = InputReplay::load(*replayFile, message);
         // The tape's start options, where the command line gives none.
-        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, frames, message)) {
+        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, pilot, frames, message)) {
             std::fprintf(stderr, "stickfight: --replay: %s\n", message.c_str());
             return 2;
         }
@@ -454,12 +480,15 @@ int Game::main(int argc, const char* const* argv)
         }
         if (!autoplay.empty()) {
             std::string sides;
-            for (const std::int64_t pilot : {PILOT_PLAYER_1, PILOT_PLAYER_2}) {
-                if (std::find(autoplay.begin(), autoplay.end(), pilot) != autoplay.end()) {
-                    sides += (sides.empty() ? "" : ",") + std::to_string(pilot);
+            for (const std::int64_t side : {PILOT_PLAYER_1, PILOT_PLAYER_2}) {
+                if (std::find(autoplay.begin(), autoplay.end(), side) != autoplay.end()) {
+                    sides += (sides.empty() ? "" : ",") + std::to_string(side);
                 }
             }
             recorder->option("autoplay", sides);
+        }
+        if (pilot) {
+            recorder->option("pilot", std::string(Autopilot::PILOT_NAMES[*pilot]));
         }
         const LocalDate today = LocalDate::today();
         recorder->option("date", std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
@@ -521,11 +550,13 @@ int Game::main(int argc, const char* const* argv)
         Random::seed(static_cast<std::uint64_t>(*seed));
     }
     const Ref<DesktopAdService> ads = makeOutsideServices(engine);
-    const auto piloted = [&](std::int64_t pilot) {
-        return std::find(autoplay.begin(), autoplay.end(), pilot) != autoplay.end();
+    const auto piloted = [&](std::int64_t side) {
+        return std::find(autoplay.begin(), autoplay.end(), side) != autoplay.end();
     };
-    Autopilot::requested = piloted(PILOT_PLAYER_1);
+    // A pilot named alone flies player 1.
+    Autopilot::requested = piloted(PILOT_PLAYER_1) || (pilot && autoplay.empty());
     Autopilot::requestedPlayer2 = piloted(PILOT_PLAYER_2);
+    Autopilot::requestedPilot = pilot ? static_cast<Autopilot::Pilot>(*pilot) : Autopilot::Pilot::Autopilot;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/Autopilot.h"
 #include "engine/platform/Application.h"
 
 #include <string>
@@ -52,8 +53,8 @@ public:
 private:
     /// Stores the remote document's address (checked before the run), or forgets it for "none".
     static void storeAdsUrl(const std::string& url);
-    /// The level balance report: plays levels first..last (from 1) `runs` times each.
-    static int playBalance(int first, int last, int runs);
-    /// The endless balance line: plays `runs` endless runs.
-    static int playEndlessBalance(int runs);
+    /// The level balance report: plays levels first..last (from 1) `runs` times each, per pilot.
+    static int playBalance(int first, int last, int runs, const std::vector<Autopilot::Pilot>& pilots);
+    /// The endless balance lines: plays `runs` endless runs per pilot.
+    static int playEndlessBalance(int runs, const std::vector<Autopilot::Pilot>& pilots);
 };

@@ -4,6 +4,7 @@
 #include "battle/OneEndlessGameManager.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopAdService.h"
@@ -42,6 +43,9 @@ void Autopilot::awake()
         endlessGen_ = endless_->gameObject().getComponent<OneEndlessManGenManager>();
     }
     adService_ = engine().findObjectOfType<DesktopAdService>();
+    if (kind_ == Pilot::Novice) {
+        noviceRandom_.seed(static_cast<std::mt19937::result_type>(Random::range(0, 1 << 30)));
+    }
     finishSubscription_ = EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Subscribe(
         this, &Autopilot::onGameFinish);
 }
@@ -81,6 +85,10 @@ void Autopilot::answerOffer()
     }
     if (flow->runOver()) {
         quitSoon();
+        return;
+    }
+    // A player who never steers never taps the offer either: its circle runs out.
+    if (kind_ == Pilot::Idle) {
         return;
     }
     GameObject* offer = flow->relive.get();
@@ -160,15 +168,52 @@ void Autopilot::update()
     tapGuide();
     answerOffer();
     ManPlayer* player = steered();
-    if (!player || player->isDie) {
+    if (!player || player->isDie || kind_ == Pilot::Idle) {
         return;
     }
-    const Man* enemy = assigned_ ? target_.get() : nearestEnemy(*player);
+    if (kind_ == Pilot::Novice) {
+        flail(*player);
+    } else {
+        sweepAt(*player);
+    }
+}
+
+void Autopilot::sweepAt(ManPlayer& player)
+{
+    const Man* enemy = assigned_ ? target_.get() : nearestEnemy(player);
     if (!enemy || !enemy->isAlive()) {
-        player->dragEnd();
+        player.dragEnd();
         return;
     }
-    const Vec2 toEnemy = enemy->gameObject().position().xy() - player->gameObject().position().xy();
+    const Vec2 toEnemy = enemy->gameObject().position().xy() - player.gameObject().position().xy();
     const float phase = std::sin(static_cast<float>(Time::time()) * sweepRate * 2 * math::PI);
-    player->drag(Vec3(math::rotate(toEnemy.normalized(), sweep * phase)));
+    player.drag(Vec3(math::rotate(toEnemy.normalized(), sweep * phase)));
+}
+
+void Autopilot::flail(ManPlayer& player)
+{
+    // Nothing to flail at during the countdown or the guide, when the fight stands still.
+    if (Time::timeScale() == 0) {
+        return;
+    }
+    const double now = Time::realtimeSinceStartup();
+    const auto between = [this](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(noviceRandom_);
+    };
+    if (now >= noviceNext_) {
+        noviceDragging_ = !noviceDragging_;
+        if (noviceDragging_) {
+            noviceDirection_ = math::rotate(Vec2{1, 0}, between(0, 360));
+            noviceNext_ = now + between(noviceDragMin, noviceDragMax);
+        } else {
+            player.dragEnd();
+            noviceNext_ = now + between(novicePauseMin, novicePauseMax);
+        }
+    }
+    if (noviceDragging_) {
+        // The finger wanders as it drags.
+        const float wander = noviceWander * static_cast<float>(Time::unscaledDeltaTime());
+        noviceDirection_ = math::rotate(noviceDirection_, between(-wander, wander));
+        player.drag(Vec3(noviceDirection_));
+    }
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "services/EventSubscription.h"
 
 #include "engine/core/Object.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <random>
 #include <string_view>
 
 class DesktopAdService;
@@ -17,17 +21,30 @@ class ManPlayer;
 class OneEndlessGameManager;
 class OneEndlessManGenManager;
 
-/// Steers the player's fighter for demos and long runs: drags towards the nearest living enemy,
-/// sweeping across the line to it so the weapon swings. In a level battle it also taps the
-/// first-battle guide away, as a player would. In an endless run it watches the relive video the
-/// first time the offer shows and declines any later one. In a headless run it quits soon after the
-/// battle is decided (an endless run: once the result buttons show), so batch runs stay short.
+/// Steers the player's fighter for demos, long runs and balance: the autopilot proper drags towards
+/// the nearest living enemy, sweeping across the line to it so the weapon swings; a novice flails
+/// (drags of random length in random directions at random moments, as a first-time player does);
+/// an idle pilot never steers. Every pilot taps the first-battle guide away, as a player would. In
+/// an endless run the autopilot and the novice watch the relive video the first time the offer shows
+/// and decline any later one; the idle pilot lets the offer run out. In a headless run every pilot
+/// quits soon after the battle is decided (an endless run: once the result buttons show), so batch
+/// runs stay short.
 class Autopilot final : public Component {
 public:
+    enum class Pilot { Autopilot, Novice, Idle };
+    /// The pilots' names on the command line and in the balance reports, in the order of `Pilot`.
+    static constexpr std::array<std::string_view, 3> PILOT_NAMES{"autopilot", "novice", "idle"};
+    [[nodiscard]] static std::string_view nameOf(Pilot pilot)
+    {
+        return PILOT_NAMES[static_cast<std::size_t>(pilot)];
+    }
+
     /// Whether battle scenes put a pilot on the player's fighter; set from the command line.
     static inline bool requested = false;
     /// Whether a local versus match puts a pilot on the second player's fighter too.
     static inline bool requestedPlayer2 = false;
+    /// Who flies the piloted sides.
+    static inline Pilot requestedPilot = Pilot::Autopilot;
 
     /// Real seconds the guide overlay shows before the pilot taps it.
     float guideTapDelay = 1;
@@ -37,9 +54,17 @@ public:
     float offerTapDelay = 1;
 
     /// Degrees the drag sweeps to either side of the line to the enemy.
-    float sweep = 90;
+    float sweep = 30;
     /// Sweeps per second.
     float sweepRate = 1.2f;
+
+    /// A novice's moments: real seconds of a drag and of the pause after it, each drawn anew.
+    float noviceDragMin = 0.15f;
+    float noviceDragMax = 1.2f;
+    float novicePauseMin = 0.2f;
+    float novicePauseMax = 1.5f;
+    /// Degrees a novice's finger wanders per second while it drags, at most.
+    float noviceWander = 240;
 
     /// From now on steers `fighter` against `target` in place of the player's fighter and the
     /// nearest enemy (a versus match names each side's pair every round).
@@ -61,6 +86,10 @@ private:
     /// The fighter the pilot steers: the endless run's current one, or the battle's one player.
     [[nodiscard]] ManPlayer* steered();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
+    /// The autopilot's sweep across the line to the enemy.
+    void sweepAt(ManPlayer& player);
+    /// A novice's flailing: drags and pauses of random length, in random directions.
+    void flail(ManPlayer& player);
 
     EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
@@ -76,4 +105,10 @@ private:
     bool assigned_ = false;           ///< `steer` named the fighter and its target
     Ref<ManPlayer> pilot_;
     Ref<Man> target_;
+    Pilot kind_ = requestedPilot;
+    /// The novice's own draws, seeded once from the game's, so its flailing repeats with the seed.
+    std::mt19937 noviceRandom_;
+    double noviceNext_ = 0; ///< real seconds since start when the novice next starts or stops a drag
+    bool noviceDragging_ = false;
+    Vec2 noviceDirection_{1, 0};
 };

@@ -25,11 +25,12 @@
 namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
-/// One autopilot battle of `level` (from 0); the battle clock's count, or nothing if undecided.
+/// One piloted battle of `level` (from 0).
 struct Outcome {
     bool decided = false;
     bool won = false;
-    double fightTime = 0;
+    int stars = 0;
+    double fightTime = 0; ///< the battle clock's count, seconds
 };
 
 Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
@@ -56,6 +57,7 @@ Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
             if (result.is_string()) {
                 outcome.decided = true;
                 outcome.won = result == "win";
+                outcome.stars = Report::figures().value("stars", 0);
                 outcome.fightTime = Report::figures().value("timeCount", 0.0);
                 break;
             }
@@ -67,6 +69,7 @@ Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
 } // namespace
 
 std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last, int runs,
+                                                            const std::vector<Autopilot::Pilot>& pilots,
                                                             const EngineSetUp& setUp,
                                                             const std::filesystem::path& workDir)
 {
@@ -74,28 +77,33 @@ std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last,
     const std::filesystem::path profile = workDir / "balance.db";
     std::vector<LevelResult> results;
     for (int level = first; level <= last; ++level) {
-        LevelResult r;
-        r.level = level;
-        std::vector<double> times;
-        for (int seed = 1; seed <= runs; ++seed) {
-            const Outcome o = playOnce(level - 1, seed, setUp, profile);
-            ++r.runs;
-            if (!o.decided) {
-                ++r.undecided;
-                continue;
+        for (const Autopilot::Pilot pilot : pilots) {
+            LevelResult r;
+            r.level = level;
+            r.pilot = pilot;
+            Autopilot::requestedPilot = pilot;
+            std::vector<double> times;
+            for (int seed = 1; seed <= runs; ++seed) {
+                const Outcome o = playOnce(level - 1, seed, setUp, profile);
+                ++r.runs;
+                r.undecided += o.decided ? 0 : 1;
+                if (o.won) {
+                    ++r.wins;
+                    r.threeStars += o.stars == 3 ? 1 : 0;
+                    times.push_back(o.fightTime);
+                }
             }
-            r.wins += o.won ? 1 : 0;
-            times.push_back(o.fightTime);
+            if (!times.empty()) {
+                std::sort(times.begin(), times.end());
+                const std::size_t n = times.size();
+                r.medianWinTime = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+            }
+            Log::info("level " + std::to_string(level) + ", " + std::string(Autopilot::nameOf(pilot)) + ": " +
+                      std::to_string(r.wins) + " of " + std::to_string(r.runs) + " won");
+            results.push_back(r);
         }
-        if (!times.empty()) {
-            std::sort(times.begin(), times.end());
-            const std::size_t n = times.size();
-            r.medianFightTime = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-        }
-        Log::info("level " + std::to_string(level) + ": " + std::to_string(r.wins) + " of " +
-                  std::to_string(r.runs) + " won");
-        results.push_back(r);
     }
+    Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
     std::filesystem::remove(profile);
     return results;
 }
@@ -103,12 +111,18 @@ std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last,
 bool BalanceReport::writeCsv(const std::vector<LevelResult>& results, const std::filesystem::path& file)
 {
     std::ostringstream csv;
-    csv << "level,runs,wins,win_rate,undecided,median_fight_time_s\n";
+    csv << "level,pilot,runs,wins,win_rate,three_stars,undecided,median_win_time_s\n";
     for (const LevelResult& r : results) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%.3f,%d,%.1f\n", r.level, r.runs, r.wins,
-                      r.runs ? static_cast<double>(r.wins) / r.runs : 0.0, r.undecided, r.medianFightTime);
+        char line[160];
+        std::snprintf(line, sizeof line, "%d,%s,%d,%d,%.3f,%d,%d,", r.level,
+                      std::string(Autopilot::nameOf(r.pilot)).c_str(), r.runs, r.wins,
+                      r.runs ? static_cast<double>(r.wins) / r.runs : 0.0, r.threeStars, r.undecided);
         csv << line;
+        if (r.medianWinTime) {
+            std::snprintf(line, sizeof line, "%.1f", *r.medianWinTime);
+            csv << line;
+        }
+        csv << "\n";
     }
     return Files::writeText(file, csv.str());
 }
@@ -120,8 +134,9 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
     constexpr Color BACKGROUND{0.09f, 0.10f, 0.14f, 1};
     constexpr Color GRID{0.22f, 0.24f, 0.31f, 1};
     constexpr Color LABEL{0.75f, 0.78f, 0.85f, 1};
-    constexpr Color WIN{0.36f, 0.80f, 0.45f, 1};
     constexpr Color TIME{0.98f, 0.76f, 0.20f, 1};
+    // A colour per pilot, in the order of Autopilot::Pilot: the autopilot, the novice, the idle one.
+    constexpr Color PILOT[] = {{0.36f, 0.80f, 0.45f, 1}, {0.33f, 0.62f, 0.98f, 1}, {0.78f, 0.50f, 0.85f, 1}};
     // The plot area, in canvas units from the bottom left.
     constexpr float LEFT = 150, RIGHT = 1770, BOTTOM = 150, TOP = 900;
 
@@ -133,34 +148,55 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
     root->addComponent<RectTransform>()->stretch();
     ui.image(root, "background", {W / 2.0f, H / 2.0f}, {W, H}, BACKGROUND);
 
+    // The levels and pilots present, in the order played.
+    std::vector<int> levels;
+    std::vector<Autopilot::Pilot> pilots;
     double maxTime = 10;
     for (const LevelResult& r : results) {
-        maxTime = std::max(maxTime, r.medianFightTime);
+        if (std::find(levels.begin(), levels.end(), r.level) == levels.end()) {
+            levels.push_back(r.level);
+        }
+        if (std::find(pilots.begin(), pilots.end(), r.pilot) == pilots.end()) {
+            pilots.push_back(r.pilot);
+        }
+        maxTime = std::max(maxTime, r.medianWinTime.value_or(0));
     }
     maxTime = std::ceil(maxTime / 10) * 10;
 
-    ui.text(root, "Autopilot balance per level", {W / 2.0f, 1010}, {1600, 70}, 48, {1, 1, 1, 1});
-    ui.text(root, "bars: win rate (left axis)", {560, 950}, {600, 40}, 28, WIN);
-    ui.text(root, "dots: median fight time (right axis)", {1360, 950}, {700, 40}, 28, TIME);
+    ui.text(root, "Win rate per level and pilot", {W / 2.0f, 1010}, {1600, 70}, 48, {1, 1, 1, 1});
+    float legendX = 420;
+    for (const Autopilot::Pilot pilot : pilots) {
+        const Color colour = PILOT[static_cast<std::size_t>(pilot)];
+        ui.image(root, "key", {legendX - 70, 950}, {28, 28}, colour);
+        ui.text(root, std::string(Autopilot::nameOf(pilot)), {legendX + 30, 950}, {180, 40}, 28, colour);
+        legendX += 260;
+    }
+    ui.image(root, "key", {legendX - 70, 950}, {16, 16}, TIME, "Pictures/disc");
+    ui.text(root, "autopilot's median win (right axis)", {legendX + 200, 950}, {520, 40}, 28, TIME);
     for (int i = 0; i <= 4; ++i) {
         const float y = BOTTOM + (TOP - BOTTOM) * i / 4.0f;
         ui.image(root, "grid", {(LEFT + RIGHT) / 2, y}, {RIGHT - LEFT, 2}, GRID);
-        ui.text(root, std::to_string(i * 25) + "%", {LEFT - 60, y}, {100, 36}, 26, WIN);
+        ui.text(root, std::to_string(i * 25) + "%", {LEFT - 60, y}, {100, 36}, 26, LABEL);
         ui.text(root, std::to_string(static_cast<int>(maxTime * i / 4)) + " s", {RIGHT + 60, y}, {120, 36},
                 26, TIME);
     }
-    const float slot = results.empty() ? 0 : (RIGHT - LEFT) / static_cast<float>(results.size());
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const LevelResult& r = results[i];
-        const float x = LEFT + slot * (static_cast<float>(i) + 0.5f);
+    const float slot = levels.empty() ? 0 : (RIGHT - LEFT) / static_cast<float>(levels.size());
+    const float bar = pilots.empty() ? 0 : slot * 0.8f / static_cast<float>(pilots.size());
+    for (const LevelResult& r : results) {
+        const auto levelAt = std::find(levels.begin(), levels.end(), r.level) - levels.begin();
+        const auto pilotAt = std::find(pilots.begin(), pilots.end(), r.pilot) - pilots.begin();
+        const float x = LEFT + slot * (static_cast<float>(levelAt) + 0.5f);
+        const float barX =
+            x + bar * (static_cast<float>(pilotAt) - static_cast<float>(pilots.size() - 1) / 2);
         const float rate = r.runs ? static_cast<float>(r.wins) / static_cast<float>(r.runs) : 0;
         const float barHeight = std::max(2.0f, (TOP - BOTTOM) * rate);
-        ui.image(root, "win", {x, BOTTOM + barHeight / 2}, {slot * 0.7f, barHeight}, WIN);
-        if (r.runs > r.undecided) {
-            const float y = BOTTOM + (TOP - BOTTOM) * static_cast<float>(r.medianFightTime / maxTime);
+        ui.image(root, "win", {barX, BOTTOM + barHeight / 2}, {bar * 0.9f, barHeight},
+                 PILOT[static_cast<std::size_t>(r.pilot)]);
+        if (r.pilot == Autopilot::Pilot::Autopilot && r.medianWinTime) {
+            const float y = BOTTOM + (TOP - BOTTOM) * static_cast<float>(*r.medianWinTime / maxTime);
             ui.image(root, "time", {x, y}, {16, 16}, TIME, "Pictures/disc");
         }
-        if (results.size() <= 20 || r.level % 5 == 0 || r.level == results.front().level) {
+        if (pilotAt == 0 && (levels.size() <= 20 || r.level % 5 == 0 || r.level == levels.front())) {
             ui.text(root, std::to_string(r.level), {x, BOTTOM - 30}, {60, 36}, 24, LABEL);
         }
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -58,20 +59,35 @@ std::string format(const char* pattern, double a, double b, double c)
 }
 } // namespace
 
-std::vector<EndlessBalance::Run> EndlessBalance::play(int runs, const EngineSetUp& setUp,
+std::vector<EndlessBalance::Run> EndlessBalance::play(int runs, const std::vector<Autopilot::Pilot>& pilots,
+                                                      const EngineSetUp& setUp,
                                                       const std::filesystem::path& workDir)
 {
     std::filesystem::create_directories(workDir);
     const std::filesystem::path profile = workDir / "endless-balance.db";
     std::vector<Run> results;
-    for (int seed = 1; seed <= runs; ++seed) {
-        results.push_back(playOnce(seed, setUp, profile));
-        const Run& r = results.back();
-        Log::info("endless run " + std::to_string(seed) + ": " + std::to_string(r.kills) + " kills in " +
-                  std::to_string(static_cast<int>(r.runLength)) + " s" + (r.over ? "" : " (given up)"));
+    for (const Autopilot::Pilot pilot : pilots) {
+        Autopilot::requestedPilot = pilot;
+        for (int seed = 1; seed <= runs; ++seed) {
+            results.push_back(playOnce(seed, setUp, profile));
+            Run& r = results.back();
+            r.pilot = pilot;
+            Log::info("endless run " + std::to_string(seed) + ", " + std::string(Autopilot::nameOf(pilot)) +
+                      ": " + std::to_string(r.kills) + " kills in " +
+                      std::to_string(static_cast<int>(r.runLength)) + " s" + (r.over ? "" : " (given up)"));
+        }
     }
+    Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
     std::filesystem::remove(profile);
     return results;
+}
+
+std::vector<EndlessBalance::Run> EndlessBalance::of(const std::vector<Run>& runs, Autopilot::Pilot pilot)
+{
+    std::vector<Run> mine;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(mine),
+                 [pilot](const Run& r) { return r.pilot == pilot; });
+    return mine;
 }
 
 EndlessBalance::Spread EndlessBalance::spread(std::vector<double> values)
@@ -121,17 +137,28 @@ std::string EndlessBalance::summary(const std::vector<Run>& runs)
 
 bool EndlessBalance::writeCsv(const std::vector<Run>& runs, const std::filesystem::path& file)
 {
-    std::ostringstream csv;
-    csv << "figure,q1,median,q3\n";
-    const Spread k = spread(kills(runs));
-    const Spread t = spread(lengths(runs));
-    csv << format("kills,%.2f,%.2f,%.2f\n", k.q1, k.median, k.q3);
-    csv << format("run_length_s,%.2f,%.2f,%.2f\n", t.q1, t.median, t.q3);
-    csv << "\nseed,ended,kills,revivals,run_length_s\n";
+    std::vector<Autopilot::Pilot> pilots;
     for (const Run& r : runs) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%.1f\n", r.seed, r.over ? 1 : 0, r.kills, r.revivals,
-                      r.runLength);
+        if (std::find(pilots.begin(), pilots.end(), r.pilot) == pilots.end()) {
+            pilots.push_back(r.pilot);
+        }
+    }
+    std::ostringstream csv;
+    csv << "pilot,figure,q1,median,q3\n";
+    for (const Autopilot::Pilot pilot : pilots) {
+        const std::vector<Run> mine = of(runs, pilot);
+        const std::string name(Autopilot::nameOf(pilot));
+        const Spread k = spread(kills(mine));
+        const Spread t = spread(lengths(mine));
+        csv << name << format(",kills,%.2f,%.2f,%.2f\n", k.q1, k.median, k.q3);
+        csv << name << format(",run_length_s,%.2f,%.2f,%.2f\n", t.q1, t.median, t.q3);
+    }
+    csv << "\npilot,seed,ended,kills,revivals,run_length_s\n";
+    for (const Run& r : runs) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s,%d,%d,%d,%d,%.1f\n",
+                      std::string(Autopilot::nameOf(r.pilot)).c_str(), r.seed, r.over ? 1 : 0, r.kills,
+                      r.revivals, r.runLength);
         csv << line;
     }
     return Files::writeText(file, csv.str());

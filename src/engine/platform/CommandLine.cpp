@@ -89,6 +89,25 @@ void CommandLine::range(std::string name, std::string valueName, std::string hel
                         }});
 }
 
+void CommandLine::choice(std::string name, std::string valueName, std::string help,
+                         std::vector<std::string> names, std::optional<std::size_t>& target)
+{
+    options_.push_back({std::move(name), std::move(valueName), std::move(help),
+                        [&target, names = std::move(names)](const std::string& value, std::string& why) {
+                            const auto at = std::find(names.begin(), names.end(), value);
+                            if (at == names.end()) {
+                                why = "expected one of";
+                                for (const std::string& n : names) {
+                                    why += (n == names.front() ? " " : ", ") + n;
+                                }
+                                why += "; got \"" + value + "\"";
+                                return false;
+                            }
+                            target = static_cast<std::size_t>(at - names.begin());
+                            return true;
+                        }});
+}
+
 void CommandLine::text(std::string name, std::string valueName, std::string help,
                        std::optional<std::string>& target)
 {

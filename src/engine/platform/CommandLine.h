@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     void range(std::string name, std::string valueName, std::string help,
                std::optional<std::pair<std::int64_t, std::int64_t>>& target, std::int64_t min,
                std::int64_t max);
+    /// `--name NAME` with one of `names`; `target` gets its place in the list.
+    void choice(std::string name, std::string valueName, std::string help, std::vector<std::string> names,
+                std::optional<std::size_t>& target);
     /// `--name TEXT` with a non-empty text.
     void text(std::string name, std::string valueName, std::string help, std::optional<std::string>& target);
 

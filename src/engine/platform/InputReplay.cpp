@@ -14,7 +14,8 @@
 
 namespace {
 /// The start options the game reads from a tape (Game.cpp).
-constexpr std::array<std::string_view, 5> OPTION_NAMES = {"scene", "seed", "level", "autoplay", "date"};
+constexpr std::array<std::string_view, 6> OPTION_NAMES = {"scene",    "seed",  "level",
+                                                          "autoplay", "pilot", "date"};
 
 bool isDigit(char c)
 {
@@ -169,7 +170,7 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
             const std::string_view name = word[1];
             const std::string_view value = word[2];
             if (std::find(OPTION_NAMES.begin(), OPTION_NAMES.end(), name) == OPTION_NAMES.end()) {
-                return fail("unknown option (scene, seed, level, autoplay or date)");
+                return fail("unknown option (scene, seed, level, autoplay, pilot or date)");
             }
             if (tape.option(name)) {
                 return fail("option " + std::string(name) + " given twice");

@@ -110,6 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                       PilotCase{"EmptyValue", {"--autoplay", ""}, {}, true}),
     ::testing::PrintToStringParamName());
 
+TEST(CommandLineChoiceTest, TakesOneOfTheNamesAndNamesThemWhenRefused)
+{
+    struct Case {
+        const char* value;
+        std::optional<std::size_t> index;
+    };
+    const Case cases[] = {{"autopilot", 0}, {"idle", 2}, {"Idle", {}}, {"novice ", {}}, {"", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::optional<std::size_t> pilot;
+        CommandLine cli("game", "a game");
+        cli.choice("--pilot", "NAME", "who steers", {"autopilot", "novice", "idle"}, pilot);
+        const char* argv[] = {"game", "--pilot", c.value};
+        std::string message;
+        const CommandLine::Result result = cli.parse(3, argv, message);
+        EXPECT_EQ(pilot, c.index);
+        if (c.index) {
+            EXPECT_EQ(result, CommandLine::Result::Run);
+        } else {
+            EXPECT_EQ(result, CommandLine::Result::Error);
+            EXPECT_NE(message.find("expected one of autopilot, novice, idle"), std::string::npos) << message;
+        }
+    }
+}
+
 TEST(CommandLineUsageTest, ShowsAnOptionalValueInBrackets)
 {
     std::vector<std::int64_t> sides;
