@@ -201,10 +201,11 @@ void BlowFeedback::presentView(Camera& camera)
     Vec2 offset;
     if (shakeOn && shakeAge_ < SHAKE_TIME) {
         const float fade = 1 - shakeAge_ / SHAKE_TIME;
-        const float t = shakeAge_;
-        // Two frequencies apart, so the view wobbles rather than slides along a line.
-        offset = Vec2{std::sin(t * 2 * math::PI * 23), std::sin(t * 2 * math::PI * 17 + 1.3f)} *
-                 (shakeAmplitude_ * fade * fade);
+        const float t = shakeAge_ * 2 * math::PI;
+        // A swing that turns as it goes, so the view wobbles rather than slides along one line.
+        const float swing = std::sin(t * 19 + 0.6f);
+        const float turn = t * 7 + 1;
+        offset = Vec2{std::cos(turn), std::sin(turn)} * (swing * shakeAmplitude_ * fade * fade);
     }
     float zoom = 1;
     if (inMoment()) {
