@@ -463,17 +463,18 @@ void MenuScenes::buildOptions(Engine& engine)
         UiBuilder(engine).image(canvas, "window", {540, 480}, {760, 560}, WINDOW, "Pictures/ui_window");
     window->raycastTarget = false;
     const auto row = [&](const char* caption, float y) {
-        label(engine, &window->gameObject(), caption, {250, y}, {400, 80}, 56, WHITE,
+        label(engine, &window->gameObject(), caption, {250, y}, {400, 80}, 48, WHITE,
               Text::Alignment::MiddleLeft);
-        Image* face = UiBuilder(engine).image(&window->gameObject(), caption, {560, y}, {220, 110}, GREEN);
+        Image* face = UiBuilder(engine).image(&window->gameObject(), caption, {600, y}, {200, 100}, GREEN);
         auto* toggle = face->gameObject().addComponent<Toggle>();
         toggle->on = Sprite::load("Pictures/toggle_on");
         toggle->off = Sprite::load("Pictures/toggle_off");
         toggle->setIsOn(toggle->isOn());
         return toggle;
     };
-    screen->music = row("MUSIC", 370);
-    screen->sound = row("SOUND", 190);
+    screen->music = row("MUSIC", 420);
+    screen->sound = row("SOUND", 280);
+    screen->screenShake = row("SCREEN SHAKE", 140);
 
     Image* controls =
         UiBuilder(engine).image(canvas, "controls", {1420, 480}, {900, 560}, WINDOW, "Pictures/ui_window");

@@ -20,11 +20,15 @@ void OptionsController::start()
             SoundManager& manager = SoundManager::instance();
             manager.playClick();
             save(on);
-            (manager.*apply)();
+            if (apply) {
+                (manager.*apply)();
+            }
         });
     };
     bind(music.get(), Data::getMusicOn(), &Data::saveMusicOn, &SoundManager::updateMusic);
     bind(sound.get(), Data::getSoundOn(), &Data::saveSoundOn, &SoundManager::updateSound);
+    // Battles read the shake switch at every blow: nothing to apply here.
+    bind(screenShake.get(), Data::getScreenShakeOn(), &Data::saveScreenShakeOn, nullptr);
 }
 
 void OptionsController::back()

@@ -5,7 +5,8 @@
 
 class Toggle;
 
-/// The options screen: the music and sound switches, stored and applied the moment they flip.
+/// The options screen: the music, sound and screen shake switches, stored and applied the moment
+/// they flip.
 class OptionsController final : public Component {
 public:
     /// One line of the controls section: what, and with which keys, mouse or gamepad buttons.
@@ -24,6 +25,7 @@ public:
 
     Ref<Toggle> music;
     Ref<Toggle> sound;
+    Ref<Toggle> screenShake;
 
     /// Bound to the back button.
     void back();

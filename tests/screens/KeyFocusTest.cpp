@@ -81,7 +81,7 @@ TEST_F(KeyFocusTest, EachMenuTabsInReadingOrderAndEnterPressesTheFocusedButton)
          "back",
          "nextPage",
          "LevelSelect"},
-        {"Options", {"back", "MUSIC", "SOUND"}, "back", "back", "Start"},
+        {"Options", {"back", "MUSIC", "SOUND", "SCREEN SHAKE"}, "back", "back", "Start"},
         {"PrepareOne",
          {"back", "continue", "selectLevel", "changeCharacter"},
          "continue",

@@ -48,6 +48,35 @@ TEST_F(OptionsTest, TheClickComesBeforeTheNewSoundSetting)
     EXPECT_TRUE(sounds().empty()) << "the tap that turns sound on is not";
 }
 
+TEST_F(OptionsTest, ScreenShakeSwitchOpensOnWhatIsStoredAndStoresEachTap)
+{
+    const std::string key(Data::SCREEN_SHAKE);
+    // Absent, and a value that is not an integer (a damaged or foreign store): both read on, and
+    // opening the screen writes nothing over them.
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "unreadable value" : "absent");
+        if (damaged) {
+            Preferences::current().setString(key, "shaky");
+        }
+        open(Constants::Scene::SCENE_OPTIONS);
+        auto* shake = object("SCREEN SHAKE")->getComponent<Toggle>();
+        EXPECT_TRUE(shake->isOn());
+        EXPECT_TRUE(Data::getScreenShakeOn());
+        EXPECT_EQ(Preferences::current().hasKey(key), damaged);
+        if (damaged) {
+            EXPECT_EQ(Preferences::current().getString(key, ""), "shaky");
+        }
+    }
+    press("SCREEN SHAKE");
+    EXPECT_FALSE(Data::getScreenShakeOn());
+    EXPECT_EQ(Preferences::current().getInt(key, -1), 0);
+    open(Constants::Scene::SCENE_OPTIONS);
+    EXPECT_FALSE(object("SCREEN SHAKE")->getComponent<Toggle>()->isOn()) << "the choice holds";
+    press("SCREEN SHAKE");
+    EXPECT_TRUE(Data::getScreenShakeOn());
+    EXPECT_EQ(Preferences::current().getInt(key, -1), 1);
+}
+
 TEST_F(OptionsTest, ChoiceHoldsOnTheNextVisitAndBackGoesHome)
 {
     open(Constants::Scene::SCENE_OPTIONS);
