@@ -92,6 +92,7 @@ void Graphics::drawSprite(const SpriteRenderer& spriteRenderer, const Camera& ca
         tint = {shade.r, shade.g, shade.b, shade.a * own.a};
         break;
     case Material::Shader::Tint:
+        texture = &texture->contrasting();
         tint = {shade.r, shade.g, shade.b, shade.a * own.a};
         break;
     }

@@ -17,8 +17,9 @@
 /// - "sprite": the picture x the renderer's colour x the material's colour;
 /// - "flash": the picture's silhouette filled with the material's colour (hit flash); the
 ///   renderer's colour only lends its alpha;
-/// - "tint": the picture x the material's colour, which replaces the renderer's colour
-///   (recolouring a whole figure); the renderer's alpha still applies.
+/// - "tint": the picture in contrasting colours (`Texture::contrasting`) x the material's colour,
+///   which replaces the renderer's colour (recolouring a whole figure so it can never pass for the
+///   original, whatever its colours); the renderer's alpha still applies.
 class Material {
 public:
     enum class Shader { Sprite, Flash, Tint };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -288,6 +289,58 @@ const Texture& Texture::silhouette() const
         silhouette_.reset(new Texture(copy));
     }
     return *silhouette_;
+}
+
+const Texture& Texture::contrasting() const
+{
+    if (contrasting_) {
+        return *contrasting_;
+    }
+    SDL_Surface* pixels = sdlSurface();
+    if (!pixels) {
+        return *this;
+    }
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) {
+        Log::error(std::string("cannot make a contrasting picture: ") + SDL_GetError());
+        return *this;
+    }
+    // Luma (Rec. 601 weights, on the stored values) of a pixel at `p`, 0..1.
+    const auto luma = [](const std::uint8_t* p) {
+        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255;
+    };
+    double lumaSum = 0;
+    double weight = 0;
+    for (int y = 0; y < copy->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(copy->pixels) + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x) {
+            const std::uint8_t* p = row + x * 4; // RGBA32 is R, G, B, A in memory
+            lumaSum += static_cast<double>(luma(p)) * p[3];
+            weight += p[3];
+        }
+    }
+    const bool dark = weight > 0 && lumaSum / weight < 0.5;
+    // Lightness out of lightness: a dark picture's darks become light and its lights mid-grey; a
+    // light picture keeps its order with its darks lifted to LIFT. Hues turn half round by mirroring
+    // each channel about the luma, with CHROMA more saturation, as a small figure needs.
+    constexpr float LIFT = 0.45f;
+    constexpr float DARK_TOP = 0.95f;
+    constexpr float DARK_FALL = 0.55f;
+    constexpr float CHROMA = 1.6f;
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x) {
+            std::uint8_t* p = row + x * 4;
+            const float l = luma(p);
+            const float light = dark ? DARK_TOP - DARK_FALL * l : LIFT + (1 - LIFT) * l;
+            for (int c = 0; c < 3; ++c) {
+                const float v = light + CHROMA * (l - p[c] / 255.0f);
+                p[c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            }
+        }
+    }
+    contrasting_.reset(new Texture(copy));
+    return *contrasting_;
 }
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height,

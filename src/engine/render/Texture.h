@@ -53,6 +53,11 @@ public:
     /// The same picture with every pixel white and its alpha kept, made on first use: tinted by a
     /// colour it draws the picture's silhouette in that colour (the "flash" material).
     [[nodiscard]] const Texture& silhouette() const;
+    /// The same picture in contrasting colours, alpha kept, made on first use (the "tint" material
+    /// draws it): every hue turned half round, and the picture made light, a mostly dark one by
+    /// turning its lightness over (so its outlines still show), a light one by lifting its darks.
+    /// White stays white, so a tint colour shows as it is on white.
+    [[nodiscard]] const Texture& contrasting() const;
     /// The pixels, RGBA (SDL_PIXELFORMAT_RGBA32), decoded on first use; null when they cannot be
     /// (logged once). Engine use only.
     [[nodiscard]] SDL_Surface* sdlSurface() const;
@@ -87,5 +92,6 @@ private:
     /// Textures for renderers other than `owner_` (a window and an offscreen image at once).
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> others_;
     mutable std::unique_ptr<Texture> silhouette_;
+    mutable std::unique_ptr<Texture> contrasting_;
     mutable Scaled scaled_;
 };
