@@ -311,6 +311,35 @@ def plus():
     return s, s, lambda x, y: union(capsule(x, y, 48, 16, 48, 80, 10), capsule(x, y, 16, 48, 80, 48, 10))
 
 
+MARK_SIZE = 128  # pixels across a side mark; its ring's middle and half stroke below
+MARK_RADIUS = 58.0
+MARK_HALF_STROKE = 4.5
+MARK_DASHES = 8  # dashes of the opponents' ring
+MARK_DASH_SHARE = 0.55  # share of the ring the dashes cover
+
+
+def mark_solid():
+    """An unbroken ring (the world mark under the player's side: the player, player 1)."""
+    s, c = MARK_SIZE, MARK_SIZE / 2
+    return s, s, lambda x, y: abs(math.hypot(x - c, y - c) - MARK_RADIUS) - MARK_HALF_STROKE
+
+
+def mark_dashed():
+    """The same ring cut into rounded dashes (the mark of the other side: enemies, player 2), so
+    the two sides differ in pattern as well as in colour."""
+    s, c = MARK_SIZE, MARK_SIZE / 2
+    step = 2 * math.pi / MARK_DASHES
+    half_length = MARK_DASH_SHARE * step * MARK_RADIUS / 2  # pixels along the ring
+
+    def distance(x, y):
+        angle = math.atan2(y - c, x - c)
+        off = (angle + step / 2) % step - step / 2  # from the nearest dash's middle
+        along = max(0.0, abs(off) * MARK_RADIUS - half_length)
+        return math.hypot(along, math.hypot(x - c, y - c) - MARK_RADIUS) - MARK_HALF_STROKE
+
+    return s, s, distance
+
+
 # name -> (shape, has a rim)
 PICTURES = {
     "limb": (limb, True),
@@ -342,6 +371,8 @@ PICTURES = {
     "arrow_right": (arrow_right, False),
     "arrow_left": (arrow_left, False),
     "plus": (plus, False),
+    "mark_solid": (mark_solid, False),
+    "mark_dashed": (mark_dashed, False),
 }
 
 

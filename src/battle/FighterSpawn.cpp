@@ -1,5 +1,6 @@
 #include "battle/FighterSpawn.h"
 
+#include "battle/SideMark.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -39,6 +40,7 @@ Man* FighterSpawn::spawn(Engine& engine, const Character& character, Role role, 
         man = ai;
     }
     man->character = &character;
+    SideMark::attach(engine, *man, role == Role::Player ? SideMark::Side::Player : SideMark::Side::Opponent);
     return man;
 }
 

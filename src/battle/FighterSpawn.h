@@ -21,8 +21,9 @@ public:
 
     /// `character`'s fighter at `at` (world units, no rotation), its scale multiplied by `bodyScale`
     /// on all three axes, tagged for `role`, the other role's component disabled and `character`
-    /// set on the one it keeps. Null, with an error logged, when the template is missing or lacks
-    /// one of the two components.
+    /// set on the one it keeps, and its side's mark on it (`SideMark`: the player's side for the
+    /// player, the other side's for a second player and the computer). Null, with an error logged, when the
+    /// template is missing or lacks one of the two components.
     static Man* spawn(Engine& engine, const Character& character, Role role, Vec3 at, float bodyScale = 1);
 
     /// Recolours `enemy` with `material` when it is a fighter of the player's own character, so the
