@@ -31,7 +31,7 @@ constexpr Color OUTLINE{0.08f, 0.06f, 0.1f, 1};
 /// Under the battle HUD's canvas (10), so the count never covers a bar or a button.
 constexpr int POP_CANVAS_ORDER = 5;
 constexpr int POP_FONT_SIZE = 60;      ///< canvas units
-constexpr float POP_ABOVE_HEAD = 0.9f; ///< world units over the fighter's highest part
+constexpr float POP_ABOVE_HEAD = 1.3f; ///< world units over the fighter's highest part
 constexpr float POP_RISE = 0.6f;       ///< world units it drifts up while it shows
 constexpr float POP_IN = 0.12f;        ///< real seconds of its pop
 constexpr float POP_FADE = 0.3f;       ///< real seconds of its fade, at the end
@@ -106,8 +106,9 @@ void BlowFeedback::onManEntityDie(Man& man)
     const Vec2 at = man.gameObject().position().xy();
     const bool deciding = !inMoment() && decides(man);
     HitFlash::spawn(engine(), DISC, at, 1.5f, 3.2f, 0.18f, {1, 1, 1, 0.8f});
-    HitFlash::spawn(engine(), RING, at, 1, deciding ? 8.0f : 5.5f, deciding ? 0.6f : 0.45f,
-                    deciding ? GOLD : Color{1, 1, 1, 0.9f});
+    // The shock ring spreads on the floor, under the fighters, so it never hides the parts flying off.
+    HitFlash::spawn(engine(), RING, at, 1, deciding ? 9.0f : 6.0f, deciding ? 0.7f : 0.5f,
+                    deciding ? GOLD : Color{1, 1, 1, 0.85f}, HitFlash::BEHIND_FIGHTERS);
     if (!deciding) {
         return;
     }

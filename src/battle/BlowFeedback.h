@@ -39,7 +39,7 @@ public:
     /// Real seconds a shake takes to die away.
     static constexpr float SHAKE_TIME = 0.3f;
     /// Real seconds a combo's count shows.
-    static constexpr float COMBO_TIME = 0.9f;
+    static constexpr float COMBO_TIME = 1.1f;
     /// Text after a combo's count.
     static constexpr const char* HITS_SUFFIX = " HITS";
     /// Real seconds of the deciding moment: in, held, back to the plain view.

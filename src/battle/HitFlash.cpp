@@ -9,13 +9,13 @@
 #include <algorithm>
 
 HitFlash* HitFlash::spawn(Engine& engine, const char* picture, Vec2 at, float startSize, float endSize,
-                          float lifetime, Color color)
+                          float lifetime, Color color, int sortingOrder)
 {
     GameObject* o = engine.createObject("HitFlash");
     o->setPosition({at.x, at.y, 0});
     auto* sprite = o->addComponent<SpriteRenderer>();
     sprite->sprite = Sprite::load(picture);
-    sprite->sortingOrder = SORTING_ORDER;
+    sprite->sortingOrder = sortingOrder;
     auto* flash = o->addComponent<HitFlash>();
     flash->startSize = startSize;
     flash->endSize = endSize;

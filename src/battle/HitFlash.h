@@ -16,15 +16,17 @@ public:
     float endSize = 1;      ///< world units across
     Color color{1, 1, 1, 1};
 
-    /// A flash of `picture` centred on `at`, drawn over the fighters and their hit effects.
+    /// A flash of `picture` centred on `at`, drawn in `sortingOrder`.
     static HitFlash* spawn(Engine& engine, const char* picture, Vec2 at, float startSize, float endSize,
-                           float lifetime, Color color);
+                           float lifetime, Color color, int sortingOrder = SORTING_ORDER);
 
     /// Real seconds since it appeared.
     [[nodiscard]] float age() const { return age_; }
 
     /// Drawn above the fighters' parts (10-17) and the blood and kick effects (40-43).
     static constexpr int SORTING_ORDER = 45;
+    /// Drawn on the arena (-50) and under the fighters.
+    static constexpr int BEHIND_FIGHTERS = 5;
 
 protected:
     void start() override;
