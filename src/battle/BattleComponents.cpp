@@ -8,6 +8,7 @@
 #include "battle/FollowTarget.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"
+#include "battle/HudCover.h"
 #include "battle/OneEndlessGameManager.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/TimeCount.h"
@@ -30,4 +31,5 @@ void registerBattleComponents(ComponentRegistry& registry)
     registry.add<Timer1>("Timer1");
     registry.add<TimeCount>("TimeCount");
     registry.add<CountDown>("CountDown");
+    registry.add<HudCover>("HudCover");
 }

@@ -1,5 +1,6 @@
 #include "battle/CameraResize.h"
 
+#include "battle/FightView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,10 @@ void CameraResize::awake()
     reliveSubscription = bus.GetEvent<MessageImp::GAME_RELIVE>().Subscribe(this, &CameraResize::onGameRelive);
     countdownSubscription =
         bus.GetEvent<MessageImp::COUNT_DOWN_FINISH>().Subscribe(this, &CameraResize::onCountdownFinish);
+    // How the framed fight is shown (clear of the HUD) sits on top of these rules.
+    if (!gameObject().getComponent<FightView>()) {
+        gameObject().addComponent<FightView>();
+    }
 }
 
 void CameraResize::start()
