@@ -1,6 +1,7 @@
 #include "battle/GaintManGenManager.h"
 
 #include "battle/CameraResize.h"
+#include "battle/EnemyLabel.h"
 #include "battle/FighterSpawn.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
@@ -131,6 +132,8 @@ GameObject* GaintManGenManager::genAI(const ManConfig& c)
         return nullptr;
     }
     ai->attackAvoid.emplace_back(Constants::Tag::TAG_AI);
+    // The HUD has no room for several enemies: each shows its name and health over itself.
+    EnemyLabel::attach(engine(), *ai);
     return &ai->gameObject();
 }
 

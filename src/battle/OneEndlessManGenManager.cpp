@@ -2,6 +2,7 @@
 
 #include "battle/CameraResize.h"
 #include "battle/DragPad.h"
+#include "battle/EnemyLabel.h"
 #include "battle/FighterSpawn.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
@@ -112,6 +113,9 @@ GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
     if (playerCharacter_) {
         FighterSpawn::recolorIfSame(*ai, *playerCharacter_, material1);
     }
+    // Up to three at once, and the HUD only pops up the last one hit: each shows its name and
+    // health over itself.
+    EnemyLabel::attach(engine(), *ai);
     GameObject* root = &ai->gameObject();
     registerWithCamera(root);
     allMan.emplace_back(root);
