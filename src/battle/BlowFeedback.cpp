@@ -198,6 +198,12 @@ void BlowFeedback::holdSlowMotion()
 
 void BlowFeedback::presentView(Camera& camera)
 {
+    if (shakeAge_ >= SHAKE_TIME && !inMoment()) {
+        camera.effectOffset = {};
+        camera.zoom = 1;
+        return;
+    }
+    // Read while something moves, so switching it off stills a shake at once.
     const bool shakeOn = Data::getScreenShakeOn();
     Vec2 offset;
     if (shakeOn && shakeAge_ < SHAKE_TIME) {
