@@ -55,13 +55,14 @@ def child(node, name):
 
 
 def wins(left):
-    """Two round-win pips under a fighter's bar: empty stars that the flow fills."""
+    """Two round-win pips at the far end of a fighter's name row, so the panel stays one bar deep:
+    empty stars that the flow fills."""
     side = 0 if left else 1
     pips = []
     for i in range(2):
-        x = 150 + 52 * i if left else -150 - 52 * i
+        x = 544 + 44 * i if left else -544 - 44 * i
         pips.append({"name": f"win{i + 1}", "components": [
-            rect([side, 1], [side, 1], [x, -112], [46, 46]),
+            rect([side, 1], [side, 1], [x, -4], [36, 36]),
             {"type": "Image", "sprite": "Pictures/star_empty", "color": "#ffffff", "raycastTarget": False,
              "preserveAspect": True}]})
     return {"name": "wins", "components": [fill_rect()], "children": pips}
