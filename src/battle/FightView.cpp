@@ -160,10 +160,9 @@ void FightView::lateUpdate()
     const View view{camera->gameObject().position().xy(), camera->viewSize(), width, height,
                     camera->framingOffset};
     const float px = height / REFERENCE_HEIGHT_PX;
-    const Vec2 wanted =
-        framing(view, fighters_, hud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, rest(view, hud_));
-    const Vec2 most{MAX_SHIFT * view.size * width / height, MAX_SHIFT * view.size};
     const Vec2 restAt = rest(view, hud_);
+    const Vec2 wanted = framing(view, fighters_, hud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, restAt);
+    const Vec2 most{MAX_SHIFT * view.size * width / height, MAX_SHIFT * view.size};
     if (!started_) {
         eased_ = wanted;
         started_ = true;
@@ -179,7 +178,8 @@ void FightView::lateUpdate()
     eased_ = {std::clamp(eased_.x, -most.x, most.x), std::clamp(eased_.y, -most.y, most.y)};
     // Where easing lags behind a fast fighter, the view keeps up with it at once.
     const Vec2 shown = framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_);
-    camera->framingOffset = {std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)};
+    camera->framingOffset =
+        keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
     measure(rules, *camera, width, height);
 }
 

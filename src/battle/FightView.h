@@ -67,6 +67,9 @@ public:
     /// The lines of the output the report's pixel figures are given at.
     static constexpr float REFERENCE_HEIGHT_PX = 720;
 
+    /// False: the view is measured but not moved (the rules' view as it is, to compare).
+    bool keepClear = true;
+
     [[nodiscard]] const HudOverlapMeter& meter() const { return meter_; }
 
 protected:
