@@ -58,16 +58,18 @@ float hudBottomOver(std::span<const Rect> hud, float left, float right, float he
 }
 
 /// One step of a critically damped spring from `current` toward `target` that settles in about
-/// `seconds`: smooth in place and speed, so a target that jumps does not jolt the view.
-float smooth(float current, float target, float& velocity, float seconds, float dt)
+/// `seconds` and moves at most `maxSpeed` a second: smooth in place and speed, so a target that
+/// jumps does not jolt the view.
+float smooth(float current, float target, float& velocity, float seconds, float maxSpeed, float dt)
 {
     const float omega = 2 / seconds;
     const float x = omega * dt;
     const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
+    const float reach = maxSpeed * seconds;
+    const float change = std::clamp(current - target, -reach, reach);
     const float temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * decay;
-    return target + (change + temp) * decay;
+    return current - change + (change + temp) * decay;
 }
 } // namespace
 
@@ -79,7 +81,7 @@ Vec2 FightView::rest(const View& view, std::span<const Rect> hud)
 }
 
 Vec2 FightView::framing(const View& view, std::span<const Fighter> fighters, std::span<const Rect> hud,
-                        float headMarginPx, float edgeMarginPx, Vec2 wanted)
+                        float headMarginPx, float edgeMarginPx, Vec2 wanted, Keep keep)
 {
     const float ppu = view.height / (2 * view.size);
     const Vec2 half{(view.width / 2 - edgeMarginPx) / ppu, (view.height / 2 - edgeMarginPx) / ppu};
@@ -90,18 +92,31 @@ Vec2 FightView::framing(const View& view, std::span<const Fighter> fighters, std
     };
     Range playerHeadX, playerHeadY, headsY, playerX, playerY, allX, allY;
     for (const Fighter& f : fighters) {
-        const Vec2 r{f.headRadius, f.headRadius};
-        if (f.player) {
-            inside(f.head - r, f.head + r, playerHeadX, playerHeadY);
-            inside(f.boxMin, f.boxMax, playerX, playerY);
-        }
-        inside(f.boxMin, f.boxMax, allX, allY);
-        // Below the HUD element over the head where the view is drawn now.
+        // Where the head is drawn now, and the HUD element over it.
         const float screenX = view.width / 2 + (f.head.x - view.aim.x - view.framing.x) * ppu;
-        const float reach = f.headRadius * ppu + headMarginPx;
+        const float screenY = view.height / 2 - (f.head.y - view.aim.y - view.framing.y) * ppu;
+        const float radius = f.headRadius * ppu;
+        const float reach = radius + headMarginPx;
         const float bottom = hudBottomOver(hud, screenX - reach, screenX + reach, view.height);
-        const float room = (view.height / 2 - bottom - headMarginPx) / ppu;
-        headsY.lo = std::max(headsY.lo, f.head.y + f.headRadius - view.aim.y - room);
+        // Held only where they hold now, so that nothing jumps when a head comes in from outside.
+        const bool held = keep == Keep::Everyone;
+        const bool shown = held || (screenX - radius >= 0 && screenX + radius <= view.width &&
+                                    screenY - radius >= 0 && screenY + radius <= view.height);
+        const bool clear = held || (shown && screenY - radius >= bottom);
+        const Vec2 r{f.headRadius, f.headRadius};
+        if (f.player && shown) {
+            inside(f.head - r, f.head + r, playerHeadX, playerHeadY);
+        }
+        if (held) {
+            if (f.player) {
+                inside(f.boxMin, f.boxMax, playerX, playerY);
+            }
+            inside(f.boxMin, f.boxMax, allX, allY);
+        }
+        if (clear) {
+            const float room = (view.height / 2 - bottom - headMarginPx) / ppu;
+            headsY.lo = std::max(headsY.lo, f.head.y + f.headRadius - view.aim.y - room);
+        }
     }
     // The player's head in view first, then every head clear of the HUD, then the player's whole
     // figure, then everyone's.
@@ -168,16 +183,21 @@ void FightView::lateUpdate()
         started_ = true;
     } else {
         const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
-        // Quick to make room, slow to give it back.
-        const auto seconds = [](float want, float at, float home) {
-            return std::abs(want - home) > std::abs(at - home) ? CLEAR_SECONDS : RETURN_SECONDS;
+        // Quick where the eased view leaves a head under the HUD or a fighter out of the screen,
+        // leisurely where it only drifts back to rest.
+        const Vec2 kept = framing(view, fighters_, hud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, eased_);
+        const auto seconds = [](float at, float keptAt) {
+            return std::abs(keptAt - at) > 1e-4f ? CLEAR_SECONDS : RETURN_SECONDS;
         };
-        eased_.x = smooth(eased_.x, wanted.x, velocity_.x, seconds(wanted.x, eased_.x, restAt.x), dt);
-        eased_.y = smooth(eased_.y, wanted.y, velocity_.y, seconds(wanted.y, eased_.y, restAt.y), dt);
+        const float speed = MAX_SPEED * view.size;
+        eased_.x = smooth(eased_.x, wanted.x, velocity_.x, seconds(eased_.x, kept.x), speed, dt);
+        eased_.y = smooth(eased_.y, wanted.y, velocity_.y, seconds(eased_.y, kept.y), speed, dt);
     }
     eased_ = {std::clamp(eased_.x, -most.x, most.x), std::clamp(eased_.y, -most.y, most.y)};
-    // Where easing lags behind a fast fighter, the view keeps up with it at once.
-    const Vec2 shown = framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_);
+    // Where easing lags behind a fast fighter, the view keeps up with its head at once; a fighter
+    // coming in from outside the screen is left to the easing.
+    const Vec2 shown =
+        framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
     camera->framingOffset =
         keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
     measure(rules, *camera, width, height);

@@ -38,6 +38,12 @@ public:
         Vec2 framing;     ///< the framing offset drawn now (it decides which HUD element is over a head)
     };
 
+    /// What a framing keeps clear.
+    enum class Keep {
+        Everyone,   ///< every fighter, in the order of precedence below
+        ShownHeads, ///< only what holds in the view drawn now (`View::framing`): the player's head
+                    ///< inside the screen, the heads clear of the HUD
+    };
     /// The framing offset nearest `wanted` that keeps, in this order of precedence, the player's head
     /// inside the screen (`edgeMarginPx` from its edges), every head `headMarginPx` below the HUD
     /// element over it (`hud`: screen pixels), the player's whole figure inside the screen and
@@ -45,7 +51,7 @@ public:
     /// as it can.
     [[nodiscard]] static Vec2 framing(const View& view, std::span<const Fighter> fighters,
                                       std::span<const Rect> hud, float headMarginPx, float edgeMarginPx,
-                                      Vec2 wanted);
+                                      Vec2 wanted, Keep keep = Keep::Everyone);
     /// The offset the view rests at: it lifts the view by half the HUD's depth, so the fighter the
     /// rules centre on sits in the middle of the room below the HUD.
     [[nodiscard]] static Vec2 rest(const View& view, std::span<const Rect> hud);
@@ -60,6 +66,8 @@ public:
     static constexpr float COMFORT_EDGE_PX = 24;
     static constexpr float HARD_HEAD_PX = 2;
     static constexpr float HARD_EDGE_PX = 0;
+    /// The eased framing's top speed, in half heights of the view per real second.
+    static constexpr float MAX_SPEED = 2;
     /// Game seconds of a head's flight the eased framing allows for.
     static constexpr float LOOK_AHEAD_SECONDS = 0.12f;
     /// The framing moves the view at most this share of its half width and half height.

@@ -212,8 +212,8 @@ TEST_F(FightViewTest, FramingTakesAHeadOutFromUnderTheTopBar)
 
 class FightViewLevelTest : public LevelBattleFixture {};
 
-// In a real level battle, an enemy flung up under its own health bar comes out from under it and
-// no head is under the level HUD's bars, clock or pause button while the two fight on.
+// In a real level battle, an enemy flung up under its own health bar comes out from under it
+// quickly, and no head goes under the level HUD's bars, clock or pause button while the two fight on.
 TEST_F(FightViewLevelTest, NoHeadStaysUnderTheLevelHud)
 {
     startFight(1);
@@ -229,6 +229,13 @@ TEST_F(FightViewLevelTest, NoHeadStaysUnderTheLevelHud)
     const Vec2 under = camera->screenToWorld(centreOf("enemyInfo/bar"), 1280, 720);
     enemy.setPosition(enemy.position() + Vec3{under.x - head.x, under.y - head.y, 0});
     engine.frame(FRAME);
+    ASSERT_EQ(headsUnderTheHud(engine, *camera, *rules), 1);
+    int framesUnder = 1;
+    while (headsUnderTheHud(engine, *camera, *rules) > 0 && framesUnder < 60) {
+        engine.frame(FRAME);
+        ++framesUnder;
+    }
+    EXPECT_LE(framesUnder, 20) << "out from under the bar within a third of a second";
     for (int frame = 0; frame < 120; ++frame) {
         engine.frame(FRAME);
         ASSERT_EQ(headsUnderTheHud(engine, *camera, *rules), 0) << "frame " << frame;
