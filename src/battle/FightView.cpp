@@ -233,7 +233,7 @@ void FightView::measure(const CameraResize* rules, const Camera& camera, float w
     }
     float playerHeight = -1;
     for (const FighterBounds& b : bounds_) {
-        if (b.fighter()->compareTag(Constants::Tag::TAG_PLAYER_1)) {
+        if (const GameObject* o = b.fighter(); o && o->compareTag(Constants::Tag::TAG_PLAYER_1)) {
             playerHeight = b.standingHeight() * camera.pixelsPerUnit(REFERENCE_HEIGHT_PX);
             break;
         }
