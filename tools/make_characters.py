@@ -15,11 +15,13 @@ anything is wrong. --table prints the balance table.
 
 Pure Python 3 standard library: shapes are signed distance functions rasterised with anti-aliased
 edges, and zlib + struct write the PNGs, so the output is the same byte for byte on every run.
-Part sprites are drawn at PPU pixels per world unit and every SpriteRenderer states its world
+Part sprites are drawn at PPU pixels per figure unit and every SpriteRenderer states its
 "size", so the pictures stay sharp whatever resolution they are drawn at.
 
-World units: a figure stands about 2.2 units tall with its root (the hips) at the origin, y up.
-Rotations are degrees counter-clockwise. Masses in kilograms, drags in 1/s.
+Figure units: a figure stands about 2.1 units tall with its root (the hips) at the origin, y up.
+The template holds every length times FIGURE_SCALE, in world units, and its root keeps scale 1,
+so a level's body scale `bs` stays relative to a standard fighter. Rotations are degrees
+counter-clockwise. Masses in kilograms (set per body, so the size keeps them), drags in 1/s.
 """
 
 import argparse
@@ -47,8 +49,9 @@ import zlib
 #   (13) but is short, and a drag pulls it only when it, not the buckler (which only bashes
 #   heads), points more nearly the way of the drag, so Stick lands the fewest blows.
 #
-# Checked with 400 autopiloted duels (scene "Duel", --autoplay, seeds 1-400, the autopilot steering
-# the player's fighter against the computer's): damage dealt per second of fight by the player's
+# Checked with 400 autopiloted duels at figure scale 1 (scene "Duel", --autoplay, seeds 1-400, the
+# autopilot steering the player's fighter against the computer's; at FIGURE_SCALE 1.85 duels end
+# sooner, as blows land more often, and every character still wins some as the player): damage dealt per second of fight by the player's
 # fighter ranks nearly as the attack ratings do (Stick 1.4, Viper 1.9, Brute 2.0, Lancer 2.2,
 # Reaper 2.6, Axel 2.9, Anvil 3.0, Ronin 3.3; Viper's quick jabs are short), and damage taken per
 # second by the computer's fighter as the defence ratings do (Stick 1.7, Reaper 2.0, Lancer 2.4,
@@ -57,9 +60,9 @@ import zlib
 # what lets the two win as the computer's fighter). The starter's level curve depends on these
 # numbers too: after a change here, run the level balance report (tools/make_levels.py says how).
 #
-# Sizes in world units: torso (width, height), arm and leg (thickness, length), head (shape, width,
+# Sizes in figure units (world units before FIGURE_SCALE): torso (width, height), arm and leg (thickness, length), head (shape, width,
 # height). Weapon geometry is (kind, handle length, striking part length); reach is measured from
-# the hand to the tip and printed by --table. Pose angles in degrees: arms from hanging straight
+# the hand to the tip and printed by --table (in world units). Pose angles in degrees: arms from hanging straight
 # down (positive turns the hand out to the right), the weapon from pointing straight up.
 
 ROSTER = [
@@ -134,7 +137,15 @@ EFFECT_ORDER = 40
 ARENA_WALL_ORDER = -50
 ARENA_BACKGROUND_ORDER = -100
 
-PPU = 200  # part sprite pixels per world unit
+# World units per figure unit. The battle camera shows 14 to 22 world
+# units of height (its size 7 to 11); most fight frames are at 7, a crowd of enemies holds it at 11.
+# At 1.85 a standard fighter stands 3.8 units: 190 px of a 720 px screen at 7, still 124 px at 11.
+# Masses stay as set per body; shapes, joints and inertia grow with the scale.
+FIGURE_SCALE = 1.85
+# The hit effects and the coin grow with the fighters, so a spark still covers the joint it marks.
+EFFECT_SCALE = FIGURE_SCALE
+
+PPU = 200  # part sprite pixels per figure unit
 OUTLINE = 0.028  # world units of dark edge inside every figure shape
 
 # --- the looks: colours and details per character -------------------------------------------------
@@ -531,6 +542,33 @@ class Node:
         yield self, wx, wy, wr
         for c in self.children:
             yield from c.walk(wx, wy, wr)
+
+
+def scaled_lengths(tree, k):
+    """The template tree with every length (positions, collider sizes, joint anchors, sprite sizes)
+    times k; angles, masses, drags and the pictures stay as they are."""
+    def pt(p):
+        return v2(p[0] * k, p[1] * k)
+    out = dict(tree)
+    if "position" in out:
+        out["position"] = pt(out["position"])
+    comps = []
+    for c in tree.get("components", []):
+        c = dict(c)
+        if "radius" in c:
+            c["radius"] = r3(c["radius"] * k)
+        if "size" in c:
+            c["size"] = pt(c["size"])
+        if "anchor" in c:
+            c["anchor"] = pt(c["anchor"])
+        if "points" in c:
+            c["points"] = [pt(p) for p in c["points"]]
+        comps.append(c)
+    if comps:
+        out["components"] = comps
+    if "children" in out:
+        out["children"] = [scaled_lengths(child, k) for child in tree["children"]]
+    return out
 
 
 def body(node, mass, drag=BODY_DRAG):
@@ -1076,7 +1114,7 @@ def build_fighter(ch):
     root.add("ManAI", sensitivity=ch["sensitivity"], damageRate=ch["damageRate"], forceAnchor="torso/anchor",
              weapons=weapons, attackBodys=limbs)
     total_mass = sum(c["mass"] for n, _, _, _ in root.walk() for c in n.components if c["type"] == "Rigidbody")
-    return root, sprites, dict(reach=reach, mass=total_mass)
+    return root, sprites, dict(reach=reach * FIGURE_SCALE, mass=total_mass)
 
 
 def figure_picture(root, size, margin=0.06):
@@ -1122,8 +1160,9 @@ def star(points, outer, inner, degrees=90.0):
 
 
 def effect_sprite(out, name, layers):
+    """An effect picture of layers given in figure units, drawn EFFECT_SCALE times larger in the world."""
     resource = "Prefabs/Pictures/" + name
-    w, h, data = render_centered(layers)
+    w, h, data = render_centered(layers, PPU * EFFECT_SCALE)
     out.picture(resource, w, h, data)
     return resource, v2(w / PPU, h / PPU)
 
@@ -1167,7 +1206,7 @@ def build_effects(out):
     splat_res, splat_size = effect_sprite(out, "blood_splat", splat)
     children = []
     for k, (a, d, s) in enumerate(((20, 0.26, 1.0), (95, 0.2, 0.8), (160, 0.3, 1.1), (235, 0.22, 0.7), (300, 0.32, 0.9))):
-        x, y = rot(d, 0, a)
+        x, y = rot(d * EFFECT_SCALE, 0, a)
         # The round end leads: the tail (local +y) points back at the wound.
         children.append({"name": "drop%d" % (k + 1), "position": v2(x, y), "rotation": a + 90, "scale": [s, s],
                          "components": [sprite_component(drop_res, drop_size, EFFECT_ORDER)]})
@@ -1192,7 +1231,7 @@ def build_effects(out):
     res, size = effect_sprite(out, "coin", coin)
     out.template("Prefabs/add_coin", {"name": "add_coin", "components": [
         {"type": "CoinAdd", "txt": "txt"}, sprite_component(res, size, EFFECT_ORDER + 3)],
-        "children": [{"name": "txt", "position": v2(0.55, 0), "components": [
+        "children": [{"name": "txt", "position": v2(0.55 * EFFECT_SCALE, 0), "components": [
             {"type": "RectTransform", "sizeDelta": [160, 60], "pivot": [0.5, 0.5]},
             {"type": "Text", "text": "+1", "fontSize": 40, "alignment": "MiddleLeft", "color": "#ffd54a",
              "outlineWidth": 2, "outlineColor": "#3a2600"}]}]})
@@ -1456,7 +1495,7 @@ def main(argv):
         for n, _, _, _ in root.walk():
             if n.sprite:
                 n.sprite_pixels = png_size(os.path.join(args.assets, n.sprite[0] + ".png"))
-        tree = root.to_json()
+        tree = scaled_lengths(root.to_json(), FIGURE_SCALE)
         out.template("Characters/%s/fighter" % ch["key"], tree)
         out.picture("Characters/%s/full" % ch["key"], 512, 512, figure_picture(root, 512))
         head_node = next(n for n, _, _, _ in root.walk() if n.name == "head")
