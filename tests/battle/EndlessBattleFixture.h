@@ -69,7 +69,9 @@ protected:
     }
     [[nodiscard]] ManPlayer& player() const { return *gen().manPlayer; }
     void kill(Man& man) const { man.onDamage(player(), man.HP + 1); }
-    /// Kills `n` enemies one after the other, each after its replacement came in.
+    /// Kills `n` enemies one after the other, each after its replacement came in. The enemies left
+    /// take no damage from blows afterwards, so the kills a test counts are these alone: a fighter
+    /// revived or spawned beside an enemy may strike it down on its own.
     void killEnemies(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -77,6 +79,9 @@ protected:
             ASSERT_FALSE(living.empty());
             kill(*living.front());
             runGame(OneEndlessManGenManager::GEN_AI_DELAY + 0.1);
+        }
+        for (ManAI* enemy : enemies()) {
+            enemy->damageRate = 0;
         }
     }
     /// The player falls and the result screen comes 2 s later.
