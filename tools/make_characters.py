@@ -119,6 +119,15 @@ ROSTER = [
 
 # Drags shared by every figure: enough that a figure settles within a second or two after the
 # drag ends, little enough that a swing carries through.
+# What only the endless run takes from the templates (a level sets the fighters' hit points and the
+# enemies' chances itself; the duel and the versus match set hit points): the player's hit points,
+# and how often an enemy's attack is a swing of its weapon rather than a thrown limb. An enemy that
+# throws its limbs wounds itself on a weapon held still, so a player who never steered earned kills;
+# with weapon swings and the hit points to take them, the autopilot kills a median of 9 enemies a
+# run and a player who never steers none (tools: --endless-balance).
+ENDLESS_PLAYER_HP = 400
+ENDLESS_WEAPON_ATTACK = 100
+
 BODY_DRAG = dict(linearDrag=1.2, angularDrag=3.0)
 WEAPON_DRAG = dict(linearDrag=1.0, angularDrag=2.0)
 HEAD_KIND_DAMAGE = 2   # a head butting a head
@@ -1110,9 +1119,9 @@ def build_fighter(ch):
 
     limbs = ["armL", "armR", "legL", "legR"]
     root.add("ManPlayer", sensitivity=ch["sensitivity"], damageRate=ch["damageRate"], forceAnchor="torso/anchor",
-             weapons=weapons, bodies=limbs)
+             weapons=weapons, bodies=limbs, HP=ENDLESS_PLAYER_HP, HP_BASE=ENDLESS_PLAYER_HP)
     root.add("ManAI", sensitivity=ch["sensitivity"], damageRate=ch["damageRate"], forceAnchor="torso/anchor",
-             weapons=weapons, attackBodys=limbs)
+             weapons=weapons, attackBodys=limbs, weaponAttackChance=ENDLESS_WEAPON_ATTACK)
     total_mass = sum(c["mass"] for n, _, _, _ in root.walk() for c in n.components if c["type"] == "Rigidbody")
     return root, sprites, dict(reach=reach * FIGURE_SCALE, mass=total_mass)
 

@@ -173,15 +173,16 @@ TEST_F(OneEndlessManGenManagerTest, WhenEveryPointIsTakenTheRoomiestOneIsUsedAnd
 
 TEST_F(OneEndlessManGenManagerTest, AKillHealsThePlayerUpToFullHealth)
 {
-    const std::pair<float, float> cases[] = {{0.5f, 5}, {0.98f, 0}};
-    for (const auto& [share, gained] : cases) {
-        SCOPED_TRACE(share);
+    // Hit points missing before the kill, and those the kill gives back.
+    const std::pair<float, float> cases[] = {{50, 5}, {2, 2}};
+    for (const auto& [missing, gained] : cases) {
+        SCOPED_TRACE(missing);
         startEndlessFight();
         ManPlayer& p = player();
-        p.HP = std::round(p.HP_BASE * share);
+        p.HP = p.HP_BASE - missing;
         const float before = p.HP;
         kill(*living().front());
-        EXPECT_FLOAT_EQ(p.HP, gained > 0 ? before + gained : p.HP_BASE);
+        EXPECT_FLOAT_EQ(p.HP, before + gained);
         EXPECT_FLOAT_EQ(gen().HPSliderPlayer->fillAmount(), p.HP / p.HP_BASE);
     }
 }
