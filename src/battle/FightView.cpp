@@ -170,7 +170,7 @@ void FightView::lateUpdate()
     if (rules) {
         gatherFighters(*rules, LOOK_AHEAD_SECONDS * Time::timeScale());
     }
-    HudCover::visibleRects(engine(), hud_);
+    HudCover::visibleRects(engine(), hud_, &covers_);
 
     const View view{camera->gameObject().position().xy(), camera->viewSize(), width, height,
                     camera->framingOffset};
@@ -200,7 +200,27 @@ void FightView::lateUpdate()
         framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
     camera->framingOffset =
         keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
+    if (keepClear) {
+        fadeCovers(*camera, width, height);
+    }
     measure(rules, *camera, width, height);
+}
+
+bool FightView::headUnder(const Camera& camera, float width, float height, const Rect& cover) const
+{
+    const float ppu = camera.pixelsPerUnit(height);
+    return std::any_of(now_.begin(), now_.end(), [&](const Fighter& f) {
+        return HudOverlapMeter::covered(camera.worldToScreen(f.head, width, height), f.headRadius * ppu,
+                                        std::span(&cover, 1));
+    });
+}
+
+void FightView::fadeCovers(const Camera& camera, float width, float height)
+{
+    const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
+    for (std::size_t i = 0; i < covers_.size(); ++i) {
+        covers_[i]->fade(headUnder(camera, width, height, hud_[i]), dt);
+    }
 }
 
 void FightView::measure(const CameraResize* rules, const Camera& camera, float width, float height)
@@ -225,11 +245,10 @@ void FightView::measure(const CameraResize* rules, const Camera& camera, float w
         return;
     }
     fighting_ = true;
-    const float ppu = camera.pixelsPerUnit(height);
+    // A head counts under an element that still hides it; one faded out of its way does not.
     bool covered = false;
-    for (const Fighter& f : now_) {
-        const Vec2 at = camera.worldToScreen(f.head, width, height);
-        covered = covered || HudOverlapMeter::covered(at, f.headRadius * ppu, hud_);
+    for (std::size_t i = 0; i < covers_.size() && !covered; ++i) {
+        covered = covers_[i]->hides() && headUnder(camera, width, height, hud_[i]);
     }
     float playerHeight = -1;
     for (const FighterBounds& b : bounds_) {

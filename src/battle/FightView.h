@@ -11,12 +11,14 @@
 
 class Camera;
 class CameraResize;
+class HudCover;
 
 /// How the fight is shown on top of the battle camera's rules: it eases the camera's
 /// `framingOffset` so that the living fighters (the rules' `manEntity`) stay inside the screen and
 /// their heads below the visible `HudCover` elements, without touching the position and size the
-/// rules set. It also keeps the run report's view figures for the fight frames (the countdown over,
-/// the battle not decided, the clocks running): `hudOverlapShare` and `fighterHeightPx`.
+/// rules set; an element a head still lies under (a fight spread wider than the view) fades. It also keeps
+/// the run report's view figures for the fight frames (the countdown over, the battle not decided, the clocks
+/// running): `hudOverlapShare` and `fighterHeightPx`.
 ///
 /// `CameraResize` adds it beside itself. It works in `lateUpdate`, after the rules moved the camera.
 class FightView final : public Component {
@@ -75,7 +77,7 @@ public:
     /// The lines of the output the report's pixel figures are given at.
     static constexpr float REFERENCE_HEIGHT_PX = 720;
 
-    /// False: the view is measured but not moved (the rules' view as it is, to compare).
+    /// False: the view is measured but neither moved nor faded (the rules' view as it is, to compare).
     bool keepClear = true;
 
     [[nodiscard]] const HudOverlapMeter& meter() const { return meter_; }
@@ -87,6 +89,11 @@ protected:
 private:
     /// Brings `bounds_` in line with the rules' fighters and fills `fighters_` from them.
     void gatherFighters(const CameraResize& rules, float lookAhead);
+    /// Whether some living fighter's head lies under `cover` (screen pixels) in the view drawn now.
+    [[nodiscard]] bool headUnder(const Camera& camera, float width, float height, const Rect& cover) const;
+    /// Fades each HUD element a head lies under (where the framing could not keep it clear), and
+    /// brings back the others.
+    void fadeCovers(const Camera& camera, float width, float height);
     /// Counts the frame for the report if it is a fight frame.
     void measure(const CameraResize* rules, const Camera& camera, float width, float height);
     void publish() const;
@@ -95,6 +102,7 @@ private:
     std::vector<Fighter> fighters_; ///< scratch, the heads where they are heading
     std::vector<Fighter> now_;      ///< scratch, the heads where they are
     std::vector<Rect> hud_;         ///< scratch
+    std::vector<HudCover*> covers_; ///< scratch, the covers of `hud_`
     Vec2 eased_;
     Vec2 velocity_; ///< of `eased_`, world units per real second
     bool started_ = false;

@@ -23,6 +23,16 @@ void takeIn(const GameObject& o, Vec2& lo, Vec2& hi)
         }
     }
 }
+/// The graphics of `o` and of all its descendants, into `out`.
+void collectGraphics(const GameObject& o, std::vector<Ref<Graphic>>& out)
+{
+    for (Graphic* g : o.getComponents<Graphic>()) {
+        out.emplace_back(g);
+    }
+    for (const GameObject* child : o.children()) {
+        collectGraphics(*child, out);
+    }
+}
 } // namespace
 
 Rect HudCover::screenRect() const
@@ -41,12 +51,38 @@ Rect HudCover::screenRect() const
     return rect_;
 }
 
-void HudCover::visibleRects(const Engine& engine, std::vector<Rect>& out)
+void HudCover::visibleRects(const Engine& engine, std::vector<Rect>& out, std::vector<HudCover*>* covers)
 {
     out.clear();
-    for (const HudCover* cover : engine.componentsOfType<HudCover>()) {
+    if (covers) {
+        covers->clear();
+    }
+    for (HudCover* cover : engine.componentsOfType<HudCover>()) {
         if (cover->isActiveAndEnabled()) {
             out.push_back(cover->screenRect());
+            if (covers) {
+                covers->push_back(cover);
+            }
+        }
+    }
+}
+
+void HudCover::fade(bool headUnder, float dt)
+{
+    const float target = headUnder ? FADED_ALPHA : 1.0f;
+    const float step = (1.0f - FADED_ALPHA) * dt / FADE_SECONDS;
+    const float next = alpha_ < target ? std::min(target, alpha_ + step) : std::max(target, alpha_ - step);
+    if (next == alpha_) {
+        return;
+    }
+    alpha_ = next;
+    if (!graphicsFound_) {
+        collectGraphics(gameObject(), graphics_);
+        graphicsFound_ = true;
+    }
+    for (const Ref<Graphic>& g : graphics_) {
+        if (Graphic* graphic = g.get()) {
+            graphic->setFade(alpha_);
         }
     }
 }

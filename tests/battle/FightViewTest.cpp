@@ -13,6 +13,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "fight/Constants.h"
 
@@ -208,6 +209,47 @@ TEST_F(FightViewTest, FramingTakesAHeadOutFromUnderTheTopBar)
     const Vec2 playerFeet = stage.camera->worldToScreen({0, -1}, 1280, 720);
     EXPECT_LT(playerFeet.y, 720) << "the player's figure stays in the screen";
     EXPECT_EQ(stage.view->meter().coveredFrames(), 0) << "not even on the first frame";
+}
+
+// An element fades in FADE_SECONDS while a head lies under it, and with it every graphic it holds;
+// it hides what lies under it until half faded, and comes back the same way.
+TEST_F(FightViewTest, ACoverFadesWithItsGraphicsAndHidesUntilHalfFaded)
+{
+    Stage stage;
+    auto* frame = stage.clock->addComponent<Image>();
+    GameObject* digits = stage.engine.createObject("digits", stage.clock);
+    auto* text = digits->addComponent<Image>();
+    auto* clock = stage.clock->getComponent<HudCover>();
+    constexpr float step = HudCover::FADE_SECONDS / 10;
+    int hiding = 0;
+    for (int i = 0; i < 10; ++i) {
+        clock->fade(true, step);
+        hiding += clock->hides() ? 1 : 0;
+    }
+    EXPECT_FLOAT_EQ(clock->alpha(), HudCover::FADED_ALPHA);
+    EXPECT_EQ(hiding, 7) << "hides while at least half opaque";
+    EXPECT_FLOAT_EQ(frame->fade(), HudCover::FADED_ALPHA);
+    EXPECT_FLOAT_EQ(text->fade(), HudCover::FADED_ALPHA);
+    clock->fade(true, 1);
+    EXPECT_FLOAT_EQ(clock->alpha(), HudCover::FADED_ALPHA) << "no further than faded";
+    clock->fade(false, 1);
+    EXPECT_FLOAT_EQ(clock->alpha(), 1);
+    EXPECT_FLOAT_EQ(text->fade(), 1);
+}
+
+// A head under an element faded out of its way is not counted: the element hides nothing.
+TEST_F(FightViewTest, AHeadUnderAFadedElementIsNotCounted)
+{
+    Stage stage;
+    stage.view->keepClear = false; // nothing moves or fades on its own
+    stage.enemyHeadAt({640, 60});
+    auto* clock = stage.clock->getComponent<HudCover>();
+    clock->fade(true, 1);
+    stage.run(10);
+    EXPECT_EQ(stage.view->meter().coveredFrames(), 0);
+    clock->fade(false, 1);
+    stage.run(10);
+    EXPECT_EQ(stage.view->meter().coveredFrames(), 10);
 }
 
 class FightViewLevelTest : public LevelBattleFixture {};

@@ -217,7 +217,8 @@ void Canvas::drawOverlay(Renderer& renderer)
         Graphic* g = entry.graphic;
         g->rebuildIfNeeded(pass);
         const VertexHelper& mesh = g->mesh();
-        const Color tint = g->tint();
+        Color tint = g->tint();
+        tint.a *= g->fade();
         // Nothing to see: a fully transparent graphic still takes pointers, it is only not drawn.
         if (mesh.currentIndexCount() == 0 || tint.a <= 0 || !g->meshVisible()) {
             continue;

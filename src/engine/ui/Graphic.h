@@ -63,6 +63,10 @@ public:
     [[nodiscard]] Color tint() const { return tint_; }
     /// Sets the drawing tint.
     void setTint(Color tint) { tint_ = tint; }
+    /// An alpha multiplied in when drawing, on top of the tint: a group of graphics fades together
+    /// with it (a HUD element a fighter passes under) while buttons keep tinting themselves.
+    [[nodiscard]] float fade() const { return fade_; }
+    void setFade(float fade) { fade_ = fade; }
     /// The rectangle, snapped to whole screen pixels when the canvas is pixel perfect.
     [[nodiscard]] Rect pixelAdjustedRect() const;
 
@@ -83,6 +87,7 @@ private:
 
     VertexHelper mesh_;
     Color tint_{1, 1, 1, 1};
+    float fade_ = 1;
     Rect builtRect_;
     bool dirty_ = true;
     bool meshVisible_ = false;
