@@ -159,7 +159,9 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
         if (std::find(pilots.begin(), pilots.end(), r.pilot) == pilots.end()) {
             pilots.push_back(r.pilot);
         }
-        maxTime = std::max(maxTime, r.medianWinTime.value_or(0));
+        if (r.pilot == Autopilot::Pilot::Autopilot) {
+            maxTime = std::max(maxTime, r.medianWinTime.value_or(0));
+        }
     }
     maxTime = std::ceil(maxTime / 10) * 10;
 
@@ -172,7 +174,7 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
         legendX += 260;
     }
     ui.image(root, "key", {legendX - 70, 950}, {16, 16}, TIME, "Pictures/disc");
-    ui.text(root, "autopilot's median win (right axis)", {legendX + 200, 950}, {520, 40}, 28, TIME);
+    ui.text(root, "autopilot's median win (right axis)", {legendX + 210, 950}, {500, 40}, 28, TIME);
     for (int i = 0; i <= 4; ++i) {
         const float y = BOTTOM + (TOP - BOTTOM) * i / 4.0f;
         ui.image(root, "grid", {(LEFT + RIGHT) / 2, y}, {RIGHT - LEFT, 2}, GRID);
