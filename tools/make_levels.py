@@ -9,49 +9,53 @@ Pure Python, standard library only. Edit LEVELS (or the global knobs under it) a
 again; never edit levels.txt by hand. The game reads one JSON object per line; line n (from 0)
 is level n, shown to the player as level n + 1.
 
-What makes a level harder, as measured under the autopilot (the built-in pilot flying the
-starter, Stick, at 100 hit points; see "The curve" below):
-- more enemies: they all go for the player and never hurt each other. Two Brutes of 25 hit
-  points are about as hard as one of 90;
+A level must be won by steering. The balance report plays every level under three pilots: the
+autopilot (a skilled player), a novice who flails (random drags) and an idle player who never
+steers. A fighter held still still hurts what runs into its weapon, and an enemy that throws its
+fists and feet at the player wounds itself on it: against such enemies of few hit points the idle
+player used to win. So the enemies here mostly swing their weapons (`wa` 30 early, 60 from level
+13, 100 for the lone Ronin), which a still fighter cannot fend off, and both sides have the hit
+points (the player 250-450) for the difference in skill to tell.
+
+What makes a level harder, as measured under the autopilot (flying the starter, Stick):
+- more enemies: they all go for the player and never hurt each other;
 - enemy hit points (`hp`): a longer fight means more blows taken. This is the fine knob of the
-  curve; a few points can move a level's win rate by 10-20 percent either way;
+  curve; a tenth more can move a level's win rate by 10-20 percent either way;
 - weapon attack chance (`wa`, percent): attacks made with the weapon rather than with fists and
-  feet. Limbs deal 3-6 damage, weapons 8-15 (times 1.5-2 on the head), so `wa` is the main coarse
-  knob: it rises by about 0.75 a level, from 0 in the tutorial to 35 in the finale;
-- the enemy's character (`mi`, 0-7). As an enemy, per hit point, from the mildest: Lancer (weak
-  fists, light spear), Ronin, Brute (the hardest fists), Axel, Reaper, Anvil, Viper (quick and
-  hard to hit) and Stick, by far the sturdiest (damage rate 0.72 and a buckler that blocks): a
-  Stick of 15 hit points lasts as long as a Brute of 30. With a high `wa` the heavy weapons (Axel,
-  Anvil, Ronin, Reaper) count most;
-- body scale (`bs`): small enemies (0.6-0.8) are quick and hard to hit, so they need far fewer
-  hit points than full-size ones; giants (1.6-2.4) are slow and easy to hit, so they need one and
-  a half to two times as many;
+  feet. Limbs deal 3-6 damage, weapons 8-15 (times 1.5-2 on the head), and a weapon swing finds a
+  player who stands still: a high `wa` is harder for the idle player than for the autopilot. The
+  long, heavy weapons (Lancer, Axel, Reaper, Ronin) at `wa` 100 beat even the autopilot;
+- the enemy's character (`mi`, 0-7). Brute, Anvil and Axel keep the pilots furthest apart (the
+  autopilot beats them, the idle player never does), so the first levels use them; Lancer,
+  Reaper and Ronin hit harder; Viper (light and quick) and Stick (sturdy, with a buckler) throw
+  themselves onto a still weapon, so they come only in groups and late;
+- body scale (`bs`): small enemies (0.7-0.8) are quick and hard to hit; giants (1.4-1.9) are slow
+  and easy to hit but need more hit points;
 - attack chance (`ac`, percent) is aggression, not strength. At each decision an enemy that does
   not attack backs away for 3 s, at up to speed 18 while the player tops out at 12: it cannot be
-  caught, so a LOW `ac` makes a level longer and harder, not easier (the autopilot beats a Stick
-  of 30 hit points 85 times in 100 at `ac` 100 but 20 at `ac` 40, where the fight takes almost five
-  times as long). Early levels use 100, later ones 95 and 90;
+  caught, so a LOW `ac` makes a level longer and harder, not easier. Early levels use 100, later
+  ones 95 and 90;
 - weapon defend chance (`adc`, percent): defending with the weapon held back; a small effect;
 - the player's side: more `hp` or a lower damage rate `dr` (a factor on every blow the player
-  takes; it replaces the character's own rate) make it easier. The later levels give the player
-  100-160 hit points so that their fights last. A giant player (`bs` > 1) is heavier and slower
-  under the same drag, not stronger: give it more hit points and small, weak enemies.
+  takes; it replaces the character's own rate) make it easier. Raising the hit points of both
+  sides together makes a fight longer without moving its win rate much. A giant player (`bs` > 1)
+  is heavier and slower under the same drag, not stronger: give it more hit points and small enemies.
 The "fun" levels (the player as a giant) are breathers on purpose: easier than their neighbours.
 
-The stars: `time` is the time star's limit in seconds of fight, set to about 1.3 times the
-median fight time measured for the level; `health` is the percent of the player's hit points to
-keep (strictly more than) for the health star, set to about the median left after a win, so
-that a good win earns it. A lower `time` or a higher `health` makes a star harder.
+The stars: `time` is the time star's limit in seconds of fight, about 1.3 times the autopilot's
+median winning fight; `health` is the percent of the player's hit points to keep (strictly more
+than) for the health star. A lower `time` or a higher `health` makes a star harder. The idle
+player must never earn three stars, not even in the tutorial.
 
-The curve: the table is tuned with the level balance report, which plays every level under the
-autopilot (seeds 1..K) and writes the win rate and the median fight time per level:
+The curve: the table is tuned with the level balance report (seeds 1..K, every pilot):
 
     stickfight --headless --balance 1-45 --runs 30
 
-The goal: about 95 percent won at level 1, falling steadily by about 2 points a level to under 20
-at level 40 and about 5 at the finale, every fight decided within the 240 s limit. The last
-report is in docs/balance.csv and docs/balance.png. After any change to this table, to a
-character (tools/make_characters.py) or to the fight code, run it again and retune `hp`.
+The goals: the autopilot wins about 95 percent at level 1, falling steadily to about 10 at level
+40 and 5 at the finale, its median winning fight 20-90 s; the idle player wins nothing from level
+2 on; the novice wins clearly less than the autopilot from level 3 on and less than half from
+level 10 on. The last report is in docs/balance.csv and docs/balance.png. After any change to this
+table, to a character (tools/make_characters.py) or to the fight code, run it again and retune.
 
 --table prints a rough threat estimate per level (enemy strength over player toughness) to
 help keep the curve rising; the balance runs are what count.
