@@ -113,6 +113,7 @@ protected:
             Resources::clearCache();
         }
         Autopilot::requested = false;
+        Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
         Time::setTimeScale(1);
         Preferences::setCurrent(nullptr);
         store_.reset();
