@@ -24,14 +24,30 @@ foreach(pair SDL2::SDL2=SDL2::SDL2-static SDL2_ttf::SDL2_ttf=SDL2_ttf::SDL2_ttf-
   endif()
 endforeach()
 
-# stickfight_web_page(TARGET): the folder to host, site/: the page of our own, index.html, and
-# TARGET.js, .wasm and .data (the content).
+# stickfight_web_page(TARGET): the folder to host, site/: the page of our own (index.html, the app
+# manifest and icons, the service worker that keeps every file for offline starts), and TARGET.js,
+# .wasm and .data (the content).
 function(stickfight_web_page target)
   set(site ${CMAKE_BINARY_DIR}/site)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
   set(pre_js ${CMAKE_BINARY_DIR}/data.js)
   configure_file(${CMAKE_SOURCE_DIR}/web/data.js ${pre_js} @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${site}/index.html COPYONLY)
+  set(page_files index.html manifest.webmanifest icon-192.png icon-512.png)
+  set(page_outputs "")
+  foreach(file IN LISTS page_files)
+    configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${site}/${file} COPYONLY)
+    list(APPEND page_outputs ${site}/${file})
+  endforeach()
+  # After every link: the worker's version is a hash of what it keeps.
+  string(JOIN "," kept ${page_files} ${target}.js ${target}.wasm ${target}.data)
+  add_custom_command(OUTPUT ${site}/service-worker.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+            "-DFILES=${kept}" -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    DEPENDS ${target} ${page_outputs} ${CMAKE_SOURCE_DIR}/web/service-worker.js
+            ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    COMMENT "Writing the page's service worker"
+    VERBATIM)
+  add_custom_target(${target}_service_worker ALL DEPENDS ${site}/service-worker.js)
   # SDL's audio reaches these through dynCall and resumes its context on the first tap.
   set(library_funcs ${CMAKE_BINARY_DIR}/library-funcs.json)
   file(WRITE ${library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
