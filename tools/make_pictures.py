@@ -305,6 +305,45 @@ def arrow_left():
 
 
 
+def rotated_box(x, y, cx, cy, angle, half_w, half_h, r):
+    """A rounded rectangle centred on (cx, cy), turned by `angle` radians."""
+    c, s = math.cos(angle), math.sin(angle)
+    dx, dy = x - cx, y - cy
+    return rounded_rect(c * dx + s * dy, -s * dx + c * dy, 0, 0, half_w, half_h, r)
+
+
+def ui_fighters():
+    """A stick fighter with a raised sword, in strokes thick enough for a small button (UI: the
+    home screen's fighters button)."""
+    s = 128
+    stroke = 9
+
+    def distance(x, y):
+        head = circle(x, y, 54, 22, 17)
+        body = capsule(x, y, 54, 44, 52, 76, stroke)
+        legs = union(capsule(x, y, 52, 76, 32, 116, stroke), capsule(x, y, 52, 76, 72, 114, stroke))
+        arms = union(capsule(x, y, 54, 54, 26, 72, stroke), capsule(x, y, 54, 54, 86, 46, stroke))
+        sword = union(capsule(x, y, 88, 42, 116, 8, 6), capsule(x, y, 78, 32, 98, 52, 5))
+        return union(head, body, legs, arms, sword)
+
+    return s, s, distance
+
+
+def ui_options():
+    """A cog with eight teeth and a hole (UI: the home screen's options button)."""
+    s = 128
+    c = s / 2
+    teeth = 8
+
+    def distance(x, y):
+        wheel = circle(x, y, c, c, 40)
+        cogs = min(rotated_box(x, y, c + 46 * math.cos(a), c + 46 * math.sin(a), a, 12, 11, 3)
+                   for a in (i * 2 * math.pi / teeth for i in range(teeth)))
+        return subtract(union(wheel, cogs), circle(x, y, c, c, 17))
+
+    return s, s, distance
+
+
 def plus():
     """A plus sign (UI: the coin button)."""
     s = 96
@@ -371,6 +410,8 @@ PICTURES = {
     "arrow_right": (arrow_right, False),
     "arrow_left": (arrow_left, False),
     "plus": (plus, False),
+    "ui_fighters": (ui_fighters, False),
+    "ui_options": (ui_options, False),
     "mark_solid": (mark_solid, False),
     "mark_dashed": (mark_dashed, False),
 }

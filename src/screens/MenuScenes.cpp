@@ -321,9 +321,9 @@ void MenuScenes::buildHome(Engine& engine)
          call(home, &StartController::oneEndless));
     pill(engine, canvas, "versus", "2 PLAYERS", {x, 404}, {560, 108}, RED,
          call(home, &StartController::versus));
-    roundButton(engine, canvas, "character", "Pictures/head_round", "FIGHTERS", {x - 150, 240}, BLUE,
+    roundButton(engine, canvas, "character", "Pictures/ui_fighters", "FIGHTERS", {x - 150, 240}, BLUE,
                 call(home, &StartController::onCharacter));
-    roundButton(engine, canvas, "options", "Pictures/toggle_on", "OPTIONS", {x + 150, 240}, SHADE,
+    roundButton(engine, canvas, "options", "Pictures/ui_options", "OPTIONS", {x + 150, 240}, SHADE,
                 call(home, &StartController::options));
 
     // The ad manager's outside links; it may be missing (a developer start), then they do nothing.
