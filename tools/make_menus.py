@@ -3,8 +3,8 @@
 
     python3 tools/make_menus.py
 
-A page is 1500 x 640 canvas units: two rows of four level tiles, each with its number, a lock
-and a row of three star pips. The pictures come from tools/make_pictures.py. Standard library
+A page is 1500 x 640 canvas units: two rows of four level tiles, each with its number and, under
+it, a row of three star pips or (locked) a lock. The pictures come from tools/make_pictures.py. Standard library
 only; the output is the same byte for byte on every machine.
 """
 
@@ -17,7 +17,8 @@ TILE = 230
 COLUMNS, ROWS = 4, 2
 GOLD = "#ffd23f"
 TILE_OPEN = "#3b82f6"
-TILE_LOCKED = "#2a3350"
+TILE_LOCKED = "#2a3350"  # a locked tile and its number: muted, so open tiles stand out
+TEXT_LOCKED = "#8c99b3"
 PIP = "#ffd23f"
 
 
@@ -46,7 +47,8 @@ def slot(i):
         "components": [
             rect(at, (TILE, TILE)),
             {"type": "Level", "btn": f"{name}/button", "lockImg": f"{name}/button/lock", "starObj": f"{name}/button/stars",
-             "txt": f"{name}/button/label", "lockSp": "Pictures/level_locked", "unlockSp": "Pictures/level_open"},
+             "txt": f"{name}/button/label", "lockSp": "Pictures/level_locked", "unlockSp": "Pictures/level_open",
+             "lockColor": TILE_LOCKED, "lockTextColor": TEXT_LOCKED},
         ],
         "children": [{
             "name": "button",
@@ -57,7 +59,8 @@ def slot(i):
                     rect((TILE / 2, TILE / 2 + 22), (TILE, 110)),
                     {"type": "Text", "text": str(i + 1), "fontSize": 84, "alignment": "MiddleCenter", "color": "#ffffff",
                      "raycastTarget": False, "outlineWidth": 3, "outlineColor": "#000000a0"}]},
-                {"name": "lock", "components": [rect((TILE - 42, TILE - 46), (58, 68)), image("Pictures/lock", GOLD)]},
+                # Where an open tile shows its stars.
+                {"name": "lock", "components": [rect((TILE / 2, 58), (50, 60)), image("Pictures/lock", GOLD)]},
                 {"name": "stars", "components": [
                     rect((0, 0), (TILE, 80), pivot=(0, 0)),
                     {"type": "PropertyValue", "values": [f"{name}/button/stars/pip{k}" for k in range(3)],

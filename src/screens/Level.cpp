@@ -23,13 +23,19 @@ void Level::readFields(const Fields& fields)
     fields.read("txt", txt);
     readSpriteField(fields, "lockSp", lockSp);
     readSpriteField(fields, "unlockSp", unlockSp);
+    fields.read("lockColor", lockColor);
+    fields.read("lockTextColor", lockTextColor);
 }
 
 void Level::setValue(int star, bool unlocked, int level)
 {
     Image* picture = btn.get();
     if (picture) {
+        if (!openColor_) {
+            openColor_ = picture->color();
+        }
         picture->setSprite(unlocked ? unlockSp : lockSp);
+        picture->setColor(unlocked ? *openColor_ : lockColor);
     }
     if (Image* lock = lockImg.get()) {
         lock->gameObject().setActive(!unlocked);
@@ -41,7 +47,11 @@ void Level::setValue(int star, bool unlocked, int level)
         }
     }
     if (Text* label = txt.get()) {
+        if (!openTextColor_) {
+            openTextColor_ = label->color();
+        }
         label->setText(std::string(LABEL_PREFIX) + std::to_string(level + 1));
+        label->setColor(unlocked ? *openTextColor_ : lockTextColor);
     }
     Button* button = picture ? picture->gameObject().getComponent<Button>() : nullptr;
     if (!button) {

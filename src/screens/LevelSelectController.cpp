@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
@@ -126,6 +127,22 @@ void LevelSelectController::onPageChanged(int index)
     if (GameObject* arrow = right.get()) {
         arrow->setActive(index + 1 != pageCount);
     }
+    if (Text* line = pageHint.get()) {
+        line->setText(pageLine(index, pageCount));
+    }
+}
+
+std::string LevelSelectController::pageLine(int index, int count)
+{
+    if (count <= 0) {
+        return {};
+    }
+    const int shown = std::clamp(index, 0, count - 1);
+    std::string line = "PAGE " + std::to_string(shown + 1) + " / " + std::to_string(count);
+    if (shown + 1 < count) {
+        line += "   ·   " + std::string(SWIPE_HINT);
+    }
+    return line;
 }
 
 void LevelSelectController::prePage()

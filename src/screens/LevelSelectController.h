@@ -5,12 +5,15 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class GameObject;
 class PageView;
 class RectTransform;
 class Template;
+class Text;
 
 /// The level selection: the levels as swipeable pages of eight buttons, opened on the page
 /// that holds the player's progress, with arrows to turn pages.
@@ -21,12 +24,15 @@ class Template;
 class LevelSelectController final : public Component {
 public:
     static constexpr int levelsCountInPage = 8;
+    /// The hint after the page number while more pages follow.
+    static constexpr std::string_view SWIPE_HINT = "Swipe for more levels";
 
     std::shared_ptr<const Template> pageTemplate; ///< one LevelPage, copied once per page
     Ref<GameObject> pageView;                     ///< the scroll view; gets the PageView
     Ref<RectTransform> levelPageParent;           ///< the scroll view's content: a place per page
     Ref<GameObject> left;                         ///< previous-page arrow
     Ref<GameObject> right;                        ///< next-page arrow
+    Ref<Text> pageHint;                           ///< under the pages: which page, and the swipe hint
     Ref<PageView> page;                           ///< added when first enabled
     int pageIndex = 0;                            ///< the page to open on
     int pageCount = 0;
@@ -35,8 +41,11 @@ public:
     void back();
     void prePage();
     void nextPage();
-    /// Shows each arrow only where there is a page to go to.
+    /// Shows each arrow only where there is a page to go to, and the page's line under the pages.
     void onPageChanged(int index);
+    /// The line under the pages on page `index` (from 0) of `count`: "PAGE 2 / 6", followed by the
+    /// swipe hint unless it is the last page; empty when there is no page.
+    [[nodiscard]] static std::string pageLine(int index, int count);
 
     /// Whether page `index` has its buttons yet (pages near the view have).
     [[nodiscard]] bool isPageBuilt(int index) const;

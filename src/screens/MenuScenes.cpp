@@ -448,7 +448,7 @@ void MenuScenes::buildLevelSelect(Engine& engine)
                                call(screen, &LevelSelectController::prePage));
     screen->right = roundButton(engine, canvas, "nextPage", "Pictures/arrow_right", "", {CANVAS.x - 90, 470},
                                 SHADE, call(screen, &LevelSelectController::nextPage));
-    label(engine, canvas, "Swipe for more levels", {CANVAS.x / 2, 90}, {1000, 50}, 32, GREY);
+    screen->pageHint = label(engine, canvas, "", {CANVAS.x / 2, 90}, {1000, 50}, 32, GREY);
     wake(screen);
 }
 

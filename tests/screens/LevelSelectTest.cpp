@@ -81,6 +81,65 @@ TEST_F(LevelSelectTest, AFreshPlayerHasOnlyLevelOneOpen)
     }
 }
 
+TEST_F(LevelSelectTest, LockedTilesTakeMutedColoursAndOpenOnesKeepTheTemplates)
+{
+    Data::unlockLevel(2);
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    const Level* first = level(0, 0);
+    ASSERT_NE(first, nullptr);
+    const Color tile = first->btn->color();
+    const Color number = first->txt->color();
+    EXPECT_NE(tile, first->lockColor);
+    EXPECT_NE(number, first->lockTextColor);
+    for (int slot = 0; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        const Level* l = level(0, slot);
+        ASSERT_NE(l, nullptr);
+        const bool open = slot <= 2;
+        EXPECT_EQ(l->btn->color(), open ? tile : l->lockColor);
+        EXPECT_EQ(l->txt->color(), open ? number : l->lockTextColor);
+        EXPECT_EQ(l->btn->sprite(), open ? l->unlockSp : l->lockSp);
+        EXPECT_EQ(l->lockImg->gameObject().activeInHierarchy(), !open);
+    }
+    // Unlocked while shown, a tile takes the template's colours back, not the locked ones.
+    Level* later = level(0, 5);
+    later->setValue(0, true, 5);
+    EXPECT_EQ(later->btn->color(), tile);
+    EXPECT_EQ(later->txt->color(), number);
+    EXPECT_FALSE(later->lockImg->gameObject().activeInHierarchy());
+}
+
+TEST_F(LevelSelectTest, TheLineUnderThePagesNamesThePageAndHintsAtMoreUntilTheLast)
+{
+    const std::string more = "   ·   " + std::string(LevelSelectController::SWIPE_HINT);
+    struct Case {
+        int index;
+        int count;
+        std::string line;
+    };
+    for (const Case& c : {Case{0, 6, "PAGE 1 / 6" + more}, Case{4, 6, "PAGE 5 / 6" + more},
+                          Case{5, 6, "PAGE 6 / 6"}, Case{9, 6, "PAGE 6 / 6"},
+                          Case{-1, 6, "PAGE 1 / 6" + more}, Case{0, 1, "PAGE 1 / 1"}, Case{0, 0, ""}}) {
+        EXPECT_EQ(LevelSelectController::pageLine(c.index, c.count), c.line) << c.index << " of " << c.count;
+    }
+
+    open(Constants::Scene::SCENE_LEVEL_SELECT);
+    const int count = screen().pageCount;
+    ASSERT_GT(count, 2);
+    const Text* line = screen().pageHint.get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "PAGE 1 / " + std::to_string(count) + more);
+    press("nextPage");
+    settle();
+    EXPECT_EQ(line->text(), "PAGE 2 / " + std::to_string(count) + more) << "the line follows the arrows";
+    pages().pageTo(count - 1);
+    EXPECT_EQ(line->text(), "PAGE " + std::to_string(count) + " / " + std::to_string(count))
+        << "the last page promises no more";
+    press("prePage");
+    settle();
+    EXPECT_EQ(line->text(), "PAGE " + std::to_string(count - 1) + " / " + std::to_string(count) + more);
+}
+
 TEST_F(LevelSelectTest, PipsLightTheStarsWonWithinTheRow)
 {
     open(Constants::Scene::SCENE_LEVEL_SELECT);
