@@ -13,6 +13,7 @@ void Toggle::readFields(const Fields& fields)
     readSpriteField(fields, "on", on);
     readSpriteField(fields, "off", off);
     fields.read("isOn", _isOn);
+    fields.read("offColor", offColor);
 }
 
 void Toggle::awake()
@@ -59,7 +60,13 @@ void Toggle::onPointerClick(PointerEventData& /*event*/)
 
 void Toggle::show()
 {
-    if (Image* target = image.get()) {
-        target->setSprite(_isOn ? on : off);
+    Image* target = image.get();
+    if (!target) {
+        return;
     }
+    if (!onColor_) {
+        onColor_ = target->color();
+    }
+    target->setSprite(_isOn ? on : off);
+    target->setColor(_isOn ? *onColor_ : offColor);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerHandler.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Image;
@@ -13,7 +15,8 @@ class Fields;
 class Sprite;
 
 /// A two-picture on/off switch: every tap flips it and tells the listeners the new value.
-/// Setting the value from code (`setIsOn`) shows it but tells nobody.
+/// Setting the value from code (`setIsOn`) shows it but tells nobody. Off, the picture also takes
+/// `offColor`, so a switch reads as off by its colour too; on, it keeps the colour it was given.
 class Toggle final : public Component, public PointerHandler {
 public:
     using Listener = std::function<void(bool)>;
@@ -24,6 +27,8 @@ public:
     std::shared_ptr<const Sprite> off; ///< shown while the value is off
     bool _isOn = true;                 ///< the current value
     Ref<Image> image;                  ///< where the picture shows; the Image on this object
+    /// The picture's colour while off: a muted grey, far from any "on" colour.
+    Color offColor{0.42f, 0.46f, 0.54f, 1};
 
     [[nodiscard]] bool isOn() const { return _isOn; }
     /// Stores and shows the value; listeners are not called.
@@ -46,5 +51,6 @@ private:
     void show();
 
     std::vector<std::pair<ListenerId, Listener>> onValueChanged;
+    std::optional<Color> onColor_; ///< the picture's own colour, read when first shown
     ListenerId nextId_ = 1;
 };

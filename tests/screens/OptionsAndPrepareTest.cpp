@@ -22,6 +22,25 @@ TEST_F(OptionsTest, OpensOnTheStoredSwitchesWithoutClickOrWrite)
     EXPECT_FALSE(Preferences::current().hasKey(std::string(Data::SOUND_ON)));
 }
 
+TEST_F(OptionsTest, AnOffSwitchIsGreyAndAnOnOneKeepsItsColour)
+{
+    Data::saveMusicOn(false);
+    open(Constants::Scene::SCENE_OPTIONS);
+    auto* music = object("MUSIC")->getComponent<Toggle>();
+    auto* sound = object("SOUND")->getComponent<Toggle>();
+    const Color on = sound->image->color();
+    EXPECT_NE(on, music->offColor);
+    EXPECT_EQ(music->image->color(), music->offColor) << "stored off: grey from the first frame";
+    press("MUSIC");
+    EXPECT_EQ(music->image->sprite(), music->on);
+    EXPECT_EQ(music->image->color(), on) << "on again: the colour of every on switch";
+    press("SOUND");
+    EXPECT_EQ(sound->image->sprite(), sound->off);
+    EXPECT_EQ(sound->image->color(), sound->offColor);
+    sound->setIsOn(true);
+    EXPECT_EQ(sound->image->color(), on) << "set from code, the look follows too";
+}
+
 TEST_F(OptionsTest, MusicSwitchStoresAndAppliesEachTap)
 {
     open(Constants::Scene::SCENE_OPTIONS);
