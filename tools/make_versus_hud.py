@@ -164,8 +164,8 @@ def main():
         head,
         text("score", "2 - 0", [0.5, 0.5], [0.5, 0.5], [0, -130], [600, 100], 80),
         {"name": "buttons", "components": [rect([0.5, 0.5], [0.5, 0.5], [0, -280], [1000, 120])], "children": [
-            button("replay", "REPLAY", [-170, 0], [300, 104], "#3b82f6", default=True),
-            button("home", "HOME", [170, 0], [300, 104], "#e0584d")]},
+            button("replay", "REPLAY", [-220, 0], [300, 104], "#3b82f6", default=True),
+            button("home", "HOME", [220, 0], [300, 104], "#e0584d")]},
     ]
     result["children"] = [result_window]
 

@@ -339,11 +339,18 @@ void VersusManager::endRound(int winner, bool timeUp)
         ++wins_[static_cast<std::size_t>(winner)];
     }
     showWins();
-    const std::string prefix = timeUp ? "TIME! " : "";
-    say(prefix +
-        (winner >= 0 ? std::string(SHOWN_NAME[static_cast<std::size_t>(winner)]) + " WINS" : "DRAW"));
+    const bool matchWon = winner >= 0 && wins_[static_cast<std::size_t>(winner)] >= ROUNDS_TO_WIN;
+    // A round's win and the match's read differently; two lines keep either inside the banner.
+    std::string line = "DRAW";
+    if (matchWon) {
+        line = std::string(SHOWN_NAME[static_cast<std::size_t>(winner)]) + "\nWINS THE MATCH";
+    } else if (winner >= 0) {
+        line = "ROUND " + std::to_string(round_) + "\nTO " +
+               std::string(SHOWN_NAME[static_cast<std::size_t>(winner)]);
+    }
+    say((timeUp ? "TIME! " : "") + line);
     publishFigures();
-    if (winner >= 0 && wins_[static_cast<std::size_t>(winner)] >= ROUNDS_TO_WIN) {
+    if (matchWon) {
         phase_ = Phase::MatchOver;
         winner_ = winner;
         publishFigures();

@@ -5,9 +5,13 @@
 #include "engine/core/Json.h"
 #include "engine/platform/Report.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,7 +167,7 @@ TEST_F(VersusManagerTest, TheFirstToTwoRoundsWinsTheMatch)
     VersusManager& v = versus();
     falls(1);
     EXPECT_EQ(v.wins(0), 1);
-    EXPECT_EQ(textAt("banner"), "PLAYER 1 WINS");
+    EXPECT_EQ(textAt("banner"), "ROUND 1\nTO PLAYER 1");
     EXPECT_TRUE(starAt("player1Info/wins/win1"));
     EXPECT_FALSE(starAt("player2Info/wins/win1"));
 
@@ -176,12 +180,13 @@ TEST_F(VersusManagerTest, TheFirstToTwoRoundsWinsTheMatch)
     }
     falls(0);
     EXPECT_EQ(v.wins(1), 1);
-    EXPECT_EQ(textAt("banner"), "PLAYER 2 WINS");
+    EXPECT_EQ(textAt("banner"), "ROUND 2\nTO PLAYER 2");
     EXPECT_FALSE(v.winner());
 
     nextRound();
     falls(1);
     EXPECT_EQ(v.winner(), 0);
+    EXPECT_EQ(textAt("banner"), "PLAYER 1\nWINS THE MATCH") << "the deciding round names the match";
     EXPECT_FALSE(shown("resultPanel")) << "the round's winner shows first";
     runGame(VersusManager::BANNER_SECONDS + 0.05);
     EXPECT_TRUE(shown("resultPanel"));
@@ -228,8 +233,55 @@ TEST_F(VersusManagerTest, ADrawOrTheClockDecidesNoMatchByItself)
     ASSERT_EQ(v.rounds().size(), 2U);
     EXPECT_EQ(v.rounds()[1].winner, 1);
     EXPECT_TRUE(v.rounds()[1].timeUp);
-    EXPECT_EQ(textAt("banner"), "TIME! PLAYER 2 WINS");
+    EXPECT_EQ(textAt("banner"), "TIME! ROUND 2\nTO PLAYER 2") << "a drawn round still counts";
     EXPECT_EQ(v.wins(1), 1);
+}
+
+// The gold focus arrow beside a panel's focused button keeps clear of the panel's other buttons.
+TEST_F(VersusManagerTest, TheFocusArrowKeepsClearOfTheOtherButtons)
+{
+    constexpr float CLEARANCE = 16; // screen pixels between the arrow and another button
+    const auto box = [](const GameObject& o) {
+        const auto* rect = o.getComponent<RectTransform>();
+        const Vec2 a = rect->localPointToScreenPoint(rect->rect().min());
+        const Vec2 b = rect->localPointToScreenPoint(rect->rect().max());
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    };
+    openMatch();
+    toFight();
+    tap("pauseButton");
+    for (const char* panel : {"pausePanel", "resultPanel"}) {
+        SCOPED_TRACE(panel);
+        if (std::string_view(panel) == "resultPanel") {
+            tap("pausePanel/window/buttons/continue");
+            falls(1);
+            nextRound();
+            falls(1);
+            runGame(VersusManager::BANNER_SECONDS + 0.05);
+        }
+        ASSERT_TRUE(shown(panel));
+        EventSystem* events = EventSystem::current(engine);
+        ASSERT_NE(events, nullptr);
+        const std::vector<GameObject*> buttons = EventSystem::focusable();
+        ASSERT_GE(buttons.size(), 2U);
+        for (GameObject* focused : buttons) {
+            SCOPED_TRACE(focused->name());
+            events->setFocus(focused);
+            const GameObject* marker = focused->find("Focus marker");
+            ASSERT_NE(marker, nullptr);
+            const Rect arrow = box(*marker);
+            for (const GameObject* other : buttons) {
+                if (other == focused) {
+                    continue;
+                }
+                const Rect b = box(*other);
+                const float apartX = std::max(b.xMin() - arrow.xMax(), arrow.xMin() - b.xMax());
+                const float apartY = std::max(b.yMin() - arrow.yMax(), arrow.yMin() - b.yMax());
+                EXPECT_GE(std::max(apartX, apartY), CLEARANCE) << other->name();
+            }
+        }
+        events->setFocus(nullptr);
+    }
 }
 
 TEST_F(VersusManagerTest, ReplayStartsANewMatchWithTheSamePairAndHomeForgetsIt)
