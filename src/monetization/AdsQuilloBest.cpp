@@ -6,9 +6,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ShareSheet.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/platform/WebRequest.h"
 #include "monetization/AdsControl.h"
+#include "monetization/GameLinks.h"
 
 #include <climits>
 #include <string>
@@ -187,21 +187,27 @@ void AdsQuilloBest::Showrewarded(std::string requester)
 {
     Log::info("AdsQuilloBest: rewarded video requested" +
               (requester.empty() ? std::string() : " for \"" + requester + "\""));
-    if (service_) {
-        requesters_.push_back(std::move(requester));
-        service_->showRewardedVideo();
+    if (!service_) {
+        return;
     }
+    // Nobody waits on an unnamed video's end, so it grants nothing: the service paces it.
+    if (requester.empty()) {
+        service_->showRewardedVideo(AdService::Reward::None);
+        return;
+    }
+    requesters_.push_back(std::move(requester));
+    service_->showRewardedVideo(AdService::Reward::Follows);
 }
 
 void AdsQuilloBest::RateUsButton()
 {
-    UrlOpener::open(UrlRateUs);
+    GameLinks::open(GameLinks::linkOr(UrlRateUs, GameLinks::RATE_US));
     Preferences::current().setInt(key(RATED_US), 1);
 }
 
 void AdsQuilloBest::MoreGameButton()
 {
-    UrlOpener::open(UrlMoreGame);
+    GameLinks::open(GameLinks::linkOr(UrlMoreGame, GameLinks::MORE_GAMES));
 }
 
 void AdsQuilloBest::ExitButton()
@@ -218,7 +224,8 @@ Routine AdsQuilloBest::StartShare()
 {
     co_await WaitForEndOfFrame{};
     if (shareSheet_) {
-        shareSheet_->share(Subject, Body);
+        const bool given = !Body.empty() && Body != FALLBACK;
+        shareSheet_->share(Subject, given ? Body : std::string(GameLinks::SHARE_TEXT));
     } else {
         Log::warning("AdsQuilloBest: no share sheet; nothing is shared");
     }

@@ -81,19 +81,23 @@ public:
     void hideBanner();
     /// Asks the ad service to show an interstitial.
     void Showinterstitialplay();
-    /// Asks the ad service to show a rewarded video on nobody's behalf (the requester text is empty).
+    /// Asks the ad service to show a rewarded video on nobody's behalf (the requester text is empty):
+    /// it grants nothing, so the service paces it like an interstitial.
     void Showrewarded();
     /// Asks the ad service to show a rewarded video for `requester`: when it ends, the facade
     /// (`AdsControl`) raises `onRewardVideoComplete` if it was watched to the end, then
-    /// `onRewardVideoClose`, both with `requester`.
+    /// `onRewardVideoClose`, both with `requester`. A named video is one the game rewards: the
+    /// service always plays it. An empty `requester` is `Showrewarded()`.
     void Showrewarded(std::string requester);
-    /// Opens `UrlRateUs`, then remembers that the player rated the game.
+    /// Opens `UrlRateUs` (the game's own rate-us page while the document gives no link), then
+    /// remembers that the player rated the game.
     void RateUsButton();
-    /// Opens `UrlMoreGame`.
+    /// Opens `UrlMoreGame` (the game's own more-games page while the document gives no link).
     void MoreGameButton();
     /// Quits the game.
     void ExitButton();
-    /// Opens the share sheet with `Subject` and `Body` at the end of this frame.
+    /// Opens the share sheet with `Subject` and `Body` (the game's own share text while the document
+    /// gives none) at the end of this frame.
     void ShareClick();
 
     /// The text between the first `strStart` and the first `strEnd` after it; `FALLBACK` when either

@@ -1,5 +1,7 @@
 #include "monetization/HouseAds.h"
 
+#include "engine/core/Engine.h"
+#include "fight/Constants.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 
@@ -17,10 +19,23 @@ DesktopAdService::HouseAd HouseAds::pick(int serial)
     }
     if (notOwned.empty() || serial % 3 == 2) {
         return {"Endless mode", "Fallen enemies come back stronger. How many can you beat in one run?",
-                "Pictures/head_round"};
+                "Pictures/head_round", [] {
+                    Data::setLastPlayEndless(true);
+                    Engine::current().scenes().loadScene(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
+                }};
     }
     const Character& c = *notOwned[static_cast<std::size_t>(serial - serial / 3) % notOwned.size()];
     return {"Play as " + c.name,
             "Buy " + c.name + " with coins on the character screen and win with " + c.name + "'s own weapon.",
-            c.image};
+            c.image, [id = c.id] {
+                fighterToShow_ = id;
+                Engine::current().scenes().loadScene(Constants::Scene::SCENE_CHARACTER_SELECT);
+            }};
+}
+
+std::optional<int> HouseAds::takeFighterToShow()
+{
+    std::optional<int> id = fighterToShow_;
+    fighterToShow_.reset();
+    return id;
 }

@@ -1,6 +1,5 @@
 #include "monetization/fb.h"
 
-#include "engine/platform/UrlOpener.h"
 #include "fight/SoundManager.h"
 #include "monetization/LinkButton.h"
 
@@ -12,5 +11,5 @@ void fb::awake()
 void fb::goFb()
 {
     SoundManager::instance().playClick();
-    UrlOpener::open(LINK);
+    GameLinks::open(LINK);
 }

@@ -1,9 +1,9 @@
 #include "monetization/gp.h"
 
 #include "engine/platform/Application.h"
-#include "engine/platform/UrlOpener.h"
 #include "fight/SoundManager.h"
 #include "monetization/LinkButton.h"
+#include "widgets/Toast.h"
 
 void gp::awake()
 {
@@ -14,17 +14,19 @@ void gp::goGP()
 {
     SoundManager::instance().playClick();
     if (const std::string link = storeLink(Application::platform()); !link.empty()) {
-        UrlOpener::open(link);
+        GameLinks::open(link);
+    } else {
+        Toast::show(std::string(NO_STORE));
     }
 }
 
 std::string gp::storeLink(const std::string& platform)
 {
     if (platform == "Android") {
-        return ANDROID_PREFIX + Application::identifier();
+        return std::string(ANDROID_PREFIX) + Application::identifier();
     }
     if (platform == "iOS") {
-        return IPHONE_LINK;
+        return std::string(IPHONE_LINK);
     }
     return {};
 }

@@ -14,12 +14,14 @@
 #include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
+#include "monetization/HouseAds.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,10 +32,14 @@ void interstitial()
     }
 }
 
-void rewarded()
+/// Names the coin button's videos: a named video is one the game rewards, so the ad service always
+/// plays it; an unnamed one is paced like an interstitial.
+constexpr const char* COIN_VIDEO_FROM = "coins";
+
+void rewarded(const std::string& requester = {})
 {
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->Showrewarded();
+        ads->Showrewarded(requester);
     }
 }
 
@@ -66,6 +72,10 @@ void CharacterSelectManager::awake()
 void CharacterSelectManager::start()
 {
     updateManInfo(CharacterManager::findCharacterById(Data::getCharacterPlayer1()));
+    // "Play now" on an ad for a fighter opens the screen on that fighter.
+    if (const std::optional<int> advertised = HouseAds::takeFighterToShow(); advertised && !versus()) {
+        updateManInfo(CharacterManager::findCharacterById(*advertised));
+    }
     showTurn();
     setShown(leftBtn, characters.size() > 1);
     setShown(rightBtn, characters.size() > 1);
@@ -113,6 +123,7 @@ void CharacterSelectManager::updateManInfo(const Character& character)
         std::find(unlockCharacters.begin(), unlockCharacters.end(), character.id) != unlockCharacters.end();
     setShown(unlockBtn, !owned);
     setShown(selectBtn, owned);
+    showMark();
 
     GameObject* button = unlockBtn.get();
     GameObject* label = button ? button->find(PRICE_LABEL) : nullptr;
@@ -159,6 +170,7 @@ void CharacterSelectManager::unlockCharacter()
     setShown(selectBtn, true);
     Data::unlockCharacter(character.id);
     unlockCharacters = Data::getUnlockedCharacters();
+    showMark();
 }
 
 VersusSetup* CharacterSelectManager::versus() const
@@ -181,6 +193,47 @@ void CharacterSelectManager::showTurn()
             line = "Player 1 took " + CharacterManager::findCharacterById(*setup->choice[0]).name;
         }
         note->setText(line);
+    }
+    showMark();
+}
+
+CharacterSelectManager::Mark CharacterSelectManager::markOf(const Character& character) const
+{
+    if (std::find(unlockCharacters.begin(), unlockCharacters.end(), character.id) == unlockCharacters.end()) {
+        return Mark::ForSale;
+    }
+    // In a versus match the solo player's choice means nothing; player 1's pick does, on player 2's turn.
+    if (const VersusSetup* setup = versus()) {
+        const bool taken = setup->choosing() == 1 && setup->choice[0] && *setup->choice[0] == character.id;
+        return taken ? Mark::TakenByPlayer1 : Mark::Owned;
+    }
+    return character.id == Data::getCharacterPlayer1() ? Mark::InUse : Mark::Owned;
+}
+
+void CharacterSelectManager::showMark()
+{
+    Text* label = mark.get();
+    if (!label) {
+        return;
+    }
+    const Character& character = onShow();
+    switch (markOf(character)) {
+    case Mark::InUse:
+        label->setText(std::string(IN_USE_MARK));
+        label->setColor(IN_USE_COLOR);
+        break;
+    case Mark::Owned:
+        label->setText(std::string(OWNED_MARK));
+        label->setColor(OWNED_COLOR);
+        break;
+    case Mark::TakenByPlayer1:
+        label->setText(std::string(TAKEN_MARK));
+        label->setColor(IN_USE_COLOR);
+        break;
+    case Mark::ForSale:
+        label->setText(std::to_string(character.cost) + std::string(PRICE_MARK_SUFFIX));
+        label->setColor(PRICE_COLOR);
+        break;
     }
 }
 
@@ -220,7 +273,7 @@ void CharacterSelectManager::addCoin()
     if (clickCount >= COIN_PRESSES) {
         Data::updateCoins(COIN_PRESS_REWARD);
     }
-    rewarded();
+    rewarded(COIN_VIDEO_FROM);
 }
 
 void CharacterSelectManager::back()
@@ -257,4 +310,5 @@ void CharacterSelectManager::unlockAllCharacter()
     setShown(unlockBtn, false);
     setShown(selectBtn, true);
     unlockCharacters = Data::getUnlockedCharacters();
+    showMark();
 }

@@ -228,7 +228,7 @@ TEST_F(AdsQuilloBestTest, RequestsReachTheServiceEvenBeforeItStarted)
     manager->Showrewarded();
     manager->hideBanner();
     EXPECT_EQ(service->calls,
-              (std::vector<std::string>{"showInterstitial", "showRewardedVideo", "hideBanner"}));
+              (std::vector<std::string>{"showInterstitial", "showRewardedVideo unrewarded", "hideBanner"}));
     EXPECT_EQ(Ads::Instence(), manager);
 }
 

@@ -34,9 +34,16 @@ public:
     virtual void loadInterstitial() = 0;
     /// Shows the loaded interstitial, if the service sees fit; `interstitialClosed` follows its close.
     virtual void showInterstitial() = 0;
+    /// Whether the game grants something for watching a rewarded video.
+    enum class Reward { Follows, None };
+
     /// Shows a rewarded video; `rewardedVideoEnded` follows if it was watched to the end, then
-    /// `rewardedVideoClosed`.
-    virtual void showRewardedVideo() = 0;
+    /// `rewardedVideoClosed`. One that grants nothing (`Reward::None`) is the service's to pace like an
+    /// interstitial: it may show an interstitial in its place or nothing, and raises no rewarded-video
+    /// event for it.
+    virtual void showRewardedVideo(Reward reward) = 0;
+    /// A rewarded video that grants something.
+    void showRewardedVideo() { showRewardedVideo(Reward::Follows); }
     /// Loads a banner and shows it at `position`.
     virtual void loadBanner(BannerSize size, BannerPosition position) = 0;
     virtual void hideBanner() = 0;

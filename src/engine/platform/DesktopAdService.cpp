@@ -105,7 +105,7 @@ void DesktopAdService::buildInterstitial(GameObject* canvas)
     interstitialTitle_->setOutline(2, INK);
     interstitialLine_ = ui.text(c, "", {790, 320}, {520, 140}, 28, LABEL);
     interstitialLine_->setWrap(true);
-    button(ui, c, "Play now", {790, 160}, {340, 96}, ACCENT, [this] { closeAd(); });
+    button(ui, c, "Play now", {790, 160}, {340, 96}, ACCENT, [this] { playNow(); });
     interstitial_ = modal.root;
     interstitial_->setActive(false);
 }
@@ -137,21 +137,23 @@ void DesktopAdService::buildRewardedVideo(GameObject* canvas)
     video_->setActive(false);
 }
 
-DesktopAdService::HouseAd DesktopAdService::nextAd()
+DesktopAdService::HouseAd DesktopAdService::adFor(int serial) const
 {
     if (houseAd) {
-        return houseAd(adsMade_++);
+        return houseAd(serial);
     }
-    return {"Stick Fight", "Eight fighters, one drag. How far can you get?", "Pictures/head_round"};
+    return {"Stick Fight", "Eight fighters, one drag. How far can you get?", "Pictures/head_round", {}};
+}
+
+DesktopAdService::HouseAd DesktopAdService::nextAd()
+{
+    return adFor(adsMade_++);
 }
 
 void DesktopAdService::init(const std::string& appKey)
 {
     figures_.appKey = appKey;
-    if (!started_) {
-        started_ = true;
-        startedAt_ = engine().realTime();
-    }
+    started_ = true;
     Log::info("DesktopAdService: started (house ads)");
     later([this] { rewardedVideoAvailabilityChanged.raise(true); });
 }
@@ -170,19 +172,25 @@ void DesktopAdService::loadInterstitial()
 void DesktopAdService::showInterstitial()
 {
     ++figures_.interstitialRequests;
-    const double now = engine().realTime();
-    const bool quiet = !started_ || now - startedAt_ < firstInterstitialAfter ||
-                       now - lastInterstitialClosed_ < interstitialGap;
-    if (!interstitialReady_ || quiet || showing_ != Showing::Nothing) {
-        return;
-    }
-    openInterstitial();
+    showPaced(AdPacing::Ad::Interstitial);
 }
 
-void DesktopAdService::showRewardedVideo()
+void DesktopAdService::showRewardedVideo(Reward reward)
 {
     ++figures_.rewardedVideoRequests;
-    ++videosWaiting_;
+    if (reward == Reward::Follows) {
+        ++videosWaiting_;
+    } else {
+        showPaced(AdPacing::Ad::UnrewardedVideo);
+    }
+}
+
+void DesktopAdService::showPaced(AdPacing::Ad ad)
+{
+    if (started_ && interstitialReady_ && showing_ == Showing::Nothing && videosWaiting_ == 0 &&
+        pacing.allows(ad, engine().realTime())) {
+        openInterstitial();
+    }
 }
 
 void DesktopAdService::loadBanner(BannerSize /*size*/, BannerPosition position)
@@ -195,9 +203,9 @@ void DesktopAdService::loadBanner(BannerSize /*size*/, BannerPosition position)
     const float edge = position == BannerPosition::Top ? 1.0f : 0.0f;
     rt->setAnchors({0, edge}, {1, edge});
     rt->pivot = {0.5f, edge};
-    const HouseAd ad = nextAd();
-    bannerTitle_->setText(ad.title);
-    bannerText_->setText(ad.line);
+    bannerSerial_ = adsMade_;
+    showBannerAd(nextAd());
+    bannerCheckedAt_ = engine().realTime();
     if (!banner_->activeSelf()) {
         ++figures_.bannersShown;
     }
@@ -205,10 +213,31 @@ void DesktopAdService::loadBanner(BannerSize /*size*/, BannerPosition position)
     banner_->setActive(true);
 }
 
+void DesktopAdService::showBannerAd(const HouseAd& ad)
+{
+    bannerTitle_->setText(ad.title);
+    bannerText_->setText(ad.line);
+}
+
+void DesktopAdService::checkBanner()
+{
+    const double now = engine().realTime();
+    if (!bannerVisible() || bannerSerial_ < 0 || now - bannerCheckedAt_ < BANNER_CHECK_EVERY) {
+        return;
+    }
+    bannerCheckedAt_ = now;
+    const HouseAd ad = adFor(bannerSerial_);
+    if (ad.title != bannerTitle_->text()) {
+        showBannerAd(ad);
+    }
+}
+
 void DesktopAdService::hideBanner()
 {
     bannerWanted_ = false;
     banner_->setActive(false);
+    pacing.battleBegun(); // only a battle's start hides the banner
+    battleScene_ = engine().scenes().activeSceneName();
 }
 
 void DesktopAdService::setPaused(bool paused)
@@ -236,14 +265,25 @@ bool DesktopAdService::rewardedVideoVisible() const
     return showing_ == Showing::RewardedVideo;
 }
 
+std::string DesktopAdService::bannerTitle() const
+{
+    return bannerVisible() ? bannerTitle_->text() : std::string();
+}
+
+std::string DesktopAdService::interstitialTitle() const
+{
+    return interstitialVisible() ? interstitialTitle_->text() : std::string();
+}
+
 void DesktopAdService::openInterstitial()
 {
-    const HouseAd ad = nextAd();
-    interstitialTitle_->setText(ad.title);
-    interstitialLine_->setText(ad.line);
-    interstitialPicture_->setSprite(ad.picture.empty() ? nullptr : Sprite::load(ad.picture));
+    cardAd_ = nextAd();
+    interstitialTitle_->setText(cardAd_.title);
+    interstitialLine_->setText(cardAd_.line);
+    interstitialPicture_->setSprite(cardAd_.picture.empty() ? nullptr : Sprite::load(cardAd_.picture));
     interstitialReady_ = false;
     showing_ = Showing::Interstitial;
+    pacing.opened();
     ++figures_.interstitialsShown;
     interstitial_->setActive(true);
     heldScale_ = engine().timeScale();
@@ -257,6 +297,7 @@ void DesktopAdService::openRewardedVideo()
     const HouseAd ad = nextAd();
     videoRunner_->setSprite(Sprite::load(ad.picture.empty() ? "Pictures/head_round" : ad.picture));
     showing_ = Showing::RewardedVideo;
+    pacing.opened();
     ++figures_.rewardedVideosShown;
     video_->setActive(true);
     heldScale_ = engine().timeScale();
@@ -299,13 +340,14 @@ void DesktopAdService::closeAd()
         return;
     case Showing::Interstitial:
         interstitial_->setActive(false);
-        lastInterstitialClosed_ = engine().realTime();
+        pacing.closed(engine().realTime());
         showing_ = Showing::Nothing;
         later([this] { interstitialClosed.raise(); });
         return;
     case Showing::RewardedVideo: {
         const bool watched = watched_ >= VIDEO_SECONDS;
         video_->setActive(false);
+        pacing.closed(engine().realTime());
         showing_ = Showing::Nothing;
         later([this, watched] {
             if (watched) {
@@ -317,6 +359,16 @@ void DesktopAdService::closeAd()
         return;
     }
     }
+}
+
+void DesktopAdService::playNow()
+{
+    if (showing_ != Showing::Interstitial) {
+        return;
+    }
+    std::function<void()> play = cardAd_.play;
+    closeAd();
+    playNow_ = std::move(play);
 }
 
 void DesktopAdService::later(std::function<void()> event)
@@ -341,6 +393,13 @@ void DesktopAdService::update()
     if (showing_ == Showing::Nothing && videosWaiting_ > 0 && started_) {
         openRewardedVideo();
     }
+    // Never in the middle of a battle: kept until the player has left it.
+    if (playNow_ && showing_ == Showing::Nothing && engine().scenes().activeSceneName() != battleScene_) {
+        const std::function<void()> play = std::move(playNow_);
+        playNow_ = nullptr;
+        play();
+    }
+    checkBanner();
     if (showing_ == Showing::RewardedVideo && !paused_ && watched_ < VIDEO_SECONDS) {
         watched_ = std::min(VIDEO_SECONDS, watched_ + engine().unscaledDeltaTime());
         refreshVideo();

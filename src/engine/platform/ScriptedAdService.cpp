@@ -23,10 +23,10 @@ void ScriptedAdService::showInterstitial()
     calls.emplace_back("showInterstitial");
 }
 
-void ScriptedAdService::showRewardedVideo()
+void ScriptedAdService::showRewardedVideo(Reward reward)
 {
     ++figures_.rewardedVideoRequests;
-    calls.emplace_back("showRewardedVideo");
+    calls.emplace_back(reward == Reward::Follows ? "showRewardedVideo" : "showRewardedVideo unrewarded");
 }
 
 void ScriptedAdService::loadBanner(BannerSize /*size*/, BannerPosition position)

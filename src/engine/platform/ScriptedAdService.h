@@ -18,7 +18,9 @@ public:
     void initRewardedVideo(const std::string& appKey) override;
     void loadInterstitial() override;
     void showInterstitial() override;
-    void showRewardedVideo() override;
+    using AdService::showRewardedVideo;
+    /// Records "showRewardedVideo", or "showRewardedVideo unrewarded" for one that grants nothing.
+    void showRewardedVideo(Reward reward) override;
     void loadBanner(BannerSize size, BannerPosition position) override;
     void hideBanner() override;
     void setPaused(bool paused) override;

@@ -28,12 +28,13 @@ protected:
 
 TEST_F(DesktopAdServiceTest, InterstitialsWaitForAQuietStartAndAGapBetweenTwo)
 {
+    service->pacing.battlesBetween = 0; // the battles' part: below
     service->init("key");
     service->loadInterstitial();
     service->showInterstitial();
     EXPECT_FALSE(service->interstitialVisible());
 
-    runSeconds(DesktopAdService::FIRST_INTERSTITIAL_AFTER);
+    runSeconds(AdPacing::QUIET_START);
     service->showInterstitial();
     ASSERT_TRUE(service->interstitialVisible());
     service->closeAd();
@@ -45,7 +46,7 @@ TEST_F(DesktopAdServiceTest, InterstitialsWaitForAQuietStartAndAGapBetweenTwo)
     service->loadInterstitial();
     service->showInterstitial();
     EXPECT_FALSE(service->interstitialVisible());
-    runSeconds(DesktopAdService::INTERSTITIAL_GAP);
+    runSeconds(AdPacing::GAP);
     service->showInterstitial();
     EXPECT_TRUE(service->interstitialVisible());
     EXPECT_EQ(service->figures().interstitialRequests, 4);
@@ -54,7 +55,8 @@ TEST_F(DesktopAdServiceTest, InterstitialsWaitForAQuietStartAndAGapBetweenTwo)
 
 TEST_F(DesktopAdServiceTest, AnInterstitialNeedsToBeLoadedFirst)
 {
-    service->firstInterstitialAfter = 0;
+    service->pacing.quietStart = 0;
+    service->pacing.battlesBetween = 0;
     service->init("key");
     service->showInterstitial();
     EXPECT_FALSE(service->interstitialVisible());
@@ -137,7 +139,8 @@ TEST_F(DesktopAdServiceTest, TheBannerShowsOnceStartedUntilHidden)
 
 TEST_F(DesktopAdServiceTest, AFullScreenAdStopsTheGameUntilItCloses)
 {
-    service->firstInterstitialAfter = 0;
+    service->pacing.quietStart = 0;
+    service->pacing.battlesBetween = 0;
     service->init("key");
     service->loadInterstitial();
     engine.setTimeScale(0.4f);
@@ -173,7 +176,8 @@ TEST_F(DesktopAdServiceTest, AFullScreenAdStopsTheGameUntilItCloses)
 TEST_F(DesktopAdServiceTest, AnInterstitialCardWorksWithKeysAlone)
 {
     engine.createObject("EventSystem")->addComponent<EventSystem>();
-    service->firstInterstitialAfter = 0;
+    service->pacing.quietStart = 0;
+    service->pacing.battlesBetween = 0;
     service->init("key");
     service->loadInterstitial();
     service->showInterstitial();
