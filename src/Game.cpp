@@ -26,7 +26,9 @@
 #include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutAudit.h"
 #include "fight/Constants.h"
 #include "fight/FightComponents.h"
 #include "monetization/AdsControl.h"
@@ -390,8 +392,12 @@ int Game::main(int argc, const char* const* argv)
                  (defaultDataDir.empty() ? std::string("none found") : defaultDataDir.string()) + ")",
              dataDir);
     cli.text("--report", "FILE", "write a JSON summary of the run to FILE at exit", reportFile);
-    cli.text("--screenshot", "FILE.png", "at exit, save the last frame as a PNG (headless too: 1280x720)",
+    cli.text("--screenshot", "FILE.png",
+             "at exit, save the last frame as a PNG (headless: at the --screen size, 1280x720 by default)",
              screenshot);
+    std::optional<std::string> screenText;
+    cli.text("--screen", "WxH",
+             "with --headless: lay out, draw and screenshot at W x H pixels (default 1280x720)", screenText);
 
     cli.optionalIntegers("--autoplay", "1|2",
                          "a built-in pilot steers the player's fighter (1, the default) or, in a versus "
@@ -438,6 +444,17 @@ int Game::main(int argc, const char* const* argv)
         return 2;
     case CommandLine::Result::Run:
         break;
+    }
+    std::pair<int, int> headlessScreen{Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT};
+    if (screenText) {
+        const auto size = Screen::parseSize(*screenText, message);
+        if (!size) {
+            return refuse("--screen: " + message);
+        }
+        if (!headless) {
+            return refuse("--screen: only with --headless (a window lays out at its own size)");
+        }
+        headlessScreen = *size;
     }
     if (runs && !balance && !endlessBalance) {
         return refuse("--runs: only with --balance or --endless-balance");
@@ -565,19 +582,22 @@ int Game::main(int argc, const char* const* argv)
     if (!headless) {
         AudioDevice::open();
     }
+    if (headless) {
+        Screen::setSize(headlessScreen.first, headlessScreen.second); // the first scene lays out at it
+    }
     engine.scenes().loadSceneNow(first);
 
     // Only a window reads the window's keys, and writes them as it closes.
-    const int status =
-        Application::run(engine, {.headless = headless,
-                                  .frames = frames,
-                                  .screenshot = screenshot.value_or(""),
-                                  .record = recorder ? &*recorder : nullptr,
-                                  .replay = tape ? &*tape : nullptr,
-                                  .window = headless ? Application::Window{} : loadWindow(preferences),
-                                  .windowChanged = [&preferences](const Application::Window& window) {
-                                      saveWindow(preferences, window);
-                                  }});
+    const int status = Application::run(
+        engine, {.headless = headless,
+                 .frames = frames,
+                 .screenshot = screenshot.value_or(""),
+                 .record = recorder ? &*recorder : nullptr,
+                 .replay = tape ? &*tape : nullptr,
+                 .window = headless ? Application::Window{} : loadWindow(preferences),
+                 .windowChanged =
+                     [&preferences](const Application::Window& window) { saveWindow(preferences, window); },
+                 .headlessScreen = headlessScreen});
     if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
         return 1;
     }
@@ -592,6 +612,9 @@ int Game::main(int argc, const char* const* argv)
         reportAds(*ads);
     }
     Report::set("sceneHistory", sceneHistory);
+    if (reportFile) {
+        Report::set("layoutFaults", LayoutAudit::faults(engine)); // of the screen shown last
+    }
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }

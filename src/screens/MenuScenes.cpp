@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
@@ -54,6 +55,8 @@ constexpr Color OUTLINE{0, 0, 0, 0.78f};
 constexpr Vec2 CANVAS{1920, 1080};
 /// The header row (title, back, coins), clear of a banner along the top of the screen.
 constexpr float HEADER_Y = CANVAS.y - 150;
+/// Canvas units a window on a dim layer keeps clear of the screen's edges.
+constexpr float WINDOW_MARGIN = 24;
 /// Above the screens, below the ads.
 constexpr int FEEDBACK_ORDER = 50;
 /// Above the screens, below the feedback panel.
@@ -124,7 +127,6 @@ GameObject* roundButton(Engine& engine, GameObject* parent, const std::string& n
     return &face->gameObject();
 }
 
-/// An empty screen: event system, canvas and backdrop; returns the canvas.
 /// A strip along the bottom edge that says so while the progress shown is a temporary profile; taps
 /// go through it.
 void temporaryProfileNotice(Engine& engine)
@@ -143,6 +145,8 @@ void temporaryProfileNotice(Engine& engine)
     layer->addComponent<TemporaryProfileNotice>();
 }
 
+/// An empty screen: event system, canvas, backdrop and the layout box; returns the box, which
+/// children are placed in from its bottom left corner as on a 1920 x 1080 canvas.
 GameObject* stage(Engine& engine)
 {
     engine.createObject("EventSystem")->addComponent<EventSystem>();
@@ -156,7 +160,10 @@ GameObject* stage(Engine& engine)
     rt.anchoredPosition = {};
     back->raycastTarget = false;
     temporaryProfileNotice(engine);
-    return canvas;
+    // The screen's content, at the reference size, fitted whole below a banner on every screen.
+    GameObject* layout = &UiBuilder(engine).box(canvas, "layout", CANVAS / 2, CANVAS)->gameObject();
+    layout->addComponent<SafeArea>();
+    return layout;
 }
 
 /// The screen title at the top centre.
@@ -177,7 +184,7 @@ void backButton(Engine& engine, GameObject* canvas, const std::function<void()>&
 /// The coin total at the top right; returns its text.
 Text* coinBadge(Engine& engine, GameObject* canvas)
 {
-    Image* badge = UiBuilder(engine).image(canvas, "coinBadge", {CANVAS.x - 320, HEADER_Y}, {340, 84}, SHADE,
+    Image* badge = UiBuilder(engine).image(canvas, "coinBadge", {CANVAS.x - 330, HEADER_Y}, {340, 84}, SHADE,
                                            "Pictures/ui_bar");
     badge->raycastTarget = false;
     Image* coin = UiBuilder(engine).image(&badge->gameObject(), "coin", {44, 42}, {64, 64}, WHITE,
@@ -198,10 +205,12 @@ std::function<void()> hider(GameObject* panel)
     };
 }
 
-/// A dimmed full-screen overlay holding a window; returns the overlay (hidden by the caller).
-GameObject* overlayWindow(Engine& engine, GameObject* canvas, const std::string& name, Vec2 size,
+/// A dimmed full-screen overlay holding a window fitted whole inside the screen; returns the
+/// overlay (hidden by the caller). `parent` is a canvas or a screen's layout box.
+GameObject* overlayWindow(Engine& engine, GameObject* parent, const std::string& name, Vec2 size,
                           GameObject*& window)
 {
+    GameObject* canvas = parent->getComponent<SafeArea>() ? parent->parent() : parent;
     Image* dim = UiBuilder(engine).image(canvas, name, {}, {}, DIM, "Pictures/pixel");
     RectTransform& rt = dim->rectTransform();
     rt.anchorMin = {0, 0};
@@ -211,6 +220,7 @@ GameObject* overlayWindow(Engine& engine, GameObject* canvas, const std::string&
     window = &UiBuilder(engine)
                   .image(&dim->gameObject(), "window", CANVAS / 2, size, WINDOW, "Pictures/ui_window")
                   ->gameObject();
+    window->addComponent<SafeArea>()->margin = WINDOW_MARGIN;
     return &dim->gameObject();
 }
 
@@ -307,9 +317,9 @@ void MenuScenes::buildHome(Engine& engine)
         ->setOutline(6, OUTLINE);
     label(engine, canvas, "ragdoll duels", {560, CANVAS.y - 250}, {800, 50}, 36, GREY);
     const Character& character = CharacterManager::findCharacterById(Data::getCharacterPlayer1());
-    Image* man = figure(engine, canvas, {560, 430}, 560);
+    Image* man = figure(engine, canvas, {560, 450}, 540);
     man->setSprite(Sprite::load(character.image));
-    label(engine, canvas, character.name, {560, 110}, {600, 60}, 44);
+    label(engine, canvas, character.name, {560, 140}, {600, 60}, 44);
     coinBadge(engine, canvas)->gameObject().addComponent<CoinText>();
 
     const float x = 1400;
@@ -326,6 +336,13 @@ void MenuScenes::buildHome(Engine& engine)
     roundButton(engine, canvas, "options", "Pictures/ui_options", "OPTIONS", {x + 150, 240}, SHADE,
                 call(home, &StartController::options));
 
+    // The link pills along the bottom edge, clear of its corners, with their centres at these x.
+    constexpr Vec2 LINK{245, 72};
+    constexpr float LINK_STEP = 265;
+    constexpr float LINK_ROW_BOTTOM = 24;
+    constexpr float LINK_ROW_LEFT = 40 + LINK.x / 2;
+    constexpr float LINK_ROW_RIGHT = CANVAS.x - 40 - LINK.x / 2;
+
     // The ad manager's outside links; it may be missing (a developer start), then they do nothing.
     const struct {
         const char* name;
@@ -338,8 +355,9 @@ void MenuScenes::buildHome(Engine& engine)
     for (int i = 0; i < 4; ++i) {
         const auto op = links[i].op;
         pill(
-            engine, canvas, links[i].name, links[i].caption, {1010 + 265 * static_cast<float>(i), 70},
-            {245, 76}, SHADE,
+            engine, canvas, links[i].name, links[i].caption,
+            {LINK_ROW_RIGHT - LINK_STEP * static_cast<float>(3 - i), LINK.y / 2 + LINK_ROW_BOTTOM}, LINK,
+            SHADE,
             [op] {
                 if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
                     (ads->*op)();
@@ -349,8 +367,10 @@ void MenuScenes::buildHome(Engine& engine)
     }
 
     // The community page and the store page; each link component joins its button's click.
-    pill(engine, canvas, "fb", "FACEBOOK", {150, 70}, {245, 76}, BLUE, {}, 30)->addComponent<fb>();
-    pill(engine, canvas, "gp", "STORE PAGE", {415, 70}, {245, 76}, GREEN, {}, 30)->addComponent<gp>();
+    const float linkY = LINK.y / 2 + LINK_ROW_BOTTOM;
+    pill(engine, canvas, "fb", "FACEBOOK", {LINK_ROW_LEFT, linkY}, LINK, BLUE, {}, 30)->addComponent<fb>();
+    pill(engine, canvas, "gp", "STORE PAGE", {LINK_ROW_LEFT + LINK_STEP, linkY}, LINK, GREEN, {}, 30)
+        ->addComponent<gp>();
 
     dailyReward(engine, canvas, home);
     engine.createObject("BackKey")->addComponent<BackKey>()->onBack = call(home, &StartController::onBack);
@@ -373,6 +393,10 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     card->raycastTarget = false;
     screen->man = figure(engine, &card->gameObject(), {410, 400}, 520);
     screen->manName = label(engine, &card->gameObject(), "", {410, 70}, {700, 80}, 60);
+    Image* mark =
+        UiBuilder(engine).image(&card->gameObject(), "mark", {640, 640}, {240, 64}, SHADE, "Pictures/ui_bar");
+    mark->raycastTarget = false;
+    screen->mark = label(engine, &mark->gameObject(), "", {120, 32}, {230, 56}, 32);
     screen->leftBtn = roundButton(engine, canvas, "left", "Pictures/arrow_left", "", {180, 500}, SHADE,
                                   call(screen, &CharacterSelectManager::leftCharacter));
     screen->rightBtn = roundButton(engine, canvas, "right", "Pictures/arrow_right", "", {1100, 500}, SHADE,

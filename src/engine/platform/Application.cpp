@@ -69,7 +69,8 @@ bool running(const Engine& engine, const Application::Options& options)
 
 int runHeadless(Engine& engine, const Application::Options& options)
 {
-    Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+    const auto [width, height] = options.headlessScreen;
+    Screen::setSize(width, height);
     while (running(engine, options)) {
         engine.frame(frameSeconds(engine, options, Application::HEADLESS_FRAME));
         afterFrame();
@@ -77,7 +78,7 @@ int runHeadless(Engine& engine, const Application::Options& options)
     if (options.screenshot.empty()) {
         return 0;
     }
-    OffscreenRenderer image(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+    OffscreenRenderer image(width, height);
     if (!image.valid()) {
         return 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/Screen.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,6 +52,8 @@ public:
         Window window;
         /// Told, as the window closes, how the player left it, if that differs from how it opened.
         std::function<void(const Window&)> windowChanged;
+        /// The screen of a headless run, pixels: what it lays out, draws and screenshots at, unboxed.
+        std::pair<int, int> headlessScreen{Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT};
     };
 
     /// Runs frames until `quit` or the frame limit; returns the process exit code.
