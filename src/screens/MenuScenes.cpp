@@ -393,10 +393,10 @@ void MenuScenes::buildCharacterSelect(Engine& engine)
     card->raycastTarget = false;
     screen->man = figure(engine, &card->gameObject(), {410, 400}, 520);
     screen->manName = label(engine, &card->gameObject(), "", {410, 70}, {700, 80}, 60);
-    Image* mark =
-        UiBuilder(engine).image(&card->gameObject(), "mark", {640, 640}, {240, 64}, SHADE, "Pictures/ui_bar");
+    // Above the select or unlock button: in use, owned or the price.
+    Image* mark = UiBuilder(engine).image(canvas, "mark", {1530, 390}, {300, 64}, SHADE, "Pictures/ui_bar");
     mark->raycastTarget = false;
-    screen->mark = label(engine, &mark->gameObject(), "", {120, 32}, {230, 56}, 32);
+    screen->mark = label(engine, &mark->gameObject(), "", {150, 32}, {290, 56}, 32);
     screen->leftBtn = roundButton(engine, canvas, "left", "Pictures/arrow_left", "", {180, 500}, SHADE,
                                   call(screen, &CharacterSelectManager::leftCharacter));
     screen->rightBtn = roundButton(engine, canvas, "right", "Pictures/arrow_right", "", {1100, 500}, SHADE,

@@ -164,6 +164,49 @@ TEST_F(CharacterSelectManagerTest, UnlockAllShowsSelect)
     EXPECT_FALSE(visible("unlock"));
 }
 
+TEST_F(CharacterSelectManagerTest, TheCardMarksTheFighterInUseTheOwnedOnesAndThePriceOfTheRest)
+{
+    using Mark = CharacterSelectManager::Mark;
+    Data::unlockCharacter(2);
+    Data::saveCharacterPlayer1(2);
+    Data::updateCoins(1000);
+    open(Constants::Scene::SCENE_CHARACTER_SELECT);
+    const Text* mark = screen().mark.get();
+    ASSERT_NE(mark, nullptr);
+    const int price = CharacterManager::findCharacterById(1).cost;
+    struct Case {
+        int id;
+        Mark mark;
+        std::string text;
+        Color color;
+    };
+    for (const Case& c :
+         {Case{2, Mark::InUse, "IN USE", CharacterSelectManager::IN_USE_COLOR},
+          Case{0, Mark::Owned, "OWNED", CharacterSelectManager::OWNED_COLOR},
+          Case{1, Mark::ForSale, std::to_string(price) + " COINS", CharacterSelectManager::PRICE_COLOR}}) {
+        SCOPED_TRACE(c.id);
+        const Character& character = CharacterManager::findCharacterById(c.id);
+        screen().updateManInfo(character);
+        EXPECT_EQ(screen().markOf(character), c.mark);
+        EXPECT_EQ(mark->text(), c.text);
+        EXPECT_EQ(mark->color(), c.color);
+    }
+    // Bought on the spot: owned at once, and still not the one in use.
+    press("unlock");
+    EXPECT_EQ(mark->text(), "OWNED");
+    EXPECT_EQ(Data::getCharacterPlayer1(), 2);
+    press("right");
+    EXPECT_EQ(mark->text(), "IN USE") << "character 2 comes next in the catalogue";
+    press("right");
+    EXPECT_EQ(mark->text(), std::to_string(CharacterManager::findCharacterById(3).cost) + " COINS");
+    // Whoever unlocks every character stores them, then tells the screen.
+    for (const Character* c : CharacterManager::getAllCharacter()) {
+        Data::unlockCharacter(c->id);
+    }
+    EventService::Instance().GetEvent<MessageImp::UNLOCK_ALL_CHARACTER>().Publish();
+    EXPECT_EQ(mark->text(), "OWNED") << "the one on show is marked at once";
+}
+
 // The home screen's versus button: player 1 and then player 2 choose among the characters owned;
 // the solo player's character and coins stay as they were.
 TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters)
@@ -180,6 +223,7 @@ TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters
 
     ASSERT_EQ(screen().characters.size(), 2U) << "the starter and the one bought";
     EXPECT_EQ(screen().heading->text(), "PLAYER 1");
+    EXPECT_EQ(screen().mark->text(), "OWNED") << "the solo player's choice is not the match's";
     EXPECT_TRUE(visible("left"));
     EXPECT_FALSE(visible("addCoin")) << "a versus match spends no coins";
     EXPECT_FALSE(screen().versusNote->text().empty());
@@ -191,6 +235,7 @@ TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters
     EXPECT_EQ(screen().heading->text(), "PLAYER 2");
     EXPECT_NE(screen().versusNote->text().find(CharacterManager::findCharacterById(4).name),
               std::string::npos);
+    EXPECT_EQ(screen().mark->text(), "PLAYER 1") << "player 1's pick, on player 2's turn";
 
     // Back gives the choice back to player 1.
     press("back");
