@@ -196,3 +196,121 @@ TEST_F(DesktopAdServiceTest, AnInterstitialCardWorksWithKeysAlone)
     run(1); // events come in the service's update
     EXPECT_EQ(heard, std::vector<std::string>{"interstitialClosed"});
 }
+
+/// A service past its quiet start, with the battles for one paced ad behind it.
+class PacedAdServiceTest : public DesktopAdServiceTest {
+protected:
+    PacedAdServiceTest()
+    {
+        service->init("key");
+        service->loadInterstitial();
+        runSeconds(AdPacing::QUIET_START);
+        battles(AdPacing::BATTLES_BETWEEN);
+    }
+    /// Battles begin, each hiding the banner as a battle does.
+    void battles(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            service->hideBanner();
+        }
+    }
+};
+
+TEST_F(PacedAdServiceTest, AVideoThatGrantsNothingIsAnInterstitialUnderTheSamePacing)
+{
+    service->showRewardedVideo(AdService::Reward::None);
+    run(1);
+    EXPECT_FALSE(service->rewardedVideoVisible()); // no "Reward earned!" for nothing
+    ASSERT_TRUE(service->interstitialVisible());
+    service->closeAd();
+    run(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"interstitialClosed"}); // no video events
+    service->loadInterstitial();
+
+    // The next one waits for the gap and three more battles, like an interstitial.
+    service->showRewardedVideo(AdService::Reward::None);
+    runSeconds(AdPacing::GAP);
+    service->showRewardedVideo(AdService::Reward::None);
+    battles(AdPacing::BATTLES_BETWEEN - 1);
+    service->showRewardedVideo(AdService::Reward::None);
+    EXPECT_FALSE(service->interstitialVisible());
+    battles(1);
+    service->showRewardedVideo(AdService::Reward::None);
+    EXPECT_TRUE(service->interstitialVisible());
+
+    const AdService::Figures& f = service->figures();
+    EXPECT_EQ(f.rewardedVideoRequests, 5); // every request counted
+    EXPECT_EQ(f.rewardedVideosShown, 0);
+    EXPECT_EQ(f.interstitialsShown, 2);
+}
+
+TEST_F(PacedAdServiceTest, AVideoThatGrantsSomethingAlwaysPlaysAndRestartsThePacing)
+{
+    for (int video = 0; video < 3; ++video) { // back to back, with no battle between
+        service->showRewardedVideo();
+        run(1);
+        ASSERT_TRUE(service->rewardedVideoVisible()) << video;
+        runSeconds(DesktopAdService::VIDEO_SECONDS);
+        service->closeAd();
+    }
+    run(1);
+    EXPECT_EQ(service->figures().rewardedVideosShown, 3);
+
+    // A paced ad keeps its distance from the player's own videos too.
+    runSeconds(AdPacing::GAP);
+    service->showInterstitial();
+    EXPECT_FALSE(service->interstitialVisible());
+    battles(AdPacing::BATTLES_BETWEEN);
+    service->showInterstitial();
+    EXPECT_TRUE(service->interstitialVisible());
+}
+
+TEST_F(PacedAdServiceTest, AnInterstitialWaitsForAVideoAskedForBeforeIt)
+{
+    service->showRewardedVideo();
+    service->showInterstitial(); // same frame: the video comes first, the interstitial is dropped
+    run(1);
+    EXPECT_TRUE(service->rewardedVideoVisible());
+    EXPECT_EQ(service->figures().interstitialsShown, 0);
+}
+
+TEST_F(DesktopAdServiceTest, TheBannerChangesWhenTheGameNoLongerPicksItsAd)
+{
+    std::string advertised = "Play as Ronin";
+    service->houseAd = [&](int) { return DesktopAdService::HouseAd{advertised, "", "", {}}; };
+    service->init("key");
+    service->loadBanner(AdService::BannerSize::Standard, AdService::BannerPosition::Top);
+    EXPECT_EQ(service->bannerTitle(), "Play as Ronin");
+    advertised = "Endless mode"; // Ronin bought
+    runSeconds(DesktopAdService::BANNER_CHECK_EVERY + 0.1);
+    EXPECT_EQ(service->bannerTitle(), "Endless mode");
+    EXPECT_EQ(service->figures().bannersShown, 1); // the same banner, a new ad on it
+}
+
+TEST_F(PacedAdServiceTest, PlayNowWaitsForTheBattleToBeLeft)
+{
+    int played = 0;
+    service->houseAd = [&](int) {
+        return DesktopAdService::HouseAd{"Endless mode", "", "", [&] { ++played; }};
+    };
+    engine.keepAcrossScenes(&service->gameObject());
+    engine.scenes().registerScene("Battle", [](Engine&) {});
+    engine.scenes().registerScene("Menu", [](Engine&) {});
+    engine.scenes().loadSceneNow("Battle");
+    battles(1); // the battle hides the banner as it starts
+    runSeconds(AdPacing::GAP);
+    service->showInterstitial();
+    ASSERT_TRUE(service->interstitialVisible());
+    service->playNow();
+    EXPECT_FALSE(service->interstitialVisible());
+    run(10);
+    EXPECT_EQ(played, 0);
+    EXPECT_TRUE(service->playNowWaiting());
+
+    engine.scenes().loadSceneNow("Menu");
+    run(1);
+    EXPECT_EQ(played, 1);
+    EXPECT_FALSE(service->playNowWaiting());
+    run(5);
+    EXPECT_EQ(played, 1);
+}
