@@ -1,5 +1,13 @@
 #include "monetization/HouseAds.h"
 
+#ifdef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+TEST(HouseAdsTest, NeedsTheDesktop)
+{
+    GTEST_SKIP() << "needs the ads fixture's local HTTP server thread, which node cannot give the web build";
+}
+#else
 #include "AdsFixture.h"
 #include "engine/platform/DesktopAdService.h"
 #include "fight/Constants.h"
@@ -127,3 +135,4 @@ TEST_F(HouseAdsTest, TheBannerDropsAFighterOnceItIsBought)
     EXPECT_FALSE(service->bannerTitle().empty());
 }
 } // namespace
+#endif
