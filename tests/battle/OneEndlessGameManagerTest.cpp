@@ -3,7 +3,12 @@
 
 #include "engine/core/Json.h"
 #include "engine/platform/Report.h"
+#include "engine/ui/RectTransform.h"
 #include "fight/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,65 @@ TEST_F(OneEndlessGameManagerTest, ARevivalKeepsTheKillsAndTheSecondFallEndsTheRu
     EXPECT_EQ(report["revivals"], 1);
     EXPECT_EQ(report["enemiesCreated"], gen().AIGenCount);
     EXPECT_EQ(report["playerHP"], 0.0);
+}
+
+// The result window holds what it shows with no empty band: the relive offer brings its own
+// longer back, and without it the score, the coins and the buttons sit close together.
+TEST_F(OneEndlessGameManagerTest, TheResultWindowFitsTheOfferAndTheFinalScoreWithoutGaps)
+{
+    constexpr float MOST_GAP = 60; // screen pixels between rows, and below the last
+    const auto box = [this](std::string_view path) {
+        const GameObject* o = hud(path);
+        const auto* rect = o ? o->getComponent<RectTransform>() : nullptr;
+        EXPECT_NE(rect, nullptr) << path;
+        if (!rect) {
+            return Rect{};
+        }
+        const Vec2 a = rect->localPointToScreenPoint(rect->rect().min());
+        const Vec2 b = rect->localPointToScreenPoint(rect->rect().max());
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    };
+    struct Case {
+        const char* name;
+        const char* back; ///< what the rows stand on
+        std::vector<const char*> rows;
+    };
+    const Case offered{"the relive offer",
+                       "resultPanel/window/relive/frame",
+                       {"resultPanel/window/title", "resultPanel/window/score", "resultPanel/window/coins",
+                        "resultPanel/window/relive/question", "resultPanel/window/relive/timer"}};
+    const Case over{"the run over",
+                    "resultPanel/window",
+                    {"resultPanel/window/title", "resultPanel/window/score", "resultPanel/window/coins",
+                     "resultPanel/window/btns/retry"}};
+
+    startEndlessFight();
+    for (const Case* c : {&offered, &over}) {
+        SCOPED_TRACE(c->name);
+        playerFalls();
+        ASSERT_TRUE(shown("resultPanel"));
+        ASSERT_TRUE(shown(c->back));
+        EXPECT_EQ(shown("resultPanel/window/relive/frame"), c == &offered)
+            << "the long back only with the offer";
+        const Rect back = box(c->back);
+        float above = back.yMin(); // screen y grows down: rows from the top
+        for (const char* row : c->rows) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(shown(row));
+            const Rect r = box(row);
+            EXPECT_GE(r.xMin(), back.xMin());
+            EXPECT_LE(r.xMax(), back.xMax());
+            EXPECT_GE(r.yMin(), back.yMin());
+            EXPECT_LE(r.yMin() - above, MOST_GAP);
+            above = std::max(above, r.yMax());
+        }
+        EXPECT_LE(above, back.yMax());
+        EXPECT_LE(back.yMax() - above, MOST_GAP) << "no empty band at the bottom";
+        if (c == &offered) {
+            offer().onReliveComplete(VideoTimeLimit::RELIVE_FROM);
+            runGame(1);
+        }
+    }
 }
 
 TEST_F(OneEndlessGameManagerTest, TheClockGoesOnAfterARevival)
