@@ -62,9 +62,16 @@ double frameSeconds(Engine& engine, const Application::Options& options, double 
     return seconds;
 }
 
+/// Whether the replay could not play its tape on (it said why as it failed).
+bool replayFailed(const Application::Options& options)
+{
+    return options.replay && !options.replay->failure().empty();
+}
+
 bool running(const Engine& engine, const Application::Options& options)
 {
-    return !quitRequested && (!options.frames || engine.frameCount() < *options.frames);
+    return !quitRequested && !replayFailed(options) &&
+           (!options.frames || engine.frameCount() < *options.frames);
 }
 
 int runHeadless(Engine& engine, const Application::Options& options)
@@ -393,7 +400,8 @@ int Application::run(Engine& engine, const Options& options)
 {
     quitRequested = false;
     headlessRun = options.headless;
-    return options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+    const int status = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+    return replayFailed(options) ? REPLAY_FAILED : status;
 }
 
 void Application::quit()

@@ -56,7 +56,8 @@ public:
         std::pair<int, int> headlessScreen{Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT};
     };
 
-    /// Runs frames until `quit` or the frame limit; returns the process exit code.
+    /// Runs frames until `quit`, the frame limit or a replay that cannot go on; returns the process
+    /// exit code (`REPLAY_FAILED` for the last).
     static int run(Engine& engine, const Options& options);
     /// Asks the running loop to stop after the current frame.
     static void quit();
@@ -81,6 +82,9 @@ public:
     static constexpr std::pair<int, int> MAX_ASPECT{21, 9};
     /// No display is wider or taller; a stored size beyond it is damaged, not fitted.
     static constexpr int MAX_WINDOW_SIZE = 16384;
+    /// The exit code of a run whose replay could not go on: a walk reached a screen without the
+    /// element its tape presses.
+    static constexpr int REPLAY_FAILED = 3;
     /// Real seconds per headless frame.
     static constexpr double HEADLESS_FRAME = 1.0 / 60.0;
 };

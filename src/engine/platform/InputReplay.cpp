@@ -4,6 +4,11 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +119,47 @@ std::vector<std::string_view> words(std::string_view line)
         at = end == std::string_view::npos ? end : line.find_first_not_of(SPACE, end);
     }
     return found;
+}
+
+/// A press's element: path segments that are not empty and neither begin nor end with a space
+/// ("next", "window/btns/next", "card/not now").
+bool isElementPath(std::string_view path)
+{
+    return !path.empty() && path.front() != '/' && path.back() != '/' &&
+           path.find("//") == std::string_view::npos && path.find("/ ") == std::string_view::npos &&
+           path.find(" /") == std::string_view::npos;
+}
+
+/// `o`'s path under its canvas: the names from the canvas's child down, joined by '/'.
+std::string pathUnderCanvas(const GameObject& o)
+{
+    std::string path = o.name();
+    for (const GameObject* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent()) {
+        path = p->name() + "/" + path;
+    }
+    return path;
+}
+
+/// Whether `path` is `name` or ends with "/" + `name`.
+bool names(std::string_view path, std::string_view name)
+{
+    return path == name ||
+           (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/');
+}
+
+/// The object a tap on `hit` clicks: the nearest one from it up with a live click handler.
+const GameObject* clickedBy(const GameObject* hit)
+{
+    for (const GameObject* o = hit; o; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            const auto* h = dynamic_cast<const PointerHandler*>(c.get());
+            if (!o->isDestroyed() && h && c->isActiveAndEnabled() &&
+                h->handlesPointer(PointerEventType::Click)) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -261,6 +307,19 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
             e.id = static_cast<int>(found - names.begin());
             e.kind = !isKey ? Kind::Nav : (args[1] == "down" ? Kind::KeyDown : Kind::KeyUp);
             tape.entries_.push_back(e);
+        } else if (event == "press") {
+            // The rest of the line: names may hold spaces ("not now").
+            std::string name;
+            for (const std::string_view w : args) {
+                name += (name.empty() ? "" : " ") + std::string(w);
+            }
+            if (!isElementPath(name)) {
+                return fail("expected an element's name or its path under its canvas (window/next)");
+            }
+            e.kind = Kind::Press;
+            e.name = std::move(name);
+            e.line = number;
+            tape.entries_.push_back(e);
         } else if (event == "stick") {
             const auto slot = args.size() == 3 ? whole(args[0], 0, Input::PAD_SLOTS - 1) : std::nullopt;
             const auto x = args.size() == 3 ? real(args[1], -1, 1) : std::nullopt;
@@ -326,7 +385,7 @@ std::optional<std::string> InputReplay::option(std::string_view name) const
 double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
 {
     using Kind = Entry::Kind;
-    for (; next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
+    for (; failure_.empty() && next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
         const Entry& e = entries_[next_];
         const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
         // Scaled only when the screen differs, so positions on an equal screen stay exact.
@@ -356,6 +415,9 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
         case Kind::Nav:
             Input::feedNav(static_cast<NavKey>(e.id));
             break;
+        case Kind::Press:
+            press(e);
+            break;
         case Kind::Pause:
         case Kind::Resume:
             if (appPaused) {
@@ -371,4 +433,40 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
         }
     }
     return frameSeconds_;
+}
+
+void InputReplay::press(const Entry& e)
+{
+    // Among the elements a tap can reach now: shown, interactable, not under a panel.
+    std::vector<GameObject*> found;
+    std::string reachable;
+    for (GameObject* o : EventSystem::focusable()) {
+        const std::string path = pathUnderCanvas(*o);
+        reachable += (reachable.empty() ? "" : ", ") + path;
+        if (names(path, e.name)) {
+            found.push_back(o);
+        }
+    }
+    const auto fail = [&](const std::string& why) {
+        failure_ = source_ + ":" + std::to_string(e.line) + ": cannot press \"" + e.name + "\": " + why;
+        Log::error(failure_);
+    };
+    if (found.size() != 1) {
+        fail((found.empty() ? "no element a tap can reach has that name" : "it names several elements") +
+             std::string(" (reachable: ") + (reachable.empty() ? "none" : reachable) + ")");
+        return;
+    }
+    // The middle of the element's rectangle, as a finger aims; the graphic that takes its taps
+    // when the element has no rectangle of its own.
+    GameObject& target = *found.front();
+    const RectTransform* rect = target.getComponent<RectTransform>();
+    const auto corners = rect ? rect->screenCorners() : std::array<Vec2, 4>{};
+    Vec2 at = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Graphic* hit = rect ? EventSystem::raycast(at) : nullptr;
+    if (clickedBy(hit ? &hit->gameObject() : nullptr) != &target) {
+        fail("its middle is covered or outside what takes its taps");
+        return;
+    }
+    Input::feedPointer({PointerEvent::Kind::Down, at, 0});
+    Input::feedPointer({PointerEvent::Kind::Up, at, 0});
 }

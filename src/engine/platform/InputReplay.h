@@ -27,9 +27,13 @@
 ///
 /// Events: `down X Y [ID]`, `move X Y [ID]`, `up X Y [ID]`, `tap X Y [ID]` (down and up in one
 /// frame), `back` (the back key), `pause` / `resume` (the app left / regained the foreground),
-/// `key K down|up`, `stick SLOT X Y`, `nav NAME`, `dt SECONDS` and `screen W H` (from that frame
-/// on), `end` (the run stops after that frame). Positions are screen pixels, origin top left; ID 0
-/// is the mouse. Frames, ids, pad slots and screen sizes are whole decimal numbers; positions, stick
+/// `key K down|up`, `stick SLOT X Y`, `nav NAME`, `press NAME`, `dt SECONDS` and `screen W H`
+/// (from that frame on), `end` (the run stops after that frame). Positions are screen pixels, origin
+/// top left; ID 0 is the mouse. `press` taps (mouse down and up) the middle of the UI element NAME
+/// names, so a walk written by hand follows the layout: NAME, the rest of the line, is the
+/// element's path under its canvas ("window/next") or its end ("next"), and must name exactly one
+/// element a tap can reach then (shown, interactable, not covered); otherwise the replay fails
+/// (`failure`). Frames, ids, pad slots and screen sizes are whole decimal numbers; positions, stick
 /// tilts and seconds are decimal numbers as InputRecorder writes them ("-12.5", "1e-05"). Anything
 /// else (an unknown option or event, a word too many, "1e1" for a frame, a day that does not
 /// exist) refuses the tape, naming the line.
@@ -58,7 +62,11 @@ public:
 
     /// Feeds frame `frame`'s input into `Input` (positions scaled to the current screen), reports
     /// its app pauses to `appPaused`, and returns the frame's real seconds. Frames are fed in order.
+    /// A `press` looks its element up in the current engine's UI as it stands before the frame.
     double feed(long frame, const std::function<void(bool)>& appPaused);
+    /// Why the replay cannot go on ("SOURCE:LINE: ..."), logged once as it failed; empty while it
+    /// plays. A failed replay feeds nothing more: the run should stop.
+    [[nodiscard]] const std::string& failure() const { return failure_; }
 
     /// Largest coordinate, frame number and frame time a tape may give.
     static constexpr double MAX_COORDINATE = 100000;
@@ -82,14 +90,20 @@ private:
             KeyDown,
             KeyUp,
             Stick,
-            Nav
+            Nav,
+            Press
         };
         long frame = 0;
         Kind kind = Kind::Back;
         Vec2 at;
         int id = 0; ///< pointer id; the key's, the pad slot's or the NavKey's index
         double seconds = 0;
+        std::string name; ///< a press's element
+        int line = 0;     ///< a press's tape line, for its failure
     };
+
+    /// Taps the element a `Press` entry names, or fails the replay.
+    void press(const Entry& e);
 
     std::string source_;
     std::vector<std::pair<std::string, std::string>> options_;
@@ -100,4 +114,5 @@ private:
     std::size_t next_ = 0;
     double frameSeconds_ = 1.0 / 60;
     Vec2 screen_{1280, 720};
+    std::string failure_;
 };

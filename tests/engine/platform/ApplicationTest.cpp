@@ -1,8 +1,13 @@
 #include "engine/platform/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/InputReplay.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiBuilder.h"
 
 #include "ScratchDir.h"
 #include "engine/core/Log.h"
@@ -83,6 +88,48 @@ TEST(ApplicationTest, AHeadlessRunWhoseScreenshotCannotBeSavedFails)
         EXPECT_EXIT(headlessRun(), ::testing::ExitedWithCode(c.status), "");
     }
     EXPECT_TRUE(std::filesystem::exists(scratch.path / "shot.png"));
+#endif
+}
+
+// A walk whose tape presses a button the screen does not have stops there and fails the run, so
+// it cannot go on tapping whatever the next screen holds. In child processes, as above.
+TEST(ApplicationTest, AReplayThatCannotPressItsButtonStopsTheRunAndFailsIt)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+#else
+    struct Case {
+        const char* button; // on the screen
+        int status;
+        long frames; // the run made
+    };
+    const Case cases[] = {{"next", 0, 100}, {"back", Application::REPLAY_FAILED, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto replayedRun = [&c] {
+            Engine engine;
+            engine.createObject("EventSystem")->addComponent<EventSystem>();
+            GameObject* canvas = engine.createObject("Canvas");
+            canvas->addComponent<Canvas>();
+            int clicks = 0;
+            UiBuilder ui(engine);
+            ui.image(&ui.box(canvas, "window", {960, 540}, {800, 400})->gameObject(), c.button, {400, 200},
+                     {300, 120}, {1, 1, 1, 1})
+                ->gameObject()
+                .addComponent<Button>()
+                ->onClick = [&clicks] { ++clicks; };
+            std::string error;
+            auto tape = InputReplay::parse("stickfight-input 1\n@2 press window/next\n", "walk", error);
+            Application::Options options;
+            options.headless = true;
+            options.frames = 100;
+            options.replay = &*tape;
+            const int status = Application::run(engine, options);
+            std::exit(engine.frameCount() == c.frames && clicks == (status == 0 ? 1 : 0) ? status : 99);
+        };
+        EXPECT_EXIT(replayedRun(), ::testing::ExitedWithCode(c.status),
+                    c.status == 0 ? "" : "walk:2: cannot press \"window/next\"");
+    }
 #endif
 }
 

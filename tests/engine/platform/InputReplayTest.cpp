@@ -1,7 +1,15 @@
 #include "engine/platform/InputReplay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +151,11 @@ TEST(InputReplayTest, BadTapesAreRefusedNamingTheLine)
         {"stickfight-input 1\noption date 2026-01-01-01\n", ":2:"},
         {"stickfight-input 1\noption date 2026/01/01\n", ":2:"},
         {"stickfight-input 1\noption date 2026-1-1x\n", ":2:"},
+        {"stickfight-input 1\n@1 press\n", ":2:"},
+        {"stickfight-input 1\n@1 press window//next\n", ":2:"},
+        {"stickfight-input 1\n@1 press /next\n", ":2:"},
+        {"stickfight-input 1\n@1 press next/\n", ":2:"},
+        {"stickfight-input 1\n@1 press card/ not now\n", ":2:"},
     };
     for (const auto& [text, where] : cases) {
         std::string error;
@@ -262,6 +275,127 @@ TEST(InputReplayTest, ARecordingPlaysBackItsOptionsInputAndFrameTimes)
     }
     EXPECT_EQ(played, (std::vector<double>{seconds[1], seconds[2]})) << "frame times exactly";
     EXPECT_EQ(pauses, std::vector<std::string>{"pause"});
+}
+
+/// A menu on a 1280 x 720 screen: a window with a row of buttons, and a shop and an options panel
+/// that each have a back button.
+struct PressMenu {
+    PressMenu()
+    {
+        Log::setQuiet(true);
+        Screen::setSize(1280, 720);
+        engine.createObject("EventSystem")->addComponent<EventSystem>();
+        canvas = engine.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        window = &ui.image(canvas, "window", {960, 540}, {1200, 800}, {0.2f, 0.2f, 0.3f, 1})->gameObject();
+        GameObject* row = &ui.box(window, "btns", {600, 200}, {1000, 200})->gameObject();
+        next = button(row, "next", {800, 100});
+        button(row, "not now", {200, 100});
+        button(&ui.box(canvas, "shop", {200, 900}, {300, 200})->gameObject(), "back", {150, 100});
+        button(&ui.box(canvas, "options", {1700, 900}, {300, 200})->gameObject(), "back", {150, 100});
+        engine.frame(1.0 / 60);
+    }
+    ~PressMenu()
+    {
+        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
+        Log::setQuiet(false);
+    }
+
+    Button* button(GameObject* parent, const char* name, Vec2 at)
+    {
+        auto* b = ui.image(parent, name, at, {240, 100}, {1, 1, 1, 1})->gameObject().addComponent<Button>();
+        b->onClick = [this, name] { clicked.emplace_back(name); };
+        return b;
+    }
+
+    /// Plays `events` (tape lines after the header) for `frames` frames, each frame run by the engine.
+    std::optional<InputReplay> play(const std::string& events, long frames)
+    {
+        std::string error;
+        auto tape = InputReplay::parse("stickfight-input 1\n" + events, "tape", error);
+        EXPECT_TRUE(tape) << error;
+        for (long f = 0; tape && f < frames && tape->failure().empty(); ++f) {
+            tape->feed(f, {});
+            fed.insert(fed.end(), Input::pointerEvents().begin(), Input::pointerEvents().end());
+            engine.frame(1.0 / 60);
+        }
+        return tape;
+    }
+
+    Engine engine;
+    UiBuilder ui{engine};
+    GameObject* canvas = nullptr;
+    GameObject* window = nullptr;
+    Button* next = nullptr;
+    std::vector<std::string> clicked;
+    std::vector<PointerEvent> fed;
+};
+
+TEST(InputReplayTest, APressTapsTheMiddleOfTheElementItsPathOrItsEndNames)
+{
+    PressMenu menu;
+    std::vector<std::string>& clicked = menu.clicked;
+    std::vector<PointerEvent>& fed = menu.fed;
+    for (const char* name : {"window/btns/next", "btns/next", "next"}) {
+        clicked.clear();
+        fed.clear();
+        const auto tape = menu.play(std::string("@1 press ") + name + "\n", 3);
+        ASSERT_TRUE(tape && tape->failure().empty()) << name << ": " << (tape ? tape->failure() : "");
+        EXPECT_EQ(clicked, std::vector<std::string>{"next"}) << name;
+        const auto corners = menu.next->gameObject().getComponent<RectTransform>()->screenCorners();
+        const Vec2 middle = (corners[0] + corners[2]) * 0.5f;
+        ASSERT_EQ(fed.size(), 2u) << name;
+        EXPECT_EQ(fed[0].kind, PointerEvent::Kind::Down);
+        EXPECT_EQ(fed[1].kind, PointerEvent::Kind::Up);
+        for (const PointerEvent& e : fed) {
+            EXPECT_NEAR(e.position.x, middle.x, 0.5f);
+            EXPECT_NEAR(e.position.y, middle.y, 0.5f);
+            EXPECT_EQ(e.id, 0);
+        }
+    }
+    // A panel moved: the press follows it.
+    menu.next->gameObject().getComponent<RectTransform>()->anchoredPosition.x -= 300;
+    clicked.clear();
+    menu.play("@0 press shop/back\n+1 press next\n+1 press btns/not   now\n", 4);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"back", "next", "not now"}));
+}
+
+// A walk on the wrong screen stops, naming its line, rather than tapping what lies there.
+TEST(InputReplayTest, APressOfNoElementATapReachesFailsTheReplayNamingItsLine)
+{
+    const struct {
+        const char* why;
+        const char* name;
+        std::function<void(PressMenu&)> change;
+    } cases[] = {
+        {"no such element", "fight", {}},
+        {"a part of a name", "ext", {}},
+        {"the path differs", "shop/next", {}},
+        {"several elements", "back", {}},
+        {"hidden", "next", [](PressMenu& t) { t.window->setActive(false); }},
+        {"not interactable", "next", [](PressMenu& t) { t.next->setInteractable(false); }},
+        {"under a panel", "next",
+         [](PressMenu& t) {
+             t.ui.image(t.canvas, "panel", {960, 540}, {1920, 1080}, {0, 0, 0, 0.5f});
+         }},
+        {"off the screen", "next",
+         [](PressMenu& t) {
+             t.next->gameObject().getComponent<RectTransform>()->anchoredPosition.x += 3000;
+         }},
+    };
+    for (const auto& c : cases) {
+        PressMenu t;
+        if (c.change) {
+            c.change(t);
+        }
+        const auto tape = t.play(std::string("# walk\n@1 press ") + c.name + "\n+1 tap 640 360\n", 4);
+        ASSERT_TRUE(tape) << c.why;
+        EXPECT_NE(tape->failure().find("tape:3: cannot press \"" + std::string(c.name) + "\""),
+                  std::string::npos)
+            << c.why << ": " << tape->failure();
+        EXPECT_TRUE(t.clicked.empty()) << c.why;
+        EXPECT_TRUE(t.fed.empty()) << c.why << ": nothing after the failed press";
+    }
 }
 
 } // namespace
