@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Plays a new player's first days through every screen, headless, and screenshots each screen.
+"""Plays a new player's first days through every screen, headless, checking each step's screen.
 
     python3 tools/walk_first_start.py [--game build/stickfight] [--out DIR]
 
-The walk is four starts of the game on one fresh progress folder, each a hand-written replay
-tape (see `--replay` in the README): the first start's tutorial battle; a second start the same
-day (daily reward, the character shop refusing a purchase, options); a restart (the options
-held, the pre-battle screen, level pages, a locked and an open level); and the next day (the
-second reward, a purchase, choosing the fighter, the level battle, pause and home). Every later
-start goes through the splash screen, and the back key then closes the review prompt if one shows
-(it does on the first and third of them). Every
-screenshot is taken by replaying a start's tape up to that frame from the progress the start
-began with, so it shows exactly what the walk saw. The screenshots, the tapes and the reports go
-to DIR (default: a new folder under /tmp); the script prints the scenes each start went through
-and fails when a start did not take the expected path. The pictures are artefacts: not committed.
+The walk is four starts of the game on one fresh progress folder, each a replay tape (see
+`--replay` in the README) written from the steps below: the first start's tutorial battle; a
+second start the same day (the review prompt, the daily reward, the character shop refusing a
+purchase, options); a restart (the options held, the pre-battle screen, level pages, a locked and
+an open level); and the next day (the second reward, level mode through the character shop, a
+purchase, the level battle, pause and home). Buttons are pressed by name (`press NAME` in a tape:
+the button's path under its canvas, or its end), so the walk follows the menus wherever they are
+laid out, and a step that lands on another screen fails the run at once instead of tapping
+whatever lies there. After every step the start is replayed up to the next step from the
+progress it began with: its `sceneHistory` must be the scenes the steps so far entered, and the
+screen is saved as a PNG. The screenshots, the tapes and the reports go to DIR (default: a new
+folder under /tmp); the pictures are artefacts, not committed. Exit code 0 when every step of
+every start matched.
 """
 
 import argparse
@@ -25,108 +27,158 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCREEN = (1280, 720)
-CANVAS = (1920, 1080)
 
+# A step: frames after the previous step, the tape event (None: only wait), the scenes it enters
+# by the next step (space separated; "" when it stays), and the name of its screenshot.
+REVIEW_THEN_REWARD = [
+    (60, None, "Splash", "splash"),
+    (220, None, "Start", "review-prompt"),
+    (10, "press not now", "", "daily-reward"),
+    (20, "press collect", "", "home"),
+]
 
-def at(x, y):
-    """A point of the 1920 x 1080 menu canvas (origin bottom left) in screen pixels."""
-    return round(x * SCREEN[0] / CANVAS[0]), round(SCREEN[1] - y * SCREEN[1] / CANVAS[1])
-
-
-# Buttons of the menu screens (canvas units, as laid out in src/screens/MenuScenes.cpp).
-HOME = {"collect": at(960, 280), "fighters": at(1250, 250), "options": at(1550, 250), "play": at(1400, 760),
-        "levelMode": at(1400, 590)}
-SHOP = {"back": at(110, 930), "left": at(180, 500), "right": at(1100, 500), "buy": at(1530, 250)}
-OPTIONS = {"back": at(110, 930), "music": at(1180, 570), "sound": at(1180, 390)}
-PREPARE = {"levels": at(1400, 450)}
-LEVELS = {"next": at(1830, 470), "previous": at(90, 470), "slot": lambda i: at(210 + 375 * (i % 4 + 0.5),
-                                                                                  150 + 640 - 320 * (i // 4 + 0.5))}
-BATTLE = {"guide": (640, 360), "pauseHome": (640, 527)}
-
-# A start: the tape's options, its timed events ("+N what", N frames after the previous one), the
-# screenshots to take (after the event before them), the frame it ends on and the scenes expected.
 STARTS = [
     {
         "name": "1-first-start",
         "options": {"scene": "Welcome", "seed": 7, "autoplay": 1, "date": "2026-12-30"},
-        "script": [("shot", "tutorial-guide", 20), ("+40", "tap", BATTLE["guide"]), ("shot", "countdown", 60),
-                   ("shot", "fight", 600)],
-        "end": None,  # the autopilot ends the run after the result
-        "shotAtEnd": "result",
-        "scenes": ["Welcome", "OneLevel_gaint"],
+        "steps": [
+            (20, None, "OneLevel_gaint", "tutorial-guide"),
+            (20, "press userGuide", "", "countdown"),
+            (600, None, "", "fight"),
+        ],
+        "end": None,  # the autopilot wins and the run ends after the result
     },
     {
         "name": "2-second-start",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-30"},
-        "script": [("shot", "splash", 60), ("shot", "review-prompt", 280), ("+290", "back"),
-                   ("shot", "home-daily-reward", 20), ("+20", "tap", HOME["collect"]), ("shot", "home", 30),
-                   ("+30", "tap", HOME["fighters"]), ("shot", "character-shop", 30), ("+30", "tap", SHOP["right"]),
-                   ("+20", "tap", SHOP["right"]), ("+20", "tap", SHOP["left"]), ("+20", "tap", SHOP["buy"]),
-                   ("shot", "shop-too-few-coins", 20), ("+20", "tap", SHOP["back"]), ("+30", "tap", HOME["options"]),
-                   ("+30", "tap", OPTIONS["music"]), ("+20", "tap", OPTIONS["sound"]),
-                   ("shot", "options-switched-off", 20), ("+20", "tap", OPTIONS["back"])],
+        "steps": REVIEW_THEN_REWARD + [
+            (30, "press character", "CharacterSelect", "character-shop"),
+            (30, "press right", "", "shop-second"),
+            (20, "press right", "", "shop-third"),
+            (20, "press left", "", "shop-second-again"),
+            (20, "press unlock", "", "shop-too-few-coins"),
+            (20, "press back", "Start", "home"),
+            (30, "press options", "Options", "options"),
+            (30, "press MUSIC", "", "options-music-off"),
+            (20, "press SOUND", "", "options-switched-off"),
+            (20, "press back", "Start", "home-again"),
+        ],
         "end": 30,
-        "scenes": ["Welcome", "Splash", "Start", "CharacterSelect", "Start", "Options", "Start"],
     },
     {
         "name": "3-restart",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-30"},
-        "script": [("+290", "back"), ("+20", "tap", HOME["options"]), ("shot", "options-after-restart", 30),
-                   ("+30", "tap", OPTIONS["music"]), ("+20", "tap", OPTIONS["sound"]), ("+20", "tap", OPTIONS["back"]),
-                   ("+30", "tap", HOME["play"]), ("shot", "pre-battle", 30), ("+30", "tap", PREPARE["levels"]),
-                   ("shot", "level-select", 30), ("+30", "tap", LEVELS["next"]), ("shot", "level-select-page-2", 90),
-                   ("+90", "tap", LEVELS["slot"](2)), ("+20", "tap", LEVELS["previous"]),
-                   ("+90", "tap", LEVELS["slot"](2)), ("shot", "locked-level-does-nothing", 20),
-                   ("+20", "tap", LEVELS["slot"](1)), ("shot", "level-2-battle", 60)],
+        "steps": [
+            (60, None, "Splash", "splash"),
+            (230, None, "Start", "home"),
+            (20, "press options", "Options", "options-after-restart"),
+            (30, "press MUSIC", "", "options-music-on"),
+            (20, "press SOUND", "", "options-switched-on"),
+            (20, "press back", "Start", "home"),
+            (30, "press play", "PrepareOne", "pre-battle"),
+            (30, "press selectLevel", "LevelSelect", "level-select"),
+            (30, "press nextPage", "", "level-select-page-2"),
+            (90, "press page 2/LevelPage/slot2/button", "", "locked-level-page-2"),
+            (20, "press prePage", "", "level-select-page-1"),
+            (90, "press page 1/LevelPage/slot2/button", "", "locked-level-does-nothing"),
+            (20, "press page 1/LevelPage/slot1/button", "OneLevel_gaint", "level-2-battle"),
+        ],
         "end": 60,
-        "scenes": ["Welcome", "Splash", "Start", "Options", "Start", "PrepareOne", "LevelSelect", "OneLevel_gaint"],
     },
     {
         "name": "4-next-day",
         "options": {"scene": "Welcome", "seed": 7, "date": "2026-12-31"},
-        "script": [("+290", "back"), ("shot", "home-second-reward", 20), ("+20", "tap", HOME["collect"]),
-                   ("+30", "tap", HOME["levelMode"]), ("+30", "tap", SHOP["right"]), ("+20", "tap", SHOP["buy"]),
-                   ("shot", "shop-bought", 20), ("+20", "tap", SHOP["buy"]), ("shot", "battle-highest-level", 240),
-                   ("+240", "back"), ("shot", "pause", 10), ("+10", "tap", BATTLE["pauseHome"]),
-                   ("shot", "home-again", 30)],
+        "steps": REVIEW_THEN_REWARD + [
+            (30, "press levelMode", "CharacterSelect", "character-shop"),
+            (30, "press right", "", "shop-second"),
+            (20, "press unlock", "", "shop-bought"),
+            (20, "press select", "OneLevel_gaint", "battle-highest-level"),
+            (240, "back", "", "pause"),
+            (10, "press pausePanel/window/buttons/home", "Start", "home-again"),
+        ],
         "end": 30,
-        "scenes": ["Welcome", "Splash", "Start", "CharacterSelect", "OneLevel_gaint", "Start"],
     },
 ]
 
 
-def tape(start):
-    """The replay tape of a start, and the frames of its screenshots."""
-    lines = ["stickfight-input 1", "# " + start["name"] + ", written by tools/walk_first_start.py"]
+def tape(start, writer="tools/walk_first_start.py"):
+    """The replay tape of a start, the frame of each step and the frame it ends on (or None)."""
+    lines = ["stickfight-input 1", "# " + start["name"] + ", written by " + writer]
     lines += [f"option {k} {v}" for k, v in start["options"].items()]
     frame = 0
-    shots = []
-    for step in start["script"]:
-        if step[0] == "shot":
-            shots.append((step[1], frame + step[2]))
-            continue
-        frame += int(step[0][1:])
-        if step[1] == "tap":
-            lines.append(f"@{frame} tap {step[2][0]} {step[2][1]}")
-        else:
-            lines.append(f"@{frame} {step[1]}")
-    if start["end"] is not None:
-        lines.append(f"@{frame + start['end']} end")
-    return "\n".join(lines) + "\n", shots
+    frames = []
+    for wait, event, _, _ in start["steps"]:
+        frame += wait
+        frames.append(frame)
+        for line in (event.split(";") if event else []):  # "key d down; nav right": one frame
+            lines.append(f"@{frame} {line.strip()}")
+    end = None if start["end"] is None else frame + start["end"]
+    if end is not None:
+        lines.append(f"@{end} end")
+    return "\n".join(lines) + "\n", frames, end
 
 
-def run(game, data, tape_file, report, frames=None, screenshot=None):
-    command = [game, "--headless", "--data-dir", data, "--replay", tape_file, "--report", report]
+def run(game, data, tape_file, report, frames=None, screenshot=None, window=None):
+    """Plays `tape_file` on the progress in `data`, headless or, given its environment, in a window;
+    the report, or the reason it failed."""
+    command = [game] + ([] if window else ["--headless"])
+    command += ["--data-dir", data, "--replay", tape_file, "--report", report]
     if frames is not None:
         command += ["--frames", str(frames)]
     if screenshot:
         command += ["--screenshot", screenshot]
-    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600,
+                            env=window)
     if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{result.stderr}")
+        errors = [line for line in result.stderr.splitlines() if "error" in line or "stickfight:" in line]
+        return None, f"exit code {result.returncode}: " + ("; ".join(errors) or result.stderr.strip())
     with open(report) as f:
-        return json.load(f)
+        return json.load(f), None
+
+
+def walk(game, out, start, data, writer="tools/walk_first_start.py", window=None):
+    """Plays one start on `data`, checking every step (headless), or only the whole of it (in a
+    window, which runs at the real frame rate); the scenes it went through and its faults."""
+    text, frames, end = tape(start, writer)
+    tape_file = os.path.join(out, start["name"] + ".tape")
+    with open(tape_file, "w") as f:
+        f.write(text)
+    before = os.path.join(out, "progress-before-" + start["name"])
+    shutil.rmtree(before, ignore_errors=True)
+    shutil.copytree(data, before)
+    expected = [start["options"]["scene"]]
+    steps = start["steps"]
+
+    def check(what, report, error):
+        if error:
+            return f"{what}: {error}"
+        scenes = report.get("sceneHistory", [])
+        if scenes != expected or report.get("scene") != expected[-1]:
+            return f"{what}: went {' > '.join(scenes)}, expected {' > '.join(expected)}"
+        return None
+
+    for i, (wait, event, enters, shot) in enumerate(steps):
+        expected += enters.split()
+        # A wait is looked at as it ends; an event as the next step comes (or the start ends).
+        until = frames[i] if event is None else (frames[i + 1] if i + 1 < len(steps) else end)
+        if until is None or window:
+            continue  # the whole start below
+        # Up to then, on a copy of the progress the start began with.
+        scratch = tempfile.mkdtemp(prefix="walk-", dir=out)
+        shutil.rmtree(scratch)
+        shutil.copytree(before, scratch)
+        png = os.path.join(out, f"{start['name']}-{i + 1:02d}-{shot}.png")
+        fault = check(f"step {i + 1} ({event or 'wait'}, frame {frames[i]})",
+                      *run(game, scratch, tape_file, os.path.join(out, "scratch.json"), frames=until, screenshot=png))
+        shutil.rmtree(scratch)
+        if fault:
+            return [], [fault]
+    # The whole start, on the walk's own progress.
+    png = os.path.join(out, f"{start['name']}-{len(steps) + 1:02d}-end.png")
+    fault = check("the whole start",
+                  *run(game, data, tape_file, os.path.join(out, start["name"] + ".json"), screenshot=png,
+                       window=window))
+    return (expected, []) if not fault else ([], [fault])
 
 
 def main(argv):
@@ -140,48 +192,19 @@ def main(argv):
     shutil.rmtree(data, ignore_errors=True)
     os.makedirs(data)
     ok = True
-    history = []
     for start in STARTS:
-        text, shots = tape(start)
-        tape_file = os.path.join(out, start["name"] + ".tape")
-        with open(tape_file, "w") as f:
-            f.write(text)
-        before = os.path.join(out, "progress-before-" + start["name"])
-        shutil.rmtree(before, ignore_errors=True)
-        shutil.copytree(data, before)
-        for name, frame in shots:
-            scratch = tempfile.mkdtemp(prefix="walk-", dir=out)
-            shutil.rmtree(scratch)
-            shutil.copytree(before, scratch)
-            png = os.path.join(out, f"{start['name']}-{name}.png")
-            run(args.game, scratch, tape_file, os.path.join(out, "scratch.json"), frames=frame, screenshot=png)
-            shutil.rmtree(scratch)
-        end_png = os.path.join(out, f"{start['name']}-{start['shotAtEnd']}.png") if start.get("shotAtEnd") else None
-        report = run(args.game, data, tape_file, os.path.join(out, start["name"] + ".json"), screenshot=end_png)
-        scenes = report.get("sceneHistory", [])
-        history += scenes
-        good = scenes == start["scenes"]
-        ok = ok and good
-        print(f"{start['name']}: {' > '.join(scenes)}  coins {coins(data)}{'' if good else '  EXPECTED ' + ' > '.join(start['scenes'])}")
-    os.remove(os.path.join(out, "scratch.json"))
+        scenes, faults = walk(args.game, out, start, data)
+        if faults:
+            ok = False
+            print(f"{start['name']}: FAILED")
+            for fault in faults:
+                print("  " + fault)
+            break  # the later starts build on this one's progress
+        print(f"{start['name']}: {' > '.join(scenes)} ({len(start['steps'])} steps)")
+    if os.path.exists(os.path.join(out, "scratch.json")):
+        os.remove(os.path.join(out, "scratch.json"))
     print(f"screenshots, tapes and reports in {out}")
     return 0 if ok else 1
-
-
-def coins(data):
-    """The coin total in the progress store (50 when none is stored)."""
-    try:
-        import sqlite3
-        with sqlite3.connect(os.path.join(data, "preferences.db")) as db:
-            for table, in db.execute("select name from sqlite_master where type = 'table'"):
-                cols = [c[1] for c in db.execute(f"pragma table_info({table})")]
-                if "key" in cols:
-                    row = db.execute(f"select * from {table} where key = 'coins'").fetchone()
-                    if row:
-                        return [v for v in row if isinstance(v, int)][-1]
-    except Exception:  # the count is only a hint in the printout
-        return "?"
-    return 50
 
 
 if __name__ == "__main__":

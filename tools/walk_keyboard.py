@@ -1,109 +1,112 @@
 #!/usr/bin/env python3
-"""Walks the menus and plays a level battle with the keyboard alone, in a real window under Xvfb.
+"""Walks the menus and plays a level battle with the keyboard alone, checking each step's screen.
 
-    python3 tools/walk_keyboard.py [--game build/stickfight] [--out DIR] [--display :34]
+    python3 tools/walk_keyboard.py [--game build/stickfight] [--out DIR] [--window [--display :34]]
 
-Starts a virtual display, opens the game on a fresh progress folder and drives it with xdotool key
-presses only (no mouse): the home screen's daily reward, Tab to the options and back with Escape,
-Enter on the default PLAY, the pre-battle screen, the level battle steered with WASD and the arrows,
-Escape for the pause panel, arrows and Enter on its buttons. Each step's window goes to DIR as a
-PNG (default: a new folder under /tmp). The pictures are artefacts: not committed.
+A replay tape (see `--replay` in the README) of keys only, no pointer, on a fresh progress folder:
+Enter on the home screen's daily reward, Tab to the options and Enter, Tab in the options, Escape
+back home, Enter on the default PLAY, Tab and Shift+Tab on the pre-battle screen, Enter on FIGHT!,
+Enter on the battle's guide, the fight steered with WASD and the arrows, Escape for the pause panel
+and again to continue, then the pause panel once more and Tab to its HOME. Every step is checked as
+the first-days walk checks its steps (tools/walk_first_start.py): headless, the walk is replayed
+up to each step, whose `sceneHistory` must be the scenes the steps so far entered, and its screen
+is saved as a PNG; a Tab too many or too few after the menus move fails on the screen it leads to.
+`--window` plays the whole walk once in a window on a virtual display (Xvfb, at the real frame
+rate) and checks where it went. The screenshots, the tape and the reports go to DIR (default: a new
+folder under /tmp); the pictures are artefacts, not committed.
 """
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from walk_first_start import ROOT, walk
+
+# An arrow is both a steering key and a focus key, as the keyboard gives them.
+ARROW_LEFT_DOWN = "key left down; nav left"
+STEPS = [
+    (30, None, "", "home-daily-reward"),
+    (0, "nav submit", "", "home"),  # the reward panel's only button
+    (20, "nav next", "", "home-focus-play"),
+    (5, "nav next", "", "home-focus-level-mode"),
+    (5, "nav next", "", "home-focus-endless"),
+    (5, "nav next", "", "home-focus-versus"),
+    (5, "nav next", "", "home-focus-fighters"),
+    (5, "nav next", "", "home-focus-options"),
+    (5, "nav submit", "Options", "options"),
+    (30, "nav next", "", "options-focus-music"),
+    (5, "nav next", "", "options-focus-sound"),
+    (20, "back", "Start", "home"),  # Escape
+    (30, "nav submit", "PrepareOne", "pre-battle"),  # PLAY, the default
+    (30, "nav next", "", "pre-battle-focus-fight"),
+    (5, "nav next", "", "pre-battle-focus-levels"),
+    (5, "nav previous", "", "pre-battle-focus-fight-again"),
+    (20, "nav submit", "OneLevel_gaint", "battle-guide"),
+    (60, "nav submit", "", "battle-countdown"),  # the guide waits for a tap or Enter
+    (240, "key d down", "", "battle-steer-d"),
+    (60, "key d up; key w down; key d down", "", "battle-steer-w-d"),
+    (48, "key w up; key d up; " + ARROW_LEFT_DOWN, "", "battle-steer-left"),
+    (60, "key left up; key up down; nav up; " + ARROW_LEFT_DOWN, "", "battle-steer-up-left"),
+    (36, "key up up; key left up", "", "battle-released"),
+    (20, "back", "", "battle-pause"),  # Escape
+    (20, "nav next", "", "battle-pause-focus-continue"),
+    (5, "nav next", "", "battle-pause-focus-retry"),
+    (20, "back", "", "battle-continued"),  # Escape again: continue
+    (20, "key s down; key a down", "", "battle-steer-s-a"),
+    (60, "key s up; key a up", "", "battle-later"),
+    (120, "back", "", "battle-pause-again"),
+    (20, "nav next", "", "pause-focus-continue"),
+    (5, "nav next", "", "pause-focus-retry"),
+    (5, "nav next", "", "pause-focus-levels"),
+    (5, "nav next", "", "pause-focus-home"),
+    (5, "nav submit", "Start", "home-again"),
+]
+START = {
+    "name": "keyboard",
+    "options": {"scene": "Start", "seed": 7, "date": "2026-12-30"},
+    "steps": STEPS,
+    "end": 30,
+}
 
 
-def main():
+def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "stickfight"))
     parser.add_argument("--out", default=None)
-    parser.add_argument("--display", default=":34")
-    args = parser.parse_args()
+    parser.add_argument("--window", action="store_true", help="play it once in a window under Xvfb")
+    parser.add_argument("--display", default=":34", help="the virtual display of --window")
+    args = parser.parse_args(argv)
     out = args.out or tempfile.mkdtemp(prefix="walk-keyboard-")
     os.makedirs(out, exist_ok=True)
-    data = tempfile.mkdtemp(prefix="walk-keyboard-data-")
-    env = dict(os.environ, DISPLAY=args.display, SDL_AUDIODRIVER="dummy")
-
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    game = subprocess.Popen([args.game, "--scene", "Start", "--data-dir", data, "--seed", "7"], env=env,
-                            stdout=open(os.path.join(out, "game.log"), "w"), stderr=subprocess.STDOUT)
-    shots = []
+    data = os.path.join(out, "progress")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(data)
+    xvfb = None
+    window = None
+    if args.window:
+        xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        window = dict(os.environ, DISPLAY=args.display, SDL_AUDIODRIVER="dummy")
     try:
-        time.sleep(3.0)
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", ""], env=env,
-                                capture_output=True, text=True).stdout.split()
-        if window:
-            subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=env, check=False)
-
-        def key(*names, wait=0.4):
-            for name in names:
-                subprocess.run(["xdotool", "key", name], env=env, check=True)
-                time.sleep(wait)
-
-        def hold(names, seconds):
-            for name in names:
-                subprocess.run(["xdotool", "keydown", name], env=env, check=True)
-            time.sleep(seconds)
-
-        def release(names):
-            for name in names:
-                subprocess.run(["xdotool", "keyup", name], env=env, check=True)
-
-        def shot(name):
-            path = os.path.join(out, f"{len(shots) + 1:02d}-{name}.png")
-            subprocess.run(["import", "-window", "root", path], env=env, check=True)
-            shots.append(path)
-
-        shot("home-daily-reward")
-        key("Return")  # the reward panel's only button
-        key("Tab")
-        shot("home-focus-play")
-        key("Tab", "Tab", "Tab", "Tab")
-        shot("home-focus-options")
-        key("Return", wait=1.0)
-        key("Tab", "Tab")
-        shot("options-focus-music")
-        key("Escape", wait=1.0)
-        key("Return", wait=1.0)  # PLAY, the default
-        shot("pre-battle")
-        key("Tab", "Tab")
-        shot("pre-battle-focus")
-        key("shift+Tab")
-        key("Return", wait=1.5)  # FIGHT!, the default
-        shot("battle-guide")
-        key("Return", wait=4.0)  # the guide waits for a tap; then the countdown
-        shot("battle-start")
-        for keys, seconds in ((["d"], 1.0), (["w", "d"], 0.8), (["Left"], 1.0), (["Up", "Left"], 0.6)):
-            hold(keys, seconds)
-            shot("battle-steer-" + "-".join(keys))
-            release(keys)
-        key("Escape", wait=0.8)
-        shot("battle-pause")
-        key("Right", "Right")
-        shot("battle-pause-focus")
-        key("Escape", wait=0.8)  # continue
-        hold(["s", "a"], 1.0)
-        shot("battle-steer-s-a")
-        release(["s", "a"])
-        time.sleep(2.0)
-        shot("battle-later")
+        scenes, faults = walk(args.game, out, START, data, "tools/walk_keyboard.py", window)
     finally:
-        game.terminate()
-        game.wait(timeout=10)
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-    print("\n".join(shots))
-    return 0
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait(timeout=10)
+    if os.path.exists(os.path.join(out, "scratch.json")):
+        os.remove(os.path.join(out, "scratch.json"))
+    if faults:
+        print("keyboard: FAILED\n  " + "\n  ".join(faults))
+    else:
+        print(f"keyboard: {' > '.join(scenes)} ({len(STEPS)} steps)")
+    print(f"screenshots, the tape and the reports in {out}")
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
