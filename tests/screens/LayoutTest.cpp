@@ -59,6 +59,12 @@ TEST_F(MenuLayoutTest, EveryMenuFitsEveryScreenWithAndWithoutTheBanner)
                 engine.frame(FRAME);
                 ASSERT_EQ(ads->bannerVisible(), banner);
                 EXPECT_EQ(LayoutAudit::faults(engine), Strings{});
+                // Home under the daily reward, once it is collected.
+                if (GameObject* reward = object("dailyReward"); reward && reward->activeSelf()) {
+                    reward->setActive(false);
+                    engine.frame(FRAME);
+                    EXPECT_EQ(LayoutAudit::faults(engine), Strings{}) << "home";
+                }
             }
         }
     }
