@@ -368,7 +368,7 @@ void MenuScenes::buildHome(Engine& engine)
 
     // The community page and the store page; each link component joins its button's click.
     const float linkY = LINK.y / 2 + LINK_ROW_BOTTOM;
-    pill(engine, canvas, "fb", "FACEBOOK", {LINK_ROW_LEFT, linkY}, LINK, BLUE, {}, 30)->addComponent<fb>();
+    pill(engine, canvas, "fb", "COMMUNITY", {LINK_ROW_LEFT, linkY}, LINK, BLUE, {}, 30)->addComponent<fb>();
     pill(engine, canvas, "gp", "STORE PAGE", {LINK_ROW_LEFT + LINK_STEP, linkY}, LINK, GREEN, {}, 30)
         ->addComponent<gp>();
 
