@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -293,8 +292,9 @@ void CharacterSelectManager::back()
 
 void CharacterSelectManager::SusspendGame()
 {
+    // The more-games button's action: its link, or the game's own page, and a toast if it cannot open.
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        UrlOpener::open(ads->UrlMoreGame);
+        ads->MoreGameButton();
     }
 }
 
