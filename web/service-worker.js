@@ -8,9 +8,10 @@ const CACHE = 'stickfight-' + VERSION;
 const FILES = [@STICKFIGHT_WEB_FILES@];
 
 self.addEventListener('install', (event) => {
-  // Straight from the server, past the browser's HTTP cache, which may hold another build's files.
+  // Checked with the server (usually a "not modified" for what the page has just loaded): the
+  // browser's HTTP cache may hold another build's files.
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 

@@ -9,7 +9,8 @@
 // the browser, starts it again on the same profile and checks that the progress stored in the first
 // run is still there and that this second visit goes through the splash screen to home; cuts the
 // network and checks that the game still starts and plays from what its service worker kept; and
-// holds a phone upright, which covers the game with a request to turn it and pauses the battle.
+// holds a phone upright, before and during a battle, which covers the game with a request to turn
+// it and pauses the battle.
 // Chromium is the one on PATH, or $CHROMIUM.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -81,9 +82,9 @@ async function openBrowser(device = { viewport: { width: 1280, height: 720 }, ha
   return { context, page };
 }
 
-async function openGame(where = address, device = undefined) {
-  const opened = await openBrowser(device);
-  await opened.page.goto(where);
+async function openGame() {
+  const opened = await openBrowser();
+  await opened.page.goto(address);
   await battleShown(opened.page);
   return opened;
 }
@@ -250,14 +251,28 @@ try {
   await page.waitForFunction(() => Module.dataSaved(), null, { timeout: 10000 });
   await context.close();
 
-  // A phone: a battle in landscape, then held upright, then turned back.
-  ({ context, page } = await openGame(battleAddress, phone));
+  // A phone: a battle opened upright, then turned; played in landscape, held upright, turned back.
+  ({ context, page } = await openBrowser(phone));
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(battleAddress);
+  await battleShown(page);
+  const turnShown = () => page.locator('#turn').isVisible();
+  check('a battle opened upright is covered at once', await turnShown(), 'the game shows');
+  await page.waitForTimeout(6000); // more than the 3-2-1 countdown
+  const openedUpright = (await report(page)).timeCount;
+  check('a battle opened upright waits behind the cover', openedUpright === 0, `its clock ran ${openedUpright} s`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(2000);
+  const afterTurn = (await report(page)).timeCount;
+  check('turned, that battle waits on its pause panel', !(await turnShown()) && afterTurn === 0,
+    `its clock ran ${afterTurn} s`);
+  await page.reload();
+  await battleShown(page);
   await page.waitForTimeout(4000); // the 3-2-1 countdown
   const runningAt = (await report(page)).timeCount;
   await page.waitForTimeout(2500);
   const ranFor = (await report(page)).timeCount - runningAt;
   check('a phone in landscape plays the battle', ranFor >= 1, `its clock ran ${ranFor} s`);
-  const turnShown = () => page.locator('#turn').isVisible();
   check('a phone in landscape shows the game, not the request to turn', !(await turnShown()), 'the request shows');
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(1000);
@@ -277,6 +292,11 @@ try {
   const turnedBack = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check('turned back, the game shows again at the new size', !(await turnShown()) &&
     turnedBack[0] === 844 && turnedBack[1] === 390, `draws at ${turnedBack.join('x')}`);
+  // As after a trip to the background: the pause panel waits for the player to continue.
+  const backAt = (await report(page)).timeCount;
+  await page.waitForTimeout(2000);
+  const backFor = (await report(page)).timeCount - backAt;
+  check('turned back, the battle waits on its pause panel', backFor === 0, `its clock ran ${backFor} s`);
   await context.close();
 } catch (error) {
   check('the browser test runs to its end', false, error.message);
