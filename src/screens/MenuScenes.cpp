@@ -322,14 +322,15 @@ void MenuScenes::buildHome(Engine& engine)
     label(engine, canvas, character.name, {560, 140}, {600, 60}, 44);
     coinBadge(engine, canvas)->gameObject().addComponent<CoinText>();
 
+    // The mode column, a little over 30 units below the coin total.
     const float x = 1400;
-    byDefault(pill(engine, canvas, "play", "PLAY", {x, 800}, {620, 150}, GOLD,
+    byDefault(pill(engine, canvas, "play", "PLAY", {x, 780}, {620, 150}, GOLD,
                    call(home, &StartController::prepareOne), 72));
-    pill(engine, canvas, "levelMode", "LEVEL MODE", {x, 650}, {560, 108}, GREEN,
+    pill(engine, canvas, "levelMode", "LEVEL MODE", {x, 632}, {560, 108}, GREEN,
          call(home, &StartController::onePlayer));
-    pill(engine, canvas, "endless", "ENDLESS", {x, 527}, {560, 108}, PURPLE,
+    pill(engine, canvas, "endless", "ENDLESS", {x, 511}, {560, 108}, PURPLE,
          call(home, &StartController::oneEndless));
-    pill(engine, canvas, "versus", "2 PLAYERS", {x, 404}, {560, 108}, RED,
+    pill(engine, canvas, "versus", "2 PLAYERS", {x, 390}, {560, 108}, RED,
          call(home, &StartController::versus));
     roundButton(engine, canvas, "character", "Pictures/ui_fighters", "FIGHTERS", {x - 150, 240}, BLUE,
                 call(home, &StartController::onCharacter));
