@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 #include "monetization/AdsQuilloBest.h"
-#include "widgets/Toast.h"
+#include "engine/ui/Toast.h"
 
 std::string GameLinks::linkOr(std::string_view given, std::string_view builtIn)
 {

@@ -3,7 +3,7 @@
 #include "engine/platform/Application.h"
 #include "fight/SoundManager.h"
 #include "monetization/LinkButton.h"
-#include "widgets/Toast.h"
+#include "engine/ui/Toast.h"
 
 void gp::awake()
 {

@@ -16,7 +16,7 @@ TEST(GameLinksTest, NeedsTheDesktop)
 #include "engine/ui/RectTransform.h"
 #include "monetization/fb.h"
 #include "monetization/gp.h"
-#include "widgets/Toast.h"
+#include "engine/ui/Toast.h"
 
 #include <ostream>
 #include <string>

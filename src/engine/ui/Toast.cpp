@@ -1,4 +1,4 @@
-#include "widgets/Toast.h"
+#include "engine/ui/Toast.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -9,21 +9,30 @@
 #include "engine/ui/UiBuilder.h"
 
 namespace {
-constexpr int TOAST_ORDER = 1030; ///< above the ads and the share note
+constexpr int TOAST_ORDER = 1030; ///< above the ads
 constexpr Vec2 SIZE{1100, 84};    ///< canvas units
 constexpr float ABOVE_BOTTOM = 220;
 } // namespace
 
 void Toast::show(const std::string& text)
 {
-    Engine& engine = Engine::current();
-    Toast* toast = engine.findObjectOfType<Toast>();
+    show(Engine::current(), text);
+}
+
+void Toast::show(Engine& engine, const std::string& text)
+{
+    Toast* toast = of(engine);
     if (!toast) {
         GameObject* o = engine.createObject("toast");
         engine.keepAcrossScenes(o);
         toast = o->addComponent<Toast>();
     }
     toast->say(text);
+}
+
+Toast* Toast::of(const Engine& engine)
+{
+    return engine.findObjectOfType<Toast>();
 }
 
 void Toast::awake()
