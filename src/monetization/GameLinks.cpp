@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
-#include "monetization/AdsQuilloBest.h"
 #include "engine/ui/Toast.h"
+#include "monetization/AdsQuilloBest.h"
 
 std::string GameLinks::linkOr(std::string_view given, std::string_view builtIn)
 {

@@ -1,9 +1,9 @@
 #include "monetization/gp.h"
 
 #include "engine/platform/Application.h"
+#include "engine/ui/Toast.h"
 #include "fight/SoundManager.h"
 #include "monetization/LinkButton.h"
-#include "engine/ui/Toast.h"
 
 void gp::awake()
 {

@@ -14,9 +14,9 @@ TEST(GameLinksTest, NeedsTheDesktop)
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toast.h"
 #include "monetization/fb.h"
 #include "monetization/gp.h"
-#include "engine/ui/Toast.h"
 
 #include <ostream>
 #include <string>
