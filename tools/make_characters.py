@@ -49,15 +49,15 @@ import zlib
 #   (13) but is short, and a drag pulls it only when it, not the buckler (which only bashes
 #   heads), points more nearly the way of the drag, so Stick lands the fewest blows.
 #
-# Checked with 400 autopiloted duels at figure scale 1 (scene "Duel", --autoplay, seeds 1-400, the
-# autopilot steering the player's fighter against the computer's; at FIGURE_SCALE 1.85 duels end
-# sooner, as blows land more often, and every character still wins some as the player): damage dealt per second of fight by the player's
-# fighter ranks nearly as the attack ratings do (Stick 1.4, Viper 1.9, Brute 2.0, Lancer 2.2,
-# Reaper 2.6, Axel 2.9, Anvil 3.0, Ronin 3.3; Viper's quick jabs are short), and damage taken per
-# second by the computer's fighter as the defence ratings do (Stick 1.7, Reaper 2.0, Lancer 2.4,
-# Viper 2.6, Ronin 2.6, Anvil 2.6, Brute 2.8, Axel 2.9). tools/duel_balance.py must keep passing:
-# every character wins some duels on both sides (Lancer's spear 9 and Brute's steering 1.0 are
-# what lets the two win as the computer's fighter). The starter's level curve depends on these
+# Checked with 400 autopiloted duels at figure scale 1 and with an earlier, wider-sweeping autopilot
+# (scene "Duel", --autoplay, seeds 1-400, the autopilot steering the player's fighter against the
+# computer's): damage dealt per second of fight by the player's fighter ranks nearly as the attack
+# ratings do (Stick 1.4, Viper 1.9, Brute 2.0, Lancer 2.2, Reaper 2.6, Axel 2.9, Anvil 3.0, Ronin
+# 3.3; Viper's quick jabs are short), and damage taken per second by the computer's fighter as the
+# defence ratings do (Stick 1.7, Reaper 2.0, Lancer 2.4, Viper 2.6, Ronin 2.6, Anvil 2.6, Brute 2.8,
+# Axel 2.9). At FIGURE_SCALE 1.85 duels end sooner, as blows land more often. tools/duel_balance.py
+# must keep passing: nearly every duel ends and every character wins some as the player (the
+# present autopilot wins most duels). The starter's level curve depends on these
 # numbers too: after a change here, run the level balance report (tools/make_levels.py says how).
 #
 # Sizes in figure units (world units before FIGURE_SCALE): torso (width, height), arm and leg (thickness, length), head (shape, width,
