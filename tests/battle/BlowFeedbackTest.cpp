@@ -8,6 +8,7 @@
 #include "fight/FightFixture.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,11 @@ struct FallCase {
     bool decides;
 };
 
+void PrintTo(const FallCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BlowFeedbackFallTest : public BlowFeedbackTest, public ::testing::WithParamInterface<FallCase> {};
 
 TEST_P(BlowFeedbackFallTest, OnlyTheFallThatDecidesGetsTheMoment)
@@ -235,6 +241,11 @@ struct HoldCase {
     float enemyHP; ///< the blow deals 5
     double slowFor;
 };
+
+void PrintTo(const HoldCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BlowFeedbackHoldTest : public BlowFeedbackTest, public ::testing::WithParamInterface<HoldCase> {};
 
