@@ -12,10 +12,9 @@ namespace {
 void takeIn(const GameObject& o, Vec2& lo, Vec2& hi)
 {
     if (const auto* rect = o.getComponent<RectTransform>()) {
-        for (const Vec2 corner : rect->screenCorners()) {
-            lo = {std::min(lo.x, corner.x), std::min(lo.y, corner.y)};
-            hi = {std::max(hi.x, corner.x), std::max(hi.y, corner.y)};
-        }
+        const Rect r = rect->screenRect();
+        lo = {std::min(lo.x, r.xMin()), std::min(lo.y, r.yMin())};
+        hi = {std::max(hi.x, r.xMax()), std::max(hi.y, r.yMax())};
     }
     for (const GameObject* child : o.children()) {
         if (child->activeSelf()) {

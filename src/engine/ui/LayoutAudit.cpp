@@ -100,18 +100,7 @@ std::vector<std::string> LayoutAudit::faults(const Engine& engine)
             if (!g->raycastTarget) {
                 continue;
             }
-            const auto corners = g->rectTransform().screenCorners();
-            Rect r{corners[0].x, corners[0].y, 0, 0};
-            float x1 = r.x;
-            float y1 = r.y;
-            for (const Vec2 c : corners) {
-                r.x = std::min(r.x, c.x);
-                r.y = std::min(r.y, c.y);
-                x1 = std::max(x1, c.x);
-                y1 = std::max(y1, c.y);
-            }
-            r.width = x1 - r.x;
-            r.height = y1 - r.y;
+            Rect r = g->rectTransform().screenRect();
             if (Rect clip; RectMask::clipFor(g->gameObject(), clip)) {
                 r = intersection(r, clip);
             }

@@ -11,14 +11,7 @@ Rect RectMask::screenClip() const
     if (!rt) {
         return {};
     }
-    const auto corners = rt->screenCorners();
-    Vec2 lo = corners[0];
-    Vec2 hi = corners[0];
-    for (const Vec2 p : corners) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return rt->screenRect();
 }
 
 bool RectMask::contains(Vec2 screenPoint) const

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool Affine2::inverse(Affine2& out) const
@@ -138,6 +139,18 @@ std::array<Vec2, 4> RectTransform::screenCorners() const
         p = Canvas::canvasToScreen(c, p);
     }
     return corners;
+}
+
+Rect RectTransform::screenRect() const
+{
+    const std::array<Vec2, 4> corners = screenCorners();
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2 p : corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 Vec2 RectTransform::localPointToScreenPoint(Vec2 local) const

@@ -119,6 +119,8 @@ public:
     [[nodiscard]] std::array<Vec2, 4> worldCorners() const;
     /// The four corners in screen pixels, same order as `worldCorners`.
     [[nodiscard]] std::array<Vec2, 4> screenCorners() const;
+    /// The screen pixels the rectangle covers: the box round its screen corners.
+    [[nodiscard]] Rect screenRect() const;
     /// Where a local point is on the screen, in pixels.
     [[nodiscard]] Vec2 localPointToScreenPoint(Vec2 local) const;
     /// The screen pixel `screen` in local space. False when this rectangle is scaled to nothing.
