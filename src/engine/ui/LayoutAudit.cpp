@@ -59,18 +59,9 @@ bool related(const GameObject& a, const GameObject& b)
     return false;
 }
 
-Rect intersection(const Rect& a, const Rect& b)
-{
-    const float x0 = std::max(a.xMin(), b.xMin());
-    const float y0 = std::max(a.yMin(), b.yMin());
-    const float x1 = std::min(a.xMax(), b.xMax());
-    const float y1 = std::min(a.yMax(), b.yMax());
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool overlap(const Rect& a, const Rect& b)
 {
-    const Rect both = intersection(a, b);
+    const Rect both = a.intersection(b);
     return both.width > LayoutAudit::TOUCH && both.height > LayoutAudit::TOUCH;
 }
 
@@ -102,12 +93,12 @@ std::vector<std::string> LayoutAudit::faults(const Engine& engine)
             }
             Rect r = g->rectTransform().screenRect();
             if (Rect clip; RectMask::clipFor(g->gameObject(), clip)) {
-                r = intersection(r, clip);
+                r = r.intersection(clip);
             }
             if (r.width <= TOUCH || r.height <= TOUCH) {
                 continue; // nothing of it to tap
             }
-            const Rect onScreen = intersection(r, screen);
+            const Rect onScreen = r.intersection(screen);
             const bool fullScreen =
                 onScreen.width >= screen.width - TOUCH && onScreen.height >= screen.height - TOUCH;
             entries.push_back({g, r, takesTaps(g->gameObject()), fullScreen});

@@ -43,11 +43,7 @@ bool RectMask::clipFor(const GameObject& object, Rect& clip)
             found = true;
             continue;
         }
-        const float x0 = std::max(clip.xMin(), r.xMin());
-        const float y0 = std::max(clip.yMin(), r.yMin());
-        const float x1 = std::min(clip.xMax(), r.xMax());
-        const float y1 = std::min(clip.yMax(), r.yMax());
-        clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        clip = clip.intersection(r);
     }
     return found;
 }

@@ -38,6 +38,15 @@ struct Rect {
     {
         return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax();
     }
+    /// The part `o` shares with this one; of no size (at the nearer corner) where they do not meet.
+    [[nodiscard]] constexpr Rect intersection(const Rect& o) const
+    {
+        const float x0 = x > o.x ? x : o.x;
+        const float y0 = y > o.y ? y : o.y;
+        const float x1 = xMax() < o.xMax() ? xMax() : o.xMax();
+        const float y1 = yMax() < o.yMax() ? yMax() : o.yMax();
+        return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+    }
     /// Same corners.
     constexpr bool operator==(const Rect&) const = default;
 };
