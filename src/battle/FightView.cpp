@@ -200,10 +200,14 @@ void FightView::lateUpdate()
         framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
     camera->framingOffset =
         keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
-    if (keepClear) {
-        fadeCovers(*camera, width, height);
+    headsUnder_.clear();
+    for (const Rect& cover : hud_) {
+        headsUnder_.push_back(headUnder(*camera, width, height, cover));
     }
-    measure(rules, *camera, width, height);
+    if (keepClear) {
+        fadeCovers();
+    }
+    measure(rules, *camera);
 }
 
 bool FightView::headUnder(const Camera& camera, float width, float height, const Rect& cover) const
@@ -215,15 +219,15 @@ bool FightView::headUnder(const Camera& camera, float width, float height, const
     });
 }
 
-void FightView::fadeCovers(const Camera& camera, float width, float height)
+void FightView::fadeCovers()
 {
     const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
     for (std::size_t i = 0; i < covers_.size(); ++i) {
-        covers_[i]->fade(headUnder(camera, width, height, hud_[i]), dt);
+        covers_[i]->fade(headsUnder_[i], dt);
     }
 }
 
-void FightView::measure(const CameraResize* rules, const Camera& camera, float width, float height)
+void FightView::measure(const CameraResize* rules, const Camera& camera)
 {
     bool player = false;
     bool other = false;
@@ -248,7 +252,7 @@ void FightView::measure(const CameraResize* rules, const Camera& camera, float w
     // A head counts under an element that still hides it; one faded out of its way does not.
     bool covered = false;
     for (std::size_t i = 0; i < covers_.size() && !covered; ++i) {
-        covered = covers_[i]->hides() && headUnder(camera, width, height, hud_[i]);
+        covered = covers_[i]->hides() && headsUnder_[i];
     }
     float playerHeight = -1;
     for (const FighterBounds& b : bounds_) {

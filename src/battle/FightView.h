@@ -93,9 +93,9 @@ private:
     [[nodiscard]] bool headUnder(const Camera& camera, float width, float height, const Rect& cover) const;
     /// Fades each HUD element a head lies under (where the framing could not keep it clear), and
     /// brings back the others.
-    void fadeCovers(const Camera& camera, float width, float height);
+    void fadeCovers();
     /// Counts the frame for the report if it is a fight frame.
-    void measure(const CameraResize* rules, const Camera& camera, float width, float height);
+    void measure(const CameraResize* rules, const Camera& camera);
     void publish() const;
 
     std::vector<FighterBounds> bounds_;
@@ -103,6 +103,7 @@ private:
     std::vector<Fighter> now_;      ///< scratch, the heads where they are
     std::vector<Rect> hud_;         ///< scratch
     std::vector<HudCover*> covers_; ///< scratch, the covers of `hud_`
+    std::vector<bool> headsUnder_;  ///< scratch: whether a head lies under each of `hud_`
     Vec2 eased_;
     Vec2 velocity_; ///< of `eased_`, world units per real second
     bool started_ = false;
