@@ -460,8 +460,7 @@ void InputReplay::press(const Entry& e)
     // when the element has no rectangle of its own.
     GameObject& target = *found.front();
     const RectTransform* rect = target.getComponent<RectTransform>();
-    const auto corners = rect ? rect->screenCorners() : std::array<Vec2, 4>{};
-    Vec2 at = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Vec2 at = rect ? rect->screenRect().center() : Vec2{};
     const Graphic* hit = rect ? EventSystem::raycast(at) : nullptr;
     if (clickedBy(hit ? &hit->gameObject() : nullptr) != &target) {
         fail("its middle is covered or outside what takes its taps");

@@ -88,8 +88,7 @@ struct Target {
 
 Vec2 centreOf(const Graphic& g)
 {
-    const auto corners = g.rectTransform().screenCorners();
-    return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    return g.rectTransform().screenRect().center();
 }
 
 bool isDefaultButton(const Target& t)
