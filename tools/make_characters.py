@@ -55,7 +55,7 @@ import zlib
 # ratings do (Stick 1.4, Viper 1.9, Brute 2.0, Lancer 2.2, Reaper 2.6, Axel 2.9, Anvil 3.0, Ronin
 # 3.3; Viper's quick jabs are short), and damage taken per second by the computer's fighter as the
 # defence ratings do (Stick 1.7, Reaper 2.0, Lancer 2.4, Viper 2.6, Ronin 2.6, Anvil 2.6, Brute 2.8,
-# Axel 2.9). At FIGURE_SCALE 1.85 duels end sooner, as blows land more often. tools/duel_balance.py
+# Axel 2.9). At FIGURE_SCALE 1.85 duels end sooner, as blows land more often. tools/qa/duel_balance.py
 # must keep passing: nearly every duel ends and every character wins some as the player (the
 # present autopilot wins most duels). The starter's level curve depends on these
 # numbers too: after a change here, run the level balance report (tools/make_levels.py says how).

@@ -12,7 +12,7 @@ sync client), from before the game starts or from the middle of a battle (a duel
 holder lets go and one more start, the store must hold exactly what the same run leaves without a holder, and
 the run must never have shown the defaults as the player's progress.
 
-    scripts/soak [--runs 200] [--trials 20] [--jobs 2] [--build build-asan] [--seed 1]
+    tools/qa/soak.py [--runs 200] [--trials 20] [--jobs 2] [--build build-asan] [--seed 1]
 
 Each job plays its share one after another on profiles of its own (scratch folders, removed at the end).
 Prints the figures and exits 1 if anything went wrong.
@@ -31,7 +31,7 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LEVELS = 45
 FRAMES = 20000  # more than a level battle's 240 s limit at 60 frames a second
 ENDLESS_FRAMES = 6000

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Walks the menus and plays a level battle with the keyboard alone, checking each step's screen.
 
-    python3 tools/walk_keyboard.py [--game build/stickfight] [--out DIR] [--window [--display :34]]
+    tools/qa/walk_keyboard.py [--game build/stickfight] [--out DIR] [--window [--display :34]]
 
 A replay tape (see `--replay` in the README) of keys only, no pointer, on a fresh progress folder:
 Enter on the home screen's daily reward, Tab to the options and Enter, Tab in the options, Escape
 back home, Enter on the default PLAY, Tab and Shift+Tab on the pre-battle screen, Enter on FIGHT!,
 Enter on the battle's guide, the fight steered with WASD and the arrows, Escape for the pause panel
 and again to continue, then the pause panel once more and Tab to its HOME. Every step is checked as
-the first-days walk checks its steps (tools/walk_first_start.py): headless, the walk is replayed
+the first-days walk checks its steps (tools/qa/walk_first_start.py): headless, the walk is replayed
 up to each step, whose `sceneHistory` must be the scenes the steps so far entered, and its screen
 is saved as a PNG; a Tab too many or too few after the menus move fails on the screen it leads to.
 `--window` plays the whole walk once in a window on a virtual display (Xvfb, at the real frame
@@ -93,7 +93,7 @@ def main(argv):
         time.sleep(1.0)
         window = dict(os.environ, DISPLAY=args.display, SDL_AUDIODRIVER="dummy")
     try:
-        scenes, faults = walk(args.game, out, START, data, "tools/walk_keyboard.py", window)
+        scenes, faults = walk(args.game, out, START, data, "tools/qa/walk_keyboard.py", window)
     finally:
         if xvfb:
             xvfb.terminate()

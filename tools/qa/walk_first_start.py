@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a new player's first days through every screen, headless, checking each step's screen.
 
-    python3 tools/walk_first_start.py [--game build/stickfight] [--out DIR]
+    tools/qa/walk_first_start.py [--game build/stickfight] [--out DIR]
 
 The walk is four starts of the game on one fresh progress folder, each a replay tape (see
 `--replay` in the README) written from the steps below: the first start's tutorial battle; a
@@ -26,7 +26,7 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # A step: frames after the previous step, the tape event (None: only wait), the scenes it enters
 # by the next step (space separated; "" when it stays), and the name of its screenshot.
@@ -101,7 +101,7 @@ STARTS = [
 ]
 
 
-def tape(start, writer="tools/walk_first_start.py"):
+def tape(start, writer="tools/qa/walk_first_start.py"):
     """The replay tape of a start, the frame of each step and the frame it ends on (or None)."""
     lines = ["stickfight-input 1", "# " + start["name"] + ", written by " + writer]
     lines += [f"option {k} {v}" for k, v in start["options"].items()]
@@ -136,7 +136,7 @@ def run(game, data, tape_file, report, frames=None, screenshot=None, window=None
         return json.load(f), None
 
 
-def walk(game, out, start, data, writer="tools/walk_first_start.py", window=None):
+def walk(game, out, start, data, writer="tools/qa/walk_first_start.py", window=None):
     """Plays one start on `data`, checking every step (headless), or only the whole of it (in a
     window, which runs at the real frame rate); the scenes it went through and its faults."""
     text, frames, end = tape(start, writer)

@@ -4,7 +4,7 @@ frame (`--frames 1`: start, first scene, first frame, exit), headless and, where
 (DISPLAY set), in a window: wall time and the CPU time of the process (user and system), which a loaded
 machine stretches less. Goal: at most 40 ms headless.
 
-    scripts/startup-bench [--runs N] [--scene NAME] [--callgrind] [BINARY ...]
+    tools/qa/startup_bench.py [--runs N] [--scene NAME] [--callgrind] [BINARY ...]
 
 Each run gets a fresh data folder, so the default scene is a first start (the tutorial battle). With
 several binaries (say the game before and after a change) the runs are interleaved, one of each in

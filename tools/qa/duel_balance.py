@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays many headless piloted duels and sums up how they ended.
 
-    tools/duel_balance.py [--runs 100] [--jobs 8] [--pilot autopilot|novice|idle] [--binary build/stickfight]
+    tools/qa/duel_balance.py [--runs 100] [--jobs 8] [--pilot autopilot|novice|idle] [--binary build/stickfight]
 
 Each duel runs with its own seed; a duel counts as ended when a fighter died within
 120 s of game time. Prints the share of ended duels and, per character, its wins as
@@ -36,7 +36,7 @@ def main():
     parser.add_argument("--runs", type=int, default=100)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--pilot", choices=["autopilot", "novice", "idle"], default="autopilot")
-    parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "stickfight"))
+    parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "..", "build", "stickfight"))
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
