@@ -67,12 +67,11 @@ constexpr std::int64_t PILOT_PLAYER_1 = 1;
 constexpr std::int64_t PILOT_PLAYER_2 = 2;
 
 /// Fills the start options the command line left open from a tape's: scene, level, seed,
-/// autoplay and its pilot, the run's length, and the day the run was recorded on. False, saying where and
+/// autoplay and its pilot, and the day the run was recorded on. False, saying where and
 /// why, on a value out of range (the tape reader has checked their form and the day).
 bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
                   std::optional<std::int64_t>& level, std::optional<std::int64_t>& seed,
-                  std::vector<std::int64_t>& autoplay, std::optional<std::size_t>& pilot,
-                  std::optional<std::int64_t>& frames, std::string& error)
+                  std::vector<std::int64_t>& autoplay, std::optional<std::size_t>& pilot, std::string& error)
 {
     const auto number = [&](const char* name, std::optional<std::int64_t>& out, std::int64_t low,
                             std::int64_t high) {
@@ -114,9 +113,6 @@ bool startOptions(const InputReplay& tape, std::optional<std::string>& scene,
             return false;
         }
         pilot = static_cast<std::size_t>(at - names.begin());
-    }
-    if (!frames) {
-        frames = tape.frames();
     }
     if (const auto date = tape.date()) {
         LocalDate::setToday(*date);
@@ -478,7 +474,7 @@ int Game::main(int argc, const char* const* argv)
     if (replayFile) {
         tape = InputReplay::load(*replayFile, message);
         // The tape's start options, where the command line gives none.
-        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, pilot, frames, message)) {
+        if (!tape || !startOptions(*tape, scene, level, seed, autoplay, pilot, message)) {
             std::fprintf(stderr, "stickfight: --replay: %s\n", message.c_str());
             return 2;
         }

@@ -60,7 +60,8 @@ void Autopilot::onGameFinish()
 
 void Autopilot::quitSoon()
 {
-    if (Application::isHeadless() && !isInvoking("quit")) {
+    // A tape chains battles and menus, and ends when it says.
+    if (Application::isHeadless() && !Application::isReplayed() && !isInvoking("quit")) {
         invoke(
             "quit", quitDelay, [] { Application::quit(); }, TimeBase::Real);
     }
@@ -118,6 +119,23 @@ void Autopilot::answerOffer()
     answered_ = true;
 }
 
+void Autopilot::closeInterstitial()
+{
+    DesktopAdService* service = adService_.get();
+    if (!service || !service->interstitialVisible()) {
+        adSeen_.reset();
+        return;
+    }
+    const double now = Time::realtimeSinceStartup();
+    if (!adSeen_) {
+        adSeen_ = now;
+    }
+    if (now - *adSeen_ >= adCloseDelay) {
+        service->closeAd();
+        adSeen_.reset();
+    }
+}
+
 void Autopilot::tapGuide()
 {
     const GaintGameManager* flow = level_.get();
@@ -167,6 +185,7 @@ void Autopilot::update()
 {
     tapGuide();
     answerOffer();
+    closeInterstitial();
     ManPlayer* player = steered();
     if (!player || player->isDie || kind_ == Pilot::Idle) {
         return;

@@ -26,9 +26,10 @@ class OneEndlessManGenManager;
 /// (drags of random length in random directions at random moments, as a first-time player does);
 /// an idle pilot never steers. Every pilot taps the first-battle guide away, as a player would. In
 /// an endless run the autopilot and the novice watch the relive video the first time the offer shows
-/// and decline any later one; the idle pilot lets the offer run out. In a headless run every pilot
-/// quits soon after the battle is decided (an endless run: once the result buttons show), so batch
-/// runs stay short.
+/// and decline any later one; the idle pilot lets the offer run out. Every pilot closes an
+/// interstitial once it has shown for a moment. In a headless run every pilot quits soon after the
+/// battle is decided (an endless run: once the result buttons show), so batch runs stay short,
+/// unless a tape drives the run: the tape chains battles and menus and ends when it says.
 class Autopilot final : public Component {
 public:
     enum class Pilot { Autopilot, Novice, Idle };
@@ -52,6 +53,8 @@ public:
     float quitDelay = 1;
     /// Real seconds the relive offer shows before the pilot answers it.
     float offerTapDelay = 1;
+    /// Real seconds an interstitial shows before the pilot closes it.
+    float adCloseDelay = 1;
 
     /// Degrees the drag sweeps to either side of the line to the enemy.
     float sweep = 30;
@@ -80,6 +83,8 @@ private:
     void tapGuide();
     /// Answers the relive offer of an endless run, and quits a headless one when it is over.
     void answerOffer();
+    /// Closes an interstitial once it has shown for `adCloseDelay`.
+    void closeInterstitial();
     /// Taps the middle of `target` through the event system, as a finger would.
     static void tap(const GameObject& target);
     void quitSoon();
@@ -93,6 +98,7 @@ private:
 
     EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
+    std::optional<double> adSeen_;    ///< real seconds since start when the open interstitial was first seen
     // The flows are built before the pilot; it finds them once.
     Ref<GaintGameManager> level_;
     Ref<OneEndlessGameManager> endless_;

@@ -28,8 +28,9 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# A step: frames after the previous step, the tape event (None: only wait), the scenes it enters
-# by the next step (space separated; "" when it stays), and the name of its screenshot.
+# A step: frames after the previous step, the tape event (None: only wait that long; "wait NAME":
+# until NAME can be pressed, only as a start's last step), the scenes it enters by the next step
+# (space separated; "" when it stays), and the name of its screenshot.
 REVIEW_THEN_REWARD = [
     (60, None, "Splash", "splash"),
     (220, None, "Start", "review-prompt"),
@@ -45,8 +46,9 @@ STARTS = [
             (20, None, "OneLevel_gaint", "tutorial-guide"),
             (20, "press userGuide", "", "countdown"),
             (600, None, "", "fight"),
+            (0, "wait next", "", "result"),  # the autopilot wins, however long it takes
         ],
-        "end": None,  # the autopilot wins and the run ends after the result
+        "end": 30,
     },
     {
         "name": "2-second-start",
@@ -159,9 +161,10 @@ def walk(game, out, start, data, writer="tools/qa/walk_first_start.py", window=N
 
     for i, (wait, event, enters, shot) in enumerate(steps):
         expected += enters.split()
-        # A wait is looked at as it ends; an event as the next step comes (or the start ends).
+        # A pause is looked at as it ends; an event as the next step comes (or the start ends). A tape's
+        # wait holds it for as long as the game takes, so its step, the last, is the whole start's.
         until = frames[i] if event is None else (frames[i + 1] if i + 1 < len(steps) else end)
-        if until is None or window:
+        if until is None or window or (event or "").startswith("wait"):
             continue  # the whole start below
         # Up to then, on a copy of the progress the start began with.
         scratch = tempfile.mkdtemp(prefix="walk-", dir=out)

@@ -25,6 +25,7 @@
 namespace {
 bool quitRequested = false;
 bool headlessRun = false;
+bool replayedRun = false;
 
 /// Writes the frame drawn last into `renderer` as a PNG; the exit code.
 int saveScreenshot(const Renderer& renderer, const std::string& file)
@@ -71,6 +72,7 @@ bool replayFailed(const Application::Options& options)
 bool running(const Engine& engine, const Application::Options& options)
 {
     return !quitRequested && !replayFailed(options) &&
+           (!options.replay || !options.replay->over(engine.frameCount())) &&
            (!options.frames || engine.frameCount() < *options.frames);
 }
 
@@ -400,6 +402,7 @@ int Application::run(Engine& engine, const Options& options)
 {
     quitRequested = false;
     headlessRun = options.headless;
+    replayedRun = options.replay != nullptr;
     const int status = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
     return replayFailed(options) ? REPLAY_FAILED : status;
 }
@@ -424,6 +427,11 @@ std::pair<int, int> Application::boxed(int width, int height)
 bool Application::isHeadless()
 {
     return headlessRun;
+}
+
+bool Application::isReplayed()
+{
+    return replayedRun;
 }
 
 std::string Application::version()

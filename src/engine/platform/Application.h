@@ -62,6 +62,8 @@ public:
     /// Asks the running loop to stop after the current frame.
     static void quit();
     [[nodiscard]] static bool isHeadless();
+    /// Whether a tape drives the run (`Options::replay`): then the tape, not the game, says when it ends.
+    [[nodiscard]] static bool isReplayed();
     /// The part of a `width` x `height` pixel output the game draws into, centred: all of it between
     /// `MIN_ASPECT` and `MAX_ASPECT`; bars above and below a taller one, at the sides of a wider one.
     [[nodiscard]] static std::pair<int, int> boxed(int width, int height);

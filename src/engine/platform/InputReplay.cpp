@@ -307,7 +307,7 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
             e.id = static_cast<int>(found - names.begin());
             e.kind = !isKey ? Kind::Nav : (args[1] == "down" ? Kind::KeyDown : Kind::KeyUp);
             tape.entries_.push_back(e);
-        } else if (event == "press") {
+        } else if (event == "press" || event == "press-if-shown" || event == "wait") {
             // The rest of the line: names may hold spaces ("not now").
             std::string name;
             for (const std::string_view w : args) {
@@ -316,7 +316,7 @@ std::optional<InputReplay> InputReplay::parse(std::string_view text, const std::
             if (!isElementPath(name)) {
                 return fail("expected an element's name or its path under its canvas (window/next)");
             }
-            e.kind = Kind::Press;
+            e.kind = event == "press" ? Kind::Press : (event == "wait" ? Kind::Wait : Kind::PressIfShown);
             e.name = std::move(name);
             e.line = number;
             tape.entries_.push_back(e);
@@ -385,8 +385,23 @@ std::optional<std::string> InputReplay::option(std::string_view name) const
 double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
 {
     using Kind = Entry::Kind;
-    for (; failure_.empty() && next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
+    for (; failure_.empty() && next_ < entries_.size() && entries_[next_].frame + held_ <= frame; ++next_) {
         const Entry& e = entries_[next_];
+        if (e.kind == Kind::Wait) {
+            std::string why;
+            if (pressable(e, why)) {
+                waited_ = 0;
+                continue;
+            }
+            if (waited_ >= MAX_WAIT_FRAMES) {
+                fail(e, "waited " + std::to_string(MAX_WAIT_FRAMES) + " frames for it: " + why);
+                break;
+            }
+            // This frame runs without the rest of the tape.
+            ++waited_;
+            ++held_;
+            break;
+        }
         const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
         // Scaled only when the screen differs, so positions on an equal screen stay exact.
         const Vec2 at = screen.x == screen_.x && screen.y == screen_.y
@@ -416,7 +431,10 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
             Input::feedNav(static_cast<NavKey>(e.id));
             break;
         case Kind::Press:
+        case Kind::PressIfShown:
             press(e);
+            break;
+        case Kind::Wait: // handled above
             break;
         case Kind::Pause:
         case Kind::Resume:
@@ -435,7 +453,7 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
     return frameSeconds_;
 }
 
-void InputReplay::press(const Entry& e)
+GameObject* InputReplay::pressable(const Entry& e, std::string& why)
 {
     // Among the elements a tap can reach now: shown, interactable, not under a panel.
     std::vector<GameObject*> found;
@@ -447,25 +465,41 @@ void InputReplay::press(const Entry& e)
             found.push_back(o);
         }
     }
-    const auto fail = [&](const std::string& why) {
-        failure_ = source_ + ":" + std::to_string(e.line) + ": cannot press \"" + e.name + "\": " + why;
-        Log::error(failure_);
-    };
     if (found.size() != 1) {
-        fail((found.empty() ? "no element a tap can reach has that name" : "it names several elements") +
-             std::string(" (reachable: ") + (reachable.empty() ? "none" : reachable) + ")");
-        return;
+        why = (found.empty() ? "no element a tap can reach has that name" : "it names several elements") +
+              std::string(" (reachable: ") + (reachable.empty() ? "none" : reachable) + ")";
+        return nullptr;
     }
     // The middle of the element's rectangle, as a finger aims; the graphic that takes its taps
     // when the element has no rectangle of its own.
     GameObject& target = *found.front();
     const RectTransform* rect = target.getComponent<RectTransform>();
-    const Vec2 at = rect ? rect->screenRect().center() : Vec2{};
-    const Graphic* hit = rect ? EventSystem::raycast(at) : nullptr;
+    const Graphic* hit = rect ? EventSystem::raycast(rect->screenRect().center()) : nullptr;
     if (clickedBy(hit ? &hit->gameObject() : nullptr) != &target) {
-        fail("its middle is covered or outside what takes its taps");
+        why = "its middle is covered or outside what takes its taps";
+        return nullptr;
+    }
+    return &target;
+}
+
+void InputReplay::fail(const Entry& e, const std::string& why)
+{
+    failure_ = source_ + ":" + std::to_string(e.line) + ": cannot " +
+               (e.kind == Entry::Kind::Wait ? "wait for" : "press") + " \"" + e.name + "\": " + why;
+    Log::error(failure_);
+}
+
+void InputReplay::press(const Entry& e)
+{
+    std::string why;
+    const GameObject* target = pressable(e, why);
+    if (!target) {
+        if (e.kind == Entry::Kind::Press) {
+            fail(e, why);
+        }
         return;
     }
+    const Vec2 at = target->getComponent<RectTransform>()->screenRect().center();
     Input::feedPointer({PointerEvent::Kind::Down, at, 0});
     Input::feedPointer({PointerEvent::Kind::Up, at, 0});
 }

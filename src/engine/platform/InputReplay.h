@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class GameObject;
+
 /// A recorded or hand-written run played back in place of the device and the clock: each frame
 /// gets the pointer and key input, app pauses and real frame time of the tape, so the run repeats
 /// exactly, headless or in a window. Written by `InputRecorder`; the format, one entry a line
@@ -27,16 +29,24 @@
 ///
 /// Events: `down X Y [ID]`, `move X Y [ID]`, `up X Y [ID]`, `tap X Y [ID]` (down and up in one
 /// frame), `back` (the back key), `pause` / `resume` (the app left / regained the foreground),
-/// `key K down|up`, `stick SLOT X Y`, `nav NAME`, `press NAME`, `dt SECONDS` and `screen W H`
-/// (from that frame on), `end` (the run stops after that frame). Positions are screen pixels, origin
-/// top left; ID 0 is the mouse. `press` taps (mouse down and up) the middle of the UI element NAME
-/// names, so a walk written by hand follows the layout: NAME, the rest of the line, is the
-/// element's path under its canvas ("window/next") or its end ("next"), and must name exactly one
-/// element a tap can reach then (shown, interactable, not covered); otherwise the replay fails
-/// (`failure`). Frames, ids, pad slots and screen sizes are whole decimal numbers; positions, stick
-/// tilts and seconds are decimal numbers as InputRecorder writes them ("-12.5", "1e-05"). Anything
-/// else (an unknown option or event, a word too many, "1e1" for a frame, a day that does not
-/// exist) refuses the tape, naming the line.
+/// `key K down|up`, `stick SLOT X Y`, `nav NAME`, `press NAME`, `press-if-shown NAME`,
+/// `wait NAME`, `dt SECONDS` and `screen W H` (from that frame on), `end` (the run stops after
+/// that frame). Positions are screen pixels, origin top left; ID 0 is the mouse.
+///
+/// `press` taps (mouse down and up) the middle of the UI element NAME names, so a walk written by
+/// hand follows the layout: NAME, the rest of the line, is the element's path under its canvas
+/// ("window/next") or its end ("next"), and must name exactly one element a tap can reach then
+/// (shown, interactable, not covered); otherwise the replay fails (`failure`).
+/// `press-if-shown NAME` presses it when a tap can, else does nothing (an ad's close button,
+/// where an ad may or may not show). `wait NAME` holds the tape until such an element can be
+/// pressed, for at most `MAX_WAIT_FRAMES`, while the game runs on (a battle the autopilot fights,
+/// an ad playing); every later entry, `end` too, comes that many frames later, so a tape can chain
+/// screens whose length it cannot know.
+///
+/// Frames, ids, pad slots and screen sizes are whole decimal numbers; positions, stick tilts and
+/// seconds are decimal numbers as InputRecorder writes them ("-12.5", "1e-05"). Anything else (an
+/// unknown option or event, a word too many, "1e1" for a frame, a day that does not exist) refuses
+/// the tape, naming the line.
 class InputReplay {
 public:
     /// The tape in `file`; nothing, with the reason in `error`, when it cannot be read or parsed.
@@ -57,8 +67,9 @@ public:
     /// The day of the `date` option: a real calendar day (leap years counted) from year 1 to 9999,
     /// checked as the tape was read; nothing when the tape gives none.
     [[nodiscard]] std::optional<LocalDate> date() const { return date_; }
-    /// Frames the run lasts; nothing when the tape has no `end`.
-    [[nodiscard]] std::optional<long> frames() const { return end_; }
+    /// Whether the run is over before frame `frame`: the tape's `end` has passed (later by the
+    /// frames its waits held it).
+    [[nodiscard]] bool over(long frame) const { return end_ && frame >= *end_ + held_; }
 
     /// Feeds frame `frame`'s input into `Input` (positions scaled to the current screen), reports
     /// its app pauses to `appPaused`, and returns the frame's real seconds. Frames are fed in order.
@@ -72,6 +83,8 @@ public:
     static constexpr double MAX_COORDINATE = 100000;
     static constexpr long MAX_FRAME = 1'000'000'000;
     static constexpr double MAX_FRAME_SECONDS = 10;
+    /// Longest a `wait` holds the tape: 10 minutes of 1/60 s frames, longer than any battle.
+    static constexpr long MAX_WAIT_FRAMES = 36'000;
     /// Largest tape file: hours of a recording in a window (about 4 KB a second), far more than
     /// any walk written by hand; a larger file is refused unread.
     static constexpr std::size_t MAX_BYTES = 64u << 20;
@@ -91,19 +104,27 @@ private:
             KeyUp,
             Stick,
             Nav,
-            Press
+            Press,
+            PressIfShown,
+            Wait
         };
         long frame = 0;
         Kind kind = Kind::Back;
         Vec2 at;
         int id = 0; ///< pointer id; the key's, the pad slot's or the NavKey's index
         double seconds = 0;
-        std::string name; ///< a press's element
-        int line = 0;     ///< a press's tape line, for its failure
+        std::string name; ///< a press's or a wait's element
+        int line = 0;     ///< a press's or a wait's tape line, for its failure
     };
 
-    /// Taps the element a `Press` entry names, or fails the replay.
+    /// The element a `Press` or `Wait` entry names, when a tap can press it now; else nothing,
+    /// with the reason in `why`.
+    [[nodiscard]] static GameObject* pressable(const Entry& e, std::string& why);
+    /// Taps the element a `Press` or `PressIfShown` entry names; fails the replay when a `Press`
+    /// cannot.
     void press(const Entry& e);
+    /// Fails the replay at `e`'s line.
+    void fail(const Entry& e, const std::string& why);
 
     std::string source_;
     std::vector<std::pair<std::string, std::string>> options_;
@@ -112,6 +133,8 @@ private:
     std::vector<Entry> entries_;
     std::optional<long> end_;
     std::size_t next_ = 0;
+    long held_ = 0;   ///< frames the waits have held the tape so far
+    long waited_ = 0; ///< frames the current wait has held it
     double frameSeconds_ = 1.0 / 60;
     Vec2 screen_{1280, 720};
     std::string failure_;

@@ -71,7 +71,8 @@ TEST(InputReplayTest, HandWrittenTapeFeedsItsEventsOnTheirFrames)
     ASSERT_TRUE(tape) << error;
     EXPECT_EQ(tape->option("scene"), "Start");
     EXPECT_FALSE(tape->option("seed"));
-    EXPECT_EQ(tape->frames(), 5);
+    EXPECT_FALSE(tape->over(4));
+    EXPECT_TRUE(tape->over(5));
     std::vector<double> seconds;
     std::vector<std::string> pauses;
     const auto fed = play(*tape, 5, &seconds, &pauses);
@@ -187,7 +188,8 @@ TEST(InputReplayTest, TheFormsTheFormatHasAreRead)
     EXPECT_EQ(tape->date(), (LocalDate{2024, 2, 29}));
     EXPECT_EQ(tape->option("autoplay"), "1,2");
     EXPECT_EQ(tape->where("level"), "walk:5");
-    EXPECT_EQ(tape->frames(), 2);
+    EXPECT_FALSE(tape->over(1));
+    EXPECT_TRUE(tape->over(2));
     EXPECT_DOUBLE_EQ(tape->feed(0, {}), 1.0000000000000001e-05);
     ASSERT_EQ(Input::pointerEvents().size(), 1u);
     EXPECT_EQ(Input::pointerEvents()[0].position, (Vec2{-12.5f, 100}));
@@ -258,7 +260,8 @@ TEST(InputReplayTest, ARecordingPlaysBackItsOptionsInputAndFrameTimes)
     std::filesystem::remove(file);
     ASSERT_TRUE(tape) << error;
     EXPECT_EQ(tape->option("scene"), "Start");
-    EXPECT_EQ(tape->frames(), 3);
+    EXPECT_FALSE(tape->over(2));
+    EXPECT_TRUE(tape->over(3));
     std::vector<double> played;
     std::vector<std::string> pauses;
     Input::feedPointer({PointerEvent::Kind::Up, {10.25f, 20.5f}, 3}); // release the recorded pointer
@@ -396,6 +399,54 @@ TEST(InputReplayTest, APressOfNoElementATapReachesFailsTheReplayNamingItsLine)
         EXPECT_TRUE(t.clicked.empty()) << c.why;
         EXPECT_TRUE(t.fed.empty()) << c.why << ": nothing after the failed press";
     }
+}
+
+// A wait holds the tape, `end` too, until its element can be pressed, so a walk can follow a
+// battle or an ad of a length it cannot know; a press of what may not show only presses it if it does.
+TEST(InputReplayTest, AWaitHoldsTheRestOfTheTapeUntilItsElementCanBePressed)
+{
+    PressMenu t;
+    t.window->setActive(false);
+    std::string error;
+    auto tape = InputReplay::parse(
+        "stickfight-input 1\n@0 press-if-shown next\n@1 wait next\n+2 press-if-shown next\n+1 end\n", "tape",
+        error);
+    ASSERT_TRUE(tape) << error;
+    long pressedAt = -1;
+    long f = 0;
+    for (; !tape->over(f) && f < 100; ++f) {
+        if (f == 40) {
+            t.window->setActive(true); // the panel shows up, as a result panel does after a fight
+        }
+        tape->feed(f, {});
+        if (!Input::pointerEvents().empty() && pressedAt < 0) {
+            pressedAt = f;
+        }
+        t.engine.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(tape->failure().empty()) << tape->failure();
+    EXPECT_EQ(t.clicked, std::vector<std::string>{"next"});
+    EXPECT_EQ(pressedAt, 42) << "two frames after the wait ended, in the frame the button showed";
+    EXPECT_EQ(f, 43) << "the end comes as much later as the wait held the tape";
+}
+
+TEST(InputReplayTest, AWaitThatNeverEndsFailsTheReplayNamingItsLine)
+{
+    PressMenu t;
+    t.window->setActive(false);
+    std::string error;
+    auto tape =
+        InputReplay::parse("stickfight-input 1\n# walk\n@0 wait next\n+1 press back\n", "tape", error);
+    ASSERT_TRUE(tape) << error;
+    for (long f = 0; f <= InputReplay::MAX_WAIT_FRAMES && tape->failure().empty(); ++f) {
+        tape->feed(f, {});
+        Input::endFrame();
+    }
+    EXPECT_NE(
+        tape->failure().find("tape:3: cannot wait for \"next\": waited 36000 frames for it: no element"),
+        std::string::npos)
+        << tape->failure();
+    EXPECT_TRUE(t.clicked.empty());
 }
 
 } // namespace
