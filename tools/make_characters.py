@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
-"""Generates the fighters, the hit effects and the arena as game content.
+"""Generates the fighters as game content.
 
     python3 tools/make_characters.py [--assets DIR] [--table]
 
 Writes, under assets/:
   Characters/<Name>/fighter.json   the fighter template (ragdoll, joints, fight colliders, sprites)
   Characters/<Name>/*.png          its part sprites, full.png (character screen) and head.png (HUD)
-  Prefabs/*.json, Prefabs/Pictures effect templates: headKick, bodyKick, blood, blood_no, add_coin
-  Arena/arena.json, Arena/*.png    walls tagged "Bounder" and the background
+
+The hit effects are made by make_effects.py, the arena by make_arena.py; what they share with this
+script (shapes, pictures, output, FIGURE_SCALE, the checks) is in content_kit.py.
 
 Balancing means editing ROSTER below and running the script again; it rewrites every file and then
 checks what it wrote (paths, tags, components, convex colliders, picture sizes), exiting with 1 if
 anything is wrong. --table prints the balance table.
 
-Pure Python 3 standard library: shapes are signed distance functions rasterised with anti-aliased
-edges, and zlib + struct write the PNGs, so the output is the same byte for byte on every run.
 Part sprites are drawn at PPU pixels per figure unit and every SpriteRenderer states its
 "size", so the pictures stay sharp whatever resolution they are drawn at.
 
@@ -25,12 +24,14 @@ counter-clockwise. Masses in kilograms (set per body, so the size keeps them), d
 """
 
 import argparse
-import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+from content_kit import (ASSETS, COLLIDERS, FIGHT_KINDS, FIGURE_SCALE, JOINTS, ORDER, PPU, Canvas, Layer,
+                         Output, box, capsule, check_tree, circle, col, comps, find, intersect, layers_bbox,
+                         mirror_layers, mirrored, moved, png_size, poly, r3, render_centered, report, ring,
+                         rot, shade, subtract, union, v2)
 
 # --- the roster: every number that balances a fighter --------------------------------------------
 #
@@ -139,23 +140,6 @@ HEAD_LIMITS = (-30, 30)
 ARM_LIMITS = (-110, 110)
 LEG_LIMITS = (-45, 45)
 
-# Drawing order: effects over fighters, fighters over the arena.
-ORDER = dict(leg=10, pelvis=11, torso=12, head=13, armL=14, armR=15, weapon=16, strike=17,
-             offhand=16, offstrike=17)
-EFFECT_ORDER = 40
-ARENA_WALL_ORDER = -50
-ARENA_BACKGROUND_ORDER = -100
-
-# World units per figure unit. The battle camera shows 14 to 22 world
-# units of height (its size 7 to 11); most fight frames are at 7, a crowd of enemies holds it at 11.
-# At 1.85 a standard fighter stands 3.8 units: 190 px of a 720 px screen at 7, still 124 px at 11.
-# Masses stay as set per body; shapes, joints and inertia grow with the scale.
-FIGURE_SCALE = 1.85
-# The hit effects and the coin grow with the fighters, so a spark still covers the joint it marks.
-EFFECT_SCALE = FIGURE_SCALE
-
-PPU = 200  # part sprite pixels per figure unit
-OUTLINE = 0.028  # world units of dark edge inside every figure shape
 
 # --- the looks: colours and details per character -------------------------------------------------
 # body: main colour of limbs and torso; skin: face; accent: headband, scarf, sash...; line: edges.
@@ -186,321 +170,6 @@ WOOD = "#8b5a2b"
 WOOD_DARK = "#5e3b1b"
 GOLD = "#e4b73c"
 LEATHER = "#3b2a22"
-
-
-# --- colours ---------------------------------------------------------------------------------------
-
-
-def rgba(text, alpha=1.0):
-    """'#rrggbb' -> (r, g, b, a) in 0..1."""
-    text = text.lstrip("#")
-    return (int(text[0:2], 16) / 255, int(text[2:4], 16) / 255, int(text[4:6], 16) / 255, alpha)
-
-
-def shade(color, k):
-    """Darker (k < 1) or lighter (k > 1, towards white) of a colour."""
-    c = rgba(color) if isinstance(color, str) else color
-    if k <= 1:
-        return (c[0] * k, c[1] * k, c[2] * k, c[3])
-    t = min(1.0, k - 1)
-    return (c[0] + (1 - c[0]) * t, c[1] + (1 - c[1]) * t, c[2] + (1 - c[2]) * t, c[3])
-
-
-def col(c):
-    return rgba(c) if isinstance(c, str) else c
-
-
-# --- shapes: signed distance (world units, negative inside) with a bounding box -----------------
-
-
-class Shape:
-    def __init__(self, sdf, bbox):
-        self.sdf = sdf
-        self.bbox = bbox  # (minx, miny, maxx, maxy)
-
-
-def _seg(x, y, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    l2 = dx * dx + dy * dy
-    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / l2))
-    return math.hypot(x - ax - t * dx, y - ay - t * dy)
-
-
-def circle(cx, cy, r):
-    return Shape(lambda x, y: math.hypot(x - cx, y - cy) - r, (cx - r, cy - r, cx + r, cy + r))
-
-
-def capsule(ax, ay, bx, by, r):
-    return Shape(lambda x, y: _seg(x, y, ax, ay, bx, by) - r,
-                 (min(ax, bx) - r, min(ay, by) - r, max(ax, bx) + r, max(ay, by) + r))
-
-
-def box(cx, cy, hw, hh, r=0.0):
-    """A rectangle of half sizes hw, hh with corners rounded by r."""
-    def sdf(x, y):
-        qx = abs(x - cx) - (hw - r)
-        qy = abs(y - cy) - (hh - r)
-        return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
-    return Shape(sdf, (cx - hw, cy - hh, cx + hw, cy + hh))
-
-
-def poly(points, r=0.0):
-    """A simple polygon [(x, y), ...], grown by r (rounded corners)."""
-    pts = list(points)
-
-    def sdf(x, y):
-        d = min(_seg(x, y, *pts[i - 1], *pts[i]) for i in range(len(pts)))
-        inside = False
-        for i in range(len(pts)):
-            (ax, ay), (bx, by) = pts[i - 1], pts[i]
-            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-                inside = not inside
-        return (-d if inside else d) - r
-    xs = [p[0] for p in pts]
-    ys = [p[1] for p in pts]
-    return Shape(sdf, (min(xs) - r, min(ys) - r, max(xs) + r, max(ys) + r))
-
-
-def union(*shapes):
-    return Shape(lambda x, y: min(s.sdf(x, y) for s in shapes),
-                 (min(s.bbox[0] for s in shapes), min(s.bbox[1] for s in shapes),
-                  max(s.bbox[2] for s in shapes), max(s.bbox[3] for s in shapes)))
-
-
-def intersect(a, b):
-    return Shape(lambda x, y: max(a.sdf(x, y), b.sdf(x, y)),
-                 (max(a.bbox[0], b.bbox[0]), max(a.bbox[1], b.bbox[1]),
-                  min(a.bbox[2], b.bbox[2]), min(a.bbox[3], b.bbox[3])))
-
-
-def subtract(a, b):
-    return Shape(lambda x, y: max(a.sdf(x, y), -b.sdf(x, y)), a.bbox)
-
-
-def ring(cx, cy, r, width):
-    return Shape(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2,
-                 (cx - r - width, cy - r - width, cx + r + width, cy + r + width))
-
-
-def rot(x, y, degrees):
-    a = math.radians(degrees)
-    c, s = math.cos(a), math.sin(a)
-    return (x * c - y * s, x * s + y * c)
-
-
-def moved(shape, tx, ty, degrees=0.0):
-    """The shape turned by `degrees` about the origin, then moved by (tx, ty)."""
-    def sdf(x, y):
-        lx, ly = rot(x - tx, y - ty, -degrees)
-        return shape.sdf(lx, ly)
-    x0, y0, x1, y1 = shape.bbox
-    corners = [rot(cx, cy, degrees) for cx, cy in ((x0, y0), (x1, y0), (x0, y1), (x1, y1))]
-    return Shape(sdf, (min(p[0] for p in corners) + tx, min(p[1] for p in corners) + ty,
-                       max(p[0] for p in corners) + tx, max(p[1] for p in corners) + ty))
-
-
-def mirrored(shape):
-    """The shape mirrored left-right (x -> -x)."""
-    x0, y0, x1, y1 = shape.bbox
-    return Shape(lambda x, y: shape.sdf(-x, y), (-x1, y0, -x0, y1))
-
-
-class Layer:
-    """A filled shape; `line` draws a band of width `width` just inside its edge."""
-
-    def __init__(self, shape, fill, line=None, width=OUTLINE):
-        self.shape = shape
-        self.fill = col(fill)
-        self.line = col(line) if line is not None else None
-        self.width = width
-
-
-def mirror_layers(layers):
-    return [Layer(mirrored(l.shape), l.fill, l.line, l.width) for l in layers]
-
-
-# --- rasteriser ------------------------------------------------------------------------------------
-
-
-class Canvas:
-    """Premultiplied RGBA floats; pixel (0, 0) is the top left. `ppu` pixels per world unit;
-    (`left`, `top`) is the world point at the canvas's top left corner."""
-
-    def __init__(self, width, height, ppu, left, top):
-        self.w, self.h, self.ppu, self.left, self.top = width, height, ppu, left, top
-        self.px = [0.0] * (width * height * 4)
-
-    def draw(self, layers, tx=0.0, ty=0.0, degrees=0.0):
-        """Draws layers given in a part's local space placed at (tx, ty) turned by `degrees`."""
-        for layer in layers:
-            self._layer(layer, moved(layer.shape, tx, ty, degrees) if (tx or ty or degrees) else layer.shape)
-
-    def _layer(self, layer, shape):
-        x0, y0, x1, y1 = shape.bbox
-        pad = 2.0 / self.ppu
-        i0 = max(0, int(math.floor((x0 - pad - self.left) * self.ppu)))
-        i1 = min(self.w, int(math.ceil((x1 + pad - self.left) * self.ppu)))
-        j0 = max(0, int(math.floor((self.top - y1 - pad) * self.ppu)))
-        j1 = min(self.h, int(math.ceil((self.top - y0 + pad) * self.ppu)))
-        fill, line, lw, ppu = layer.fill, layer.line, layer.width, self.ppu
-        px = self.px
-        for j in range(j0, j1):
-            wy = self.top - (j + 0.5) / ppu
-            base = j * self.w
-            for i in range(i0, i1):
-                wx = self.left + (i + 0.5) / ppu
-                d = shape.sdf(wx, wy)
-                cover = 0.5 - d * ppu
-                if cover <= 0:
-                    continue
-                if cover > 1:
-                    cover = 1.0
-                if line is not None:
-                    t = 0.5 - (d + lw) * ppu  # 1 well inside the band's inner edge
-                    t = 0.0 if t < 0 else (1.0 if t > 1 else t)
-                    r = fill[0] * t + line[0] * (1 - t)
-                    g = fill[1] * t + line[1] * (1 - t)
-                    b = fill[2] * t + line[2] * (1 - t)
-                    a = fill[3] * t + line[3] * (1 - t)
-                else:
-                    r, g, b, a = fill
-                a *= cover
-                k = (base + i) * 4
-                inv = 1 - a
-                px[k] = r * a + px[k] * inv
-                px[k + 1] = g * a + px[k + 1] * inv
-                px[k + 2] = b * a + px[k + 2] * inv
-                px[k + 3] = a + px[k + 3] * inv
-
-    def rgba_bytes(self):
-        out = bytearray(self.w * self.h * 4)
-        px = self.px
-        for k in range(0, len(px), 4):
-            a = px[k + 3]
-            if a <= 0:
-                continue
-            out[k] = min(255, int(px[k] / a * 255 + 0.5))
-            out[k + 1] = min(255, int(px[k + 1] / a * 255 + 0.5))
-            out[k + 2] = min(255, int(px[k + 2] / a * 255 + 0.5))
-            out[k + 3] = min(255, int(a * 255 + 0.5))
-        return bytes(out)
-
-
-def layers_bbox(layers):
-    return (min(l.shape.bbox[0] for l in layers), min(l.shape.bbox[1] for l in layers),
-            max(l.shape.bbox[2] for l in layers), max(l.shape.bbox[3] for l in layers))
-
-
-def render_centered(layers, ppu=PPU):
-    """A picture of layers with the local origin at its centre (the sprite pivot), so the
-    sprite sits on its object exactly as the shapes were drawn. Returns (w, h, rgba)."""
-    x0, y0, x1, y1 = layers_bbox(layers)
-    margin = 3.0 / ppu
-    hx = max(abs(x0), abs(x1)) + margin
-    hy = max(abs(y0), abs(y1)) + margin
-    w = int(math.ceil(2 * hx * ppu))
-    h = int(math.ceil(2 * hy * ppu))
-    canvas = Canvas(w, h, ppu, -w / (2 * ppu), h / (2 * ppu))
-    canvas.draw(layers)
-    return w, h, canvas.rgba_bytes()
-
-
-# --- PNG -------------------------------------------------------------------------------------------
-
-
-def png_bytes(width, height, data, channels=4):
-    """An 8-bit RGBA (channels 4) or RGB (3) PNG; each row gets the filter (none, sub, up) that
-    leaves the smallest sum, which keeps smooth gradients small."""
-    stride = width * channels
-    raw = bytearray()
-    prev = bytes(stride)
-    for y in range(height):
-        row = data[y * stride:(y + 1) * stride]
-        sub = bytes((row[i] - (row[i - channels] if i >= channels else 0)) & 0xFF for i in range(stride))
-        up = bytes((a - b) & 0xFF for a, b in zip(row, prev))
-
-        def cost(f):
-            return sum(v if v < 128 else 256 - v for v in f)
-        best = min(((0, row), (1, sub), (2, up)), key=lambda c: cost(c[1]))
-        raw.append(best[0])
-        raw += best[1]
-        prev = row
-
-    def chunk(kind, payload):
-        body = kind + payload
-        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    color_type = 6 if channels == 4 else 2
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
-        return None
-    return struct.unpack(">II", head[16:24])
-
-
-# --- output ----------------------------------------------------------------------------------------
-
-
-class Output:
-    """Collects files to write, so unchanged files keep their dates."""
-
-    def __init__(self, assets):
-        self.assets = assets
-        self.written = []
-
-    def write(self, rel, data):
-        path = os.path.join(self.assets, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        if isinstance(data, str):
-            data = data.encode()
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                if f.read() == data:
-                    self.written.append(rel)
-                    return
-        with open(path, "wb") as f:
-            f.write(data)
-        self.written.append(rel)
-
-    def picture(self, resource, width, height, data, channels=4):
-        self.write(resource + ".png", png_bytes(width, height, data, channels))
-
-    def template(self, resource, tree):
-        self.write(resource + ".json", dump_json(tree))
-
-
-def dump_json(tree, width=128):
-    """Indented JSON in which every value that fits in `width` columns stays on one line, so a
-    component reads as one line and a tree of parts as a list of them."""
-    def fmt(value, indent, column):
-        """`value` starting at `column`, its inner lines indented from `indent`."""
-        flat = json.dumps(value, separators=(", ", ": "))
-        if column + len(flat) <= width or not isinstance(value, (dict, list)) or not value:
-            return flat
-        pad = " " * (indent + 2)
-        if isinstance(value, dict):
-            items = []
-            for k, v in value.items():
-                key = json.dumps(k) + ": "
-                items.append(pad + key + fmt(v, indent + 2, indent + 2 + len(key)))
-            return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-        items = [pad + fmt(v, indent + 2, indent + 2) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
-    return fmt(tree, 0, 0) + "\n"
-
-
-def r3(v):
-    """Rounds for the JSON (millimetres are plenty)."""
-    v = round(v, 4)
-    return 0 if v == 0 else v
-
-
-def v2(x, y):
-    return [r3(x), r3(y)]
 
 
 # --- scene-graph of a template --------------------------------------------------------------------
@@ -1156,240 +825,9 @@ def portrait(layers, size, margin=0.1):
     return canvas.rgba_bytes()
 
 
-# --- effects ---------------------------------------------------------------------------------------
-
-
-def star(points, outer, inner, degrees=90.0):
-    pts = []
-    for k in range(points * 2):
-        r = outer if k % 2 == 0 else inner
-        a = math.radians(degrees + k * 180.0 / points)
-        pts.append((r * math.cos(a), r * math.sin(a)))
-    return poly(pts)
-
-
-def effect_sprite(out, name, layers):
-    """An effect picture of layers given in figure units, drawn EFFECT_SCALE times larger in the world."""
-    resource = "Prefabs/Pictures/" + name
-    w, h, data = render_centered(layers, PPU * EFFECT_SCALE)
-    out.picture(resource, w, h, data)
-    return resource, v2(w / PPU, h / PPU)
-
-
-def sprite_component(resource, size, order, color="#ffffff"):
-    return {"type": "SpriteRenderer", "sprite": resource, "color": color, "sortingOrder": order, "size": size}
-
-
-def build_effects(out):
-    # Head kick: a bright eight-point burst with a hot core and speed streaks.
-    burst = [Layer(star(8, 0.45, 0.19, 90), "#ffb020", None),
-             Layer(star(8, 0.35, 0.15, 112.5), "#ffe45a", None),
-             Layer(circle(0, 0, 0.15), "#fff8d8", None)]
-    for k in range(8):
-        a = 22.5 + k * 45
-        x0, y0 = rot(0.37, 0, a)
-        x1, y1 = rot(0.53, 0, a)
-        burst.append(Layer(capsule(x0, y0, x1, y1, 0.016), "#fff2a0", None))
-    res, size = effect_sprite(out, "headKick", burst)
-    out.template("Prefabs/headKick", {"name": "headKick", "components": [
-        {"type": "HeadKick"}, sprite_component(res, size, EFFECT_ORDER + 2)]})
-
-    # Body kick: a smaller impact ring with short ticks.
-    ringl = [Layer(ring(0, 0, 0.3, 0.07), "#ffffff", None), Layer(ring(0, 0, 0.3, 0.035), "#ffd080", None),
-             Layer(ring(0, 0, 0.17, 0.025), (1, 0.92, 0.75, 0.7), None)]
-    for k in range(6):
-        a = k * 60
-        x0, y0 = rot(0.38, 0, a)
-        x1, y1 = rot(0.46, 0, a)
-        ringl.append(Layer(capsule(x0, y0, x1, y1, 0.018), "#ffe0a0", None))
-    res, size = effect_sprite(out, "bodyKick", ringl)
-    out.template("Prefabs/bodyKick", {"name": "bodyKick", "components": [
-        {"type": "BodyKick"}, sprite_component(res, size, EFFECT_ORDER + 1)]})
-
-    # Blood: a splat and a few droplets thrown outwards, each a teardrop pointing away.
-    drop = [Layer(union(circle(0, 0, 0.05), poly([(-0.045, 0.02), (0.045, 0.02), (0.0, 0.14)])), "#c8102e", "#6e0716", 0.012),
-            Layer(circle(-0.015, 0.012, 0.014), (1, 1, 1, 0.45), None)]
-    drop_res, drop_size = effect_sprite(out, "blood_drop", drop)
-    splat = [Layer(union(circle(0, 0, 0.11), circle(0.08, 0.05, 0.06), circle(-0.07, 0.06, 0.05),
-                         circle(-0.05, -0.08, 0.055), circle(0.07, -0.06, 0.045)), "#b00c26", "#5e0512", 0.014)]
-    splat_res, splat_size = effect_sprite(out, "blood_splat", splat)
-    children = []
-    for k, (a, d, s) in enumerate(((20, 0.26, 1.0), (95, 0.2, 0.8), (160, 0.3, 1.1), (235, 0.22, 0.7), (300, 0.32, 0.9))):
-        x, y = rot(d * EFFECT_SCALE, 0, a)
-        # The round end leads: the tail (local +y) points back at the wound.
-        children.append({"name": "drop%d" % (k + 1), "position": v2(x, y), "rotation": a + 90, "scale": [s, s],
-                         "components": [sprite_component(drop_res, drop_size, EFFECT_ORDER)]})
-    out.template("Prefabs/blood", {"name": "blood", "components": [sprite_component(splat_res, splat_size, EFFECT_ORDER)],
-                                   "children": children})
-
-    # No blood: grey-white sparks of a clash (weapon on shaft, fist on fist).
-    sparks = [Layer(circle(0, 0, 0.07), "#ffffff", None)]
-    for k, (a, r0, r1, w) in enumerate(((10, 0.1, 0.34, 0.022), (55, 0.1, 0.26, 0.018), (100, 0.1, 0.38, 0.02),
-                                        (150, 0.1, 0.24, 0.016), (195, 0.1, 0.33, 0.022), (245, 0.1, 0.27, 0.018),
-                                        (290, 0.1, 0.36, 0.02), (330, 0.1, 0.22, 0.016))):
-        x0, y0 = rot(r0, 0, a)
-        x1, y1 = rot(r1, 0, a)
-        sparks.append(Layer(capsule(x0, y0, x1, y1, w), "#c9ced6" if k % 2 else "#f2f4f7", None))
-    res, size = effect_sprite(out, "sparks", sparks)
-    out.template("Prefabs/blood_no", {"name": "blood_no", "components": [sprite_component(res, size, EFFECT_ORDER)]})
-
-    # Add coin: a gold coin and the amount beside it.
-    coin = [Layer(circle(0, 0, 0.2), "#f5c542", "#8a5a00", 0.03), Layer(ring(0, 0, 0.135, 0.025), "#c9921a", None),
-            Layer(box(0, 0, 0.035, 0.08, 0.02), "#fff1b0", "#b07a10", 0.014),
-            Layer(circle(-0.07, 0.08, 0.03), (1, 1, 1, 0.6), None)]
-    res, size = effect_sprite(out, "coin", coin)
-    out.template("Prefabs/add_coin", {"name": "add_coin", "components": [
-        {"type": "CoinAdd", "txt": "txt"}, sprite_component(res, size, EFFECT_ORDER + 3)],
-        "children": [{"name": "txt", "position": v2(0.55 * EFFECT_SCALE, 0), "components": [
-            {"type": "RectTransform", "sizeDelta": [160, 60], "pivot": [0.5, 0.5]},
-            {"type": "Text", "text": "+1", "fontSize": 40, "alignment": "MiddleLeft", "color": "#ffd54a",
-             "outlineWidth": 2, "outlineColor": "#3a2600"}]}]})
-
-
-# --- arena -----------------------------------------------------------------------------------------
-
-ARENA_HALF = (24.0, 14.0)   # inner edges of the walls: what the battle camera can show
-WALL = 1.0                  # wall thickness
-BACKGROUND_HALF = (36.0, 22.0)  # beyond the walls, so the view's edge never shows the clear colour
-BACKGROUND_PPU = 32
-
-
-def build_arena(out):
-    # Background: dark floor, a faint two-unit grid inside the walls, a centre ring, a vignette.
-    W = int(2 * BACKGROUND_HALF[0] * BACKGROUND_PPU)
-    H = int(2 * BACKGROUND_HALF[1] * BACKGROUND_PPU)
-    data = bytearray(W * H * 3)
-    ax, ay = ARENA_HALF
-    inside = (27, 31, 42)
-    outside = (14, 16, 22)
-    minor = (35, 41, 56)
-    major = (40, 47, 64)
-    def line_cover(dist_px, half_width=0.9):
-        """Coverage of an anti-aliased line `half_width` pixels either side of its centre."""
-        return max(0.0, min(1.0, half_width + 0.5 - dist_px))
-
-    for j in range(H):
-        wy = BACKGROUND_HALF[1] - (j + 0.5) / BACKGROUND_PPU
-        for i in range(W):
-            wx = -BACKGROUND_HALF[0] + (i + 0.5) / BACKGROUND_PPU
-            if abs(wx) < ax and abs(wy) < ay:
-                # Grid every 2 units, every fourth line stronger; a centre ring; pixel distances.
-                gx = abs(wx / 2 - round(wx / 2)) * 2 * BACKGROUND_PPU
-                gy = abs(wy / 2 - round(wy / 2)) * 2 * BACKGROUND_PPU
-                mx = gx if abs(round(wx / 2)) % 4 == 0 else 1e9
-                my = gy if abs(round(wy / 2)) % 4 == 0 else 1e9
-                rr = math.hypot(wx, wy)
-                ringd = min(abs(rr - 4.0), abs(rr - 0.5)) * BACKGROUND_PPU
-                strong = max(line_cover(min(mx, my)), line_cover(ringd, 1.2))
-                weak = line_cover(min(gx, gy), 0.6)
-                c = [inside[k] + (minor[k] - inside[k]) * weak for k in range(3)]
-                c = [c[k] + (major[k] - c[k]) * strong for k in range(3)]
-                # Vignette: darker towards the walls, in whole steps of one level so it compresses well.
-                v = 1.0 - 0.35 * min(1.0, (wx / ax) ** 2 * 0.6 + (wy / ay) ** 2 * 0.6)
-                c = tuple(int(ch * v) for ch in c)
-            else:
-                c = outside
-            k = (j * W + i) * 3
-            data[k], data[k + 1], data[k + 2] = c
-    out.picture("Arena/background", W, H, bytes(data), channels=3)
-
-    # Walls: a bright inner edge with a dark hazard-striped band behind it; drawn with the inner edge
-    # at the bottom of the picture, and turned so that edge faces the arena.
-    def wall_picture(length, ppu=32):
-        w, h = int(length * ppu), int(WALL * ppu)
-        px = bytearray(w * h * 4)
-        for j in range(h):
-            t = (h - 1 - j) / (h - 1)  # 0 at the inner edge
-            for i in range(w):
-                if t < 0.09:
-                    c = (120, 205, 255, 255)
-                elif t < 0.14:
-                    c = (40, 80, 110, 255)
-                else:
-                    stripe = ((i + (h - j)) // 12) % 2 == 0
-                    c = (30, 36, 48, 235) if stripe else (22, 26, 34, 235)
-                k = (j * w + i) * 4
-                px[k:k + 4] = bytes(c)
-        out.picture("Arena/wall_%d" % int(length), w, h, bytes(px))
-        return "Arena/wall_%d" % int(length)
-
-    long_len = 2 * (ax + WALL)
-    short_len = 2 * ay
-    long_res = wall_picture(long_len)
-    short_res = wall_picture(short_len)
-    children = [{"name": "background", "components": [
-        sprite_component("Arena/background", v2(2 * BACKGROUND_HALF[0], 2 * BACKGROUND_HALF[1]), ARENA_BACKGROUND_ORDER)]}]
-    walls = (("top", (0, ay + WALL / 2), 0, long_len, long_res),
-             ("bottom", (0, -ay - WALL / 2), 180, long_len, long_res),
-             ("left", (-ax - WALL / 2, 0), 90, short_len, short_res),
-             ("right", (ax + WALL / 2, 0), -90, short_len, short_res))
-    for name, pos, angle, length, res in walls:
-        children.append({"name": name, "tag": "Bounder", "position": v2(*pos), "rotation": angle, "components": [
-            {"type": "BoxCollider", "size": v2(length, WALL)},
-            sprite_component(res, v2(length, WALL), ARENA_WALL_ORDER)]})
-    out.template("Arena/arena", {"name": "Arena", "children": children})
-
-
 # --- checks ----------------------------------------------------------------------------------------
 
 PART_TAGS = ["head", "body", "bodyAttack", "weaponBody", "weaponAttack", "bodyWeaponAttack"]
-FIGHT_KINDS = {"Head", "Body", "BodyAttack", "WeaponAttack", "WeaponBody"}
-COLLIDERS = {"CircleCollider", "BoxCollider", "CapsuleCollider", "PolygonCollider"}
-JOINTS = {"HingeJoint", "FixedJoint"}
-KNOWN = COLLIDERS | JOINTS | FIGHT_KINDS | {"Rigidbody", "SpriteRenderer", "ManPlayer", "ManAI", "HeadKick",
-                                            "BodyKick", "CoinAdd", "RectTransform", "Text"}
-
-
-def find(tree, path):
-    if path in ("", "."):
-        return tree
-    node = tree
-    for name in path.split("/"):
-        node = next((c for c in node.get("children", []) if c["name"] == name), None)
-        if node is None:
-            return None
-    return node
-
-
-def comps(node, kind=None):
-    return [c for c in node.get("components", []) if kind is None or c["type"] == kind]
-
-
-def convex(points):
-    n = len(points)
-    sign = 0
-    for i in range(n):
-        (ax, ay), (bx, by), (cx, cy) = points[i], points[(i + 1) % n], points[(i + 2) % n]
-        z = (bx - ax) * (cy - by) - (by - ay) * (cx - bx)
-        if abs(z) < 1e-9:
-            continue
-        if sign == 0:
-            sign = 1 if z > 0 else -1
-        elif (z > 0) != (sign > 0):
-            return False
-    return sign != 0
-
-
-def check_tree(tree, assets, where, problems):
-    """Generic checks of any template: known component types, sane colliders, pictures that exist."""
-    def visit(node, path):
-        for c in comps(node):
-            here = "%s:%s %s" % (where, path or "<root>", c["type"])
-            if c["type"] not in KNOWN:
-                problems.append(here + ": unknown component type")
-            if c["type"] == "PolygonCollider":
-                pts = c["points"]
-                if not 3 <= len(pts) <= 8 or not convex(pts):
-                    problems.append(here + ": polygon must be convex with 3-8 points")
-            if c["type"] == "SpriteRenderer":
-                f = os.path.join(assets, c["sprite"] + ".png")
-                if not os.path.exists(f):
-                    problems.append(here + ": no picture " + c["sprite"])
-            if c["type"] == "HingeJoint" and c["lowerAngle"] > c["upperAngle"]:
-                problems.append(here + ": limits the wrong way round")
-        for child in node.get("children", []):
-            visit(child, (path + "/" if path else "") + child["name"])
-    visit(tree, "")
 
 
 def check_fighter(tree, assets, where, problems):
@@ -1478,9 +916,6 @@ def check_pictures(assets, keys, problems):
             size = png_size(os.path.join(assets, "Characters", key, name + ".png"))
             if size != (side, side):
                 problems.append("Characters/%s/%s.png: expected %dx%d" % (key, name, side, side))
-    bg = os.path.join(assets, "Arena", "background.png")
-    if os.path.getsize(bg) >= 1 << 20:
-        problems.append("Arena/background.png is 1 MB or more")
 
 
 # --- main ------------------------------------------------------------------------------------------
@@ -1488,8 +923,7 @@ def check_pictures(assets, keys, problems):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--assets", default=os.path.normpath(os.path.join(here, "..", "assets")))
+    parser.add_argument("--assets", default=ASSETS)
     parser.add_argument("--table", action="store_true", help="print the balance table")
     args = parser.parse_args(argv)
     out = Output(args.assets)
@@ -1511,22 +945,13 @@ def main(argv):
         out.picture("Characters/%s/head" % ch["key"], 256, 256, portrait(head_node.sprite[1], 256))
         check_fighter(tree, args.assets, ch["key"], problems)
         summary.append((ch["key"], ch["weapon"], facts["mass"], ch["weaponDamage"], ch["damageRate"], facts["reach"]))
-    build_effects(out)
-    build_arena(out)
-    for name in ("Prefabs/headKick", "Prefabs/bodyKick", "Prefabs/blood", "Prefabs/blood_no", "Prefabs/add_coin",
-                 "Arena/arena"):
-        with open(os.path.join(args.assets, name + ".json")) as f:
-            check_tree(json.load(f), args.assets, name, problems)
     check_pictures(args.assets, [c["key"] for c in ROSTER], problems)
 
-    print("wrote %d files under %s" % (len(out.written), args.assets))
     if args.table:
         print("%-7s %-22s %6s %13s %11s %6s" % ("key", "weapon", "mass", "attackDamage", "damageRate", "reach"))
         for key, weapon, mass, dmg, rate, reach in summary:
             print("%-7s %-22s %6.2f %13g %11.2f %6.2f" % (key, weapon, mass, dmg, rate, reach))
-    for p in problems:
-        print("problem: " + p, file=sys.stderr)
-    return 1 if problems else 0
+    return report(out, problems)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The fighter, effect and arena templates under assets/, as the game loads them. They are made by
-// tools/make_characters.py; a failure here means the script or its table needs fixing.
+// tools/make_characters.py, make_effects.py and make_arena.py; a failure here means a script or its
+// table needs fixing.
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
