@@ -247,12 +247,20 @@ void Game::reportAds(const DesktopAdService& service)
 {
     const AdService::Figures& f = service.figures();
     // Until the start-up document has arrived (the fetch may outlast a short run), no key is known.
-    Report::set(
-        "ads",
-        Json{{"appKey", f.appKey.empty() ? std::string(AdsQuilloBest::FALLBACK) : f.appKey},
+    Json ads{{"appKey", f.appKey.empty() ? std::string(AdsQuilloBest::FALLBACK) : f.appKey},
              {"banner", {{"requests", f.bannerRequests}, {"shown", f.bannersShown}}},
              {"interstitial", {{"requests", f.interstitialRequests}, {"shown", f.interstitialsShown}}},
-             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}});
+             {"rewardedVideo", {{"requests", f.rewardedVideoRequests}, {"shown", f.rewardedVideosShown}}}};
+    // When each full-screen ad came, for the pacing to be checked from outside.
+    if (!f.fullScreenShown.empty()) {
+        Json& shown = ads["fullScreen"] = Json::array();
+        for (const auto& ad : f.fullScreenShown) {
+            shown.push_back({{"ad", ad.video ? "rewardedVideo" : "interstitial"},
+                             {"realTime", ad.realTime},
+                             {"battlesBefore", ad.battlesBefore}});
+        }
+    }
+    Report::set("ads", std::move(ads));
 }
 
 namespace {

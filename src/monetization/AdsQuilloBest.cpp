@@ -183,7 +183,7 @@ void AdsQuilloBest::Showrewarded()
     Showrewarded(std::string());
 }
 
-void AdsQuilloBest::Showrewarded(std::string requester)
+void AdsQuilloBest::Showrewarded(std::string requester, bool grants)
 {
     Log::info("AdsQuilloBest: rewarded video requested" +
               (requester.empty() ? std::string() : " for \"" + requester + "\""));
@@ -196,7 +196,7 @@ void AdsQuilloBest::Showrewarded(std::string requester)
         return;
     }
     requesters_.push_back(std::move(requester));
-    service_->showRewardedVideo(AdService::Reward::Follows);
+    service_->showRewardedVideo(grants ? AdService::Reward::Follows : AdService::Reward::Asked);
 }
 
 void AdsQuilloBest::RateUsButton()

@@ -87,8 +87,10 @@ public:
     /// Asks the ad service to show a rewarded video for `requester`: when it ends, the facade
     /// (`AdsControl`) raises `onRewardVideoComplete` if it was watched to the end, then
     /// `onRewardVideoClose`, both with `requester`. A named video is one the game rewards: the
-    /// service always plays it. An empty `requester` is `Showrewarded()`.
-    void Showrewarded(std::string requester);
+    /// service always plays it. `grants` false: the player asked for it, but nothing is granted for
+    /// this one (a step towards a reward): it still always plays, and promises no reward. An empty
+    /// `requester` is `Showrewarded()`.
+    void Showrewarded(std::string requester, bool grants = true);
     /// Opens `UrlRateUs` (the game's own rate-us page while the document gives no link), then
     /// remembers that the player rated the game.
     void RateUsButton();

@@ -35,10 +35,10 @@ void interstitial()
 /// plays it; an unnamed one is paced like an interstitial.
 constexpr const char* COIN_VIDEO_FROM = "coins";
 
-void rewarded(const std::string& requester = {})
+void rewarded(const std::string& requester = {}, bool grants = true)
 {
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->Showrewarded(requester);
+        ads->Showrewarded(requester, grants);
     }
 }
 
@@ -272,7 +272,8 @@ void CharacterSelectManager::addCoin()
     if (clickCount >= COIN_PRESSES) {
         Data::updateCoins(COIN_PRESS_REWARD);
     }
-    rewarded(COIN_VIDEO_FROM);
+    // The first presses' videos are steps towards the coins, and say so.
+    rewarded(COIN_VIDEO_FROM, clickCount >= COIN_PRESSES);
 }
 
 void CharacterSelectManager::back()

@@ -226,9 +226,12 @@ TEST_F(AdsQuilloBestTest, RequestsReachTheServiceEvenBeforeItStarted)
     Ads* manager = makeManager(server.url("/late"));
     manager->Showinterstitialplay();
     manager->Showrewarded();
+    manager->Showrewarded("relive");
+    manager->Showrewarded("coins", false);
     manager->hideBanner();
     EXPECT_EQ(service->calls,
-              (std::vector<std::string>{"showInterstitial", "showRewardedVideo unrewarded", "hideBanner"}));
+              (std::vector<std::string>{"showInterstitial", "showRewardedVideo unrewarded",
+                                        "showRewardedVideo", "showRewardedVideo asked", "hideBanner"}));
     EXPECT_EQ(Ads::Instence(), manager);
 }
 

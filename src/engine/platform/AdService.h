@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 
 #include <string>
+#include <vector>
 
 /// An ad mediation service: started with an app key, it loads and shows interstitials, rewarded
 /// videos and a banner when asked, and decides by itself whether a requested ad is shown. Its
@@ -24,6 +25,14 @@ public:
         int interstitialsShown = 0;
         int rewardedVideoRequests = 0;
         int rewardedVideosShown = 0;
+        /// A full-screen ad shown: what it was, when, and after how many battles.
+        struct FullScreen {
+            bool video = false;    ///< a rewarded video; else an interstitial
+            double realTime = 0;   ///< seconds since the run started
+            int battlesBefore = 0; ///< battles begun in the run before it showed
+        };
+        std::vector<FullScreen> fullScreenShown; ///< in the order they showed
+        int battlesBegun = 0;
     };
 
     /// Starts the service with every ad unit.
@@ -35,12 +44,16 @@ public:
     /// Shows the loaded interstitial, if the service sees fit; `interstitialClosed` follows its close.
     virtual void showInterstitial() = 0;
     /// Whether the game grants something for watching a rewarded video.
-    enum class Reward { Follows, None };
+    enum class Reward {
+        Follows, ///< something is granted for it
+        Asked,   ///< the player asked for it, but nothing is granted for this one (a step towards a reward)
+        None,    ///< nobody asked for it and nothing is granted
+    };
 
     /// Shows a rewarded video; `rewardedVideoEnded` follows if it was watched to the end, then
-    /// `rewardedVideoClosed`. One that grants nothing (`Reward::None`) is the service's to pace like an
-    /// interstitial: it may show an interstitial in its place or nothing, and raises no rewarded-video
-    /// event for it.
+    /// `rewardedVideoClosed`. One the player asked for (`Follows`, `Asked`) is always shown; one
+    /// that grants nothing (`Reward::None`) is the service's to pace like an interstitial: it may
+    /// show an interstitial in its place or nothing, and raises no rewarded-video event for it.
     virtual void showRewardedVideo(Reward reward) = 0;
     /// A rewarded video that grants something.
     void showRewardedVideo() { showRewardedVideo(Reward::Follows); }

@@ -178,16 +178,16 @@ void DesktopAdService::showInterstitial()
 void DesktopAdService::showRewardedVideo(Reward reward)
 {
     ++figures_.rewardedVideoRequests;
-    if (reward == Reward::Follows) {
-        ++videosWaiting_;
-    } else {
+    if (reward == Reward::None) {
         showPaced(AdPacing::Ad::UnrewardedVideo);
+    } else {
+        videosWaiting_.push_back(reward == Reward::Follows);
     }
 }
 
 void DesktopAdService::showPaced(AdPacing::Ad ad)
 {
-    if (started_ && interstitialReady_ && showing_ == Showing::Nothing && videosWaiting_ == 0 &&
+    if (started_ && interstitialReady_ && showing_ == Showing::Nothing && videosWaiting_.empty() &&
         pacing.allows(ad, engine().realTime())) {
         openInterstitial();
     }
@@ -237,6 +237,7 @@ void DesktopAdService::hideBanner()
     bannerWanted_ = false;
     banner_->setActive(false);
     pacing.battleBegun(); // only a battle's start hides the banner
+    ++figures_.battlesBegun;
     battleScene_ = engine().scenes().activeSceneName();
 }
 
@@ -275,6 +276,11 @@ std::string DesktopAdService::interstitialTitle() const
     return interstitialVisible() ? interstitialTitle_->text() : std::string();
 }
 
+std::string DesktopAdService::videoText() const
+{
+    return rewardedVideoVisible() ? videoLabel_->text() : std::string();
+}
+
 void DesktopAdService::openInterstitial()
 {
     cardAd_ = nextAd();
@@ -285,6 +291,7 @@ void DesktopAdService::openInterstitial()
     showing_ = Showing::Interstitial;
     pacing.opened();
     ++figures_.interstitialsShown;
+    figures_.fullScreenShown.push_back({false, engine().realTime(), figures_.battlesBegun});
     interstitial_->setActive(true);
     heldScale_ = engine().timeScale();
     holdTime();
@@ -292,13 +299,15 @@ void DesktopAdService::openInterstitial()
 
 void DesktopAdService::openRewardedVideo()
 {
-    --videosWaiting_;
+    videoGrants_ = videosWaiting_.front();
+    videosWaiting_.pop_front();
     watched_ = 0;
     const HouseAd ad = nextAd();
     videoRunner_->setSprite(Sprite::load(ad.picture.empty() ? "Pictures/head_round" : ad.picture));
     showing_ = Showing::RewardedVideo;
     pacing.opened();
     ++figures_.rewardedVideosShown;
+    figures_.fullScreenShown.push_back({true, engine().realTime(), figures_.battlesBegun});
     video_->setActive(true);
     heldScale_ = engine().timeScale();
     holdTime();
@@ -312,8 +321,14 @@ void DesktopAdService::refreshVideo()
     videoFill_->setFillAmount(share);
     videoFill_->setColor(complete ? REWARD : ACCENT);
     const int left = static_cast<int>(std::ceil(VIDEO_SECONDS - watched_));
-    videoLabel_->setText(complete ? "Reward earned! Close the video to collect it."
-                                  : "Reward in " + std::to_string(left) + " s");
+    // Only a video that grants something promises it.
+    if (videoGrants_) {
+        videoLabel_->setText(complete ? "Reward earned! Close the video to collect it."
+                                      : "Reward in " + std::to_string(left) + " s");
+    } else {
+        videoLabel_->setText(complete ? "Thanks for watching! Close the video to go on."
+                                      : std::to_string(left) + " s left");
+    }
     videoClose_->setText(complete ? "Close" : "Skip");
     videoCloseBack_->setColor(complete ? REWARD : MUTED);
     // The "video": the advertised fighter hopping across the screen.
@@ -390,7 +405,7 @@ void DesktopAdService::update()
     if (showing_ != Showing::Nothing) {
         holdTime();
     }
-    if (showing_ == Showing::Nothing && videosWaiting_ > 0 && started_) {
+    if (showing_ == Showing::Nothing && !videosWaiting_.empty() && started_) {
         openRewardedVideo();
     }
     // Never in the middle of a battle: kept until the player has left it.

@@ -80,6 +80,8 @@ public:
     [[nodiscard]] std::string bannerTitle() const;
     /// The interstitial card's title; empty while closed.
     [[nodiscard]] std::string interstitialTitle() const;
+    /// The line under the playing video ("Reward in 3 s"); empty while none plays.
+    [[nodiscard]] std::string videoText() const;
 
 protected:
     /// Builds the overlays, hidden.
@@ -112,7 +114,8 @@ private:
     bool interstitialReady_ = false;
     bool bannerWanted_ = false;
     bool paused_ = false;
-    int videosWaiting_ = 0; ///< asked for, not yet shown
+    std::deque<bool> videosWaiting_; ///< asked for, not yet shown: whether each grants something
+    bool videoGrants_ = false;       ///< whether the playing video grants something
     int adsMade_ = 0;
     int bannerSerial_ = -1;      ///< the serial of the banner's ad
     double bannerCheckedAt_ = 0; ///< real seconds

@@ -26,7 +26,9 @@ void ScriptedAdService::showInterstitial()
 void ScriptedAdService::showRewardedVideo(Reward reward)
 {
     ++figures_.rewardedVideoRequests;
-    calls.emplace_back(reward == Reward::Follows ? "showRewardedVideo" : "showRewardedVideo unrewarded");
+    calls.emplace_back(reward == Reward::Follows ? "showRewardedVideo"
+                       : reward == Reward::Asked ? "showRewardedVideo asked"
+                                                 : "showRewardedVideo unrewarded");
 }
 
 void ScriptedAdService::loadBanner(BannerSize /*size*/, BannerPosition position)

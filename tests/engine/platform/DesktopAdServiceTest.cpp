@@ -110,6 +110,34 @@ TEST_F(DesktopAdServiceTest, VideosAskedForAreNeverDroppedAndPlayOneAfterAnother
     EXPECT_EQ(service->figures().rewardedVideosShown, 2);
 }
 
+// A video the player asked for plays even in the quiet start, and only one that grants something
+// promises a reward (the coin button's first presses grant nothing).
+TEST_F(DesktopAdServiceTest, AVideoThePlayerAskedForPlaysAndPromisesOnlyWhatFollows)
+{
+    const struct {
+        AdService::Reward reward;
+        const char* playing;
+        const char* watched;
+    } cases[] = {
+        {AdService::Reward::Follows, "Reward in 5 s", "Reward earned! Close the video to collect it."},
+        {AdService::Reward::Asked, "5 s left", "Thanks for watching! Close the video to go on."},
+    };
+    service->init("key");
+    for (const auto& c : cases) {
+        heard.clear();
+        service->showRewardedVideo(c.reward);
+        run(1);
+        ASSERT_TRUE(service->rewardedVideoVisible()) << c.playing;
+        EXPECT_EQ(service->videoText(), c.playing);
+        runSeconds(DesktopAdService::VIDEO_SECONDS);
+        EXPECT_EQ(service->videoText(), c.watched);
+        service->closeAd();
+        run(1);
+        EXPECT_EQ(heard, (std::vector<std::string>{"ended", "closed"})) << c.playing;
+    }
+    EXPECT_EQ(service->figures().rewardedVideosShown, 2);
+}
+
 TEST_F(DesktopAdServiceTest, APausedAppDoesNotWatchTheVideo)
 {
     service->init("key");
