@@ -562,7 +562,7 @@ int Game::main(int argc, const char* const* argv)
     Preferences preferences(data / "preferences.db", Data::merge);
     Preferences::setCurrent(&preferences);
     // Values that changed under the game (a temporary profile merged into the file) show at once.
-    const auto reloaded = preferences.reloaded.subscribe(
+    const auto reloaded = preferences.reloaded.connect(
         [] { EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Publish(); });
     if (adsUrl) {
         storeAdsUrl(*adsUrl);

@@ -27,9 +27,8 @@ void VideoTimeLimit::awake()
     }
     if (AdsControl* ads = AdsControl::Instance()) {
         onComplete_ =
-            ads->onRewardVideoComplete.subscribe([this](const std::string& from) { onReliveComplete(from); });
-        onClose_ =
-            ads->onRewardVideoClose.subscribe([this](const std::string& from) { onVideoClosed(from); });
+            ads->onRewardVideoComplete.connect([this](const std::string& from) { onReliveComplete(from); });
+        onClose_ = ads->onRewardVideoClose.connect([this](const std::string& from) { onVideoClosed(from); });
     }
 }
 

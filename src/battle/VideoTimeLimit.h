@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 
 #include <string>
@@ -61,7 +61,7 @@ private:
     void end();
     void setFill(float share);
 
-    CallbackList<std::string>::Connection onComplete_; ///< to AdsControl::onRewardVideoComplete
-    CallbackList<std::string>::Connection onClose_;    ///< to AdsControl::onRewardVideoClose
-    bool away_ = false;                                ///< the app is in the background
+    Connection onComplete_; ///< to AdsControl::onRewardVideoComplete
+    Connection onClose_;    ///< to AdsControl::onRewardVideoClose
+    bool away_ = false;     ///< the app is in the background
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 #include <cstdint>
 #include <string>
@@ -29,19 +29,19 @@ enum class InterstitialFrom : std::int32_t {
 /// rewarded-video lists names the requester given to `AdsQuilloBest::Showrewarded`, so each
 /// subscriber acts only on its own videos.
 ///
-///     connection = facade->onRewardVideoComplete.subscribe([this](const std::string& from) { ... });
+///     connection = facade->onRewardVideoComplete.connect([this](const std::string& from) { ... });
 ///
 /// Keep the connection as a field: it unsubscribes when its owner dies.
 class AdsControl final : public Component {
 public:
     /// An interstitial was closed.
-    CallbackList<> onInterstitialClosed;
+    Signal<> onInterstitialClosed;
     /// A rewarded video has become ready to show.
-    CallbackList<> onRewardVideoLoaded;
+    Signal<> onRewardVideoLoaded;
     /// A rewarded video was closed, watched or not; the text names its requester.
-    CallbackList<std::string> onRewardVideoClose;
+    Signal<std::string> onRewardVideoClose;
     /// A rewarded video was watched to its end; the text names its requester.
-    CallbackList<std::string> onRewardVideoComplete;
+    Signal<std::string> onRewardVideoComplete;
 
     /// The registered facade; null until one is created, and again once it is destroyed.
     [[nodiscard]] static AdsControl* Instance() { return _instance.get(); }

@@ -103,11 +103,11 @@ void AdsQuilloBest::applyDocument()
 
 void AdsQuilloBest::subscribeToService()
 {
-    interstitialClosed_ = service_->interstitialClosed.subscribe([this] { InterstitialAdClosedEvent(); });
-    availabilityChanged_ = service_->rewardedVideoAvailabilityChanged.subscribe(
+    interstitialClosed_ = service_->interstitialClosed.connect([this] { InterstitialAdClosedEvent(); });
+    availabilityChanged_ = service_->rewardedVideoAvailabilityChanged.connect(
         [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
-    rewardedClosed_ = service_->rewardedVideoClosed.subscribe([this] { RewardedVideoAdClosedEvent(); });
-    rewardedEnded_ = service_->rewardedVideoEnded.subscribe([this] { RewardedVideoAdEndedEvent(); });
+    rewardedClosed_ = service_->rewardedVideoClosed.connect([this] { RewardedVideoAdClosedEvent(); });
+    rewardedEnded_ = service_->rewardedVideoEnded.connect([this] { RewardedVideoAdEndedEvent(); });
 }
 
 void AdsQuilloBest::InterstitialAdClosedEvent()

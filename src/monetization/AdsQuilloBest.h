@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/WebRequest.h"
@@ -147,10 +147,10 @@ private:
     Ref<ShareSheet> shareSheet_;
     /// Who asked for each rewarded video not yet closed, oldest first.
     std::deque<std::string> requesters_;
-    CallbackList<>::Connection interstitialClosed_;
-    CallbackList<bool>::Connection availabilityChanged_;
-    CallbackList<>::Connection rewardedClosed_;
-    CallbackList<>::Connection rewardedEnded_;
+    Connection interstitialClosed_;
+    Connection availabilityChanged_;
+    Connection rewardedClosed_;
+    Connection rewardedEnded_;
 
     static inline Ref<AdsQuilloBest> instence;
 };

@@ -5,7 +5,7 @@
 
 void TemporaryProfileNotice::awake()
 {
-    reloaded_ = Preferences::current().reloaded.subscribe([this] { refresh(); });
+    reloaded_ = Preferences::current().reloaded.connect([this] { refresh(); });
     refresh();
 }
 

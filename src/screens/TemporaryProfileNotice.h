@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 
 /// Shows its object's children while the player plays on a temporary profile (another program has
 /// held the progress file since the start, so the values shown are not the saved ones), and hides
@@ -13,5 +13,5 @@ protected:
 private:
     void refresh();
 
-    CallbackList<>::Connection reloaded_;
+    Connection reloaded_;
 };

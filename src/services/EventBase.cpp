@@ -4,8 +4,7 @@ EventBase::~EventBase() = default;
 
 void EventBase::Publish()
 {
-    DeliveryScope scope(*this);
-    _actions.deliver();
+    _actions.raise();
 }
 
 void EventBase::Clear()

@@ -15,22 +15,18 @@ public:
     template <class R>
     [[nodiscard]] EventSubscription Subscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
     {
-        return _actions.add({receiver, op});
+        return _actions.connect(receiver, op);
     }
 
     /// Removes receiver->op if subscribed; the other handlers keep their order.
     template <class R> void Unsubscribe(std::type_identity_t<R>* receiver, void (R::*op)(T))
     {
-        _actions.remove({receiver, op});
+        _actions.disconnect(receiver, op);
     }
 
     /// Calls every one-argument handler in subscription order, each with the same payload. Errors
-    /// and changes during delivery are reported as by EventBase::Publish.
-    void Publish(T payload)
-    {
-        DeliveryScope scope(*this);
-        _actions.deliver(payload);
-    }
+    /// and changes during delivery are handled as by EventBase::Publish.
+    void Publish(T payload) { _actions.raise(payload); }
 
     /// Empties the one-argument list, then the inherited one.
     void Clear()
@@ -43,5 +39,5 @@ protected:
     EventBaseArg() = default;
 
 private:
-    EventHandlers<T> _actions;
+    Signal<T> _actions;
 };

@@ -9,12 +9,7 @@ EventService& EventService::Instance()
 
 void EventService::ClearAll()
 {
-    for (const auto& [type, event] : _eventBases) {
-        if (event->isDelivering()) {
-            throw InvalidOperationError("EventService::ClearAll called while an event is delivering; "
-                                        "clear the registry outside event handlers");
-        }
-    }
-    // Destroying the events drops their subscriber lists with them.
+    // An event's lists empty as it goes, and a Signal may go during its own raise: a delivery running
+    // now calls no one after its current handler.
     _eventBases.clear();
 }

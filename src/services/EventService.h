@@ -33,9 +33,8 @@ public:
         return static_cast<T&>(*found->second);
     }
 
-    /// Drops every event and its subscribers; the next GetEvent of any type makes a fresh one.
-    /// @warning Refused with InvalidOperationError while any event is delivering, as that event
-    /// would be destroyed under its own Publish.
+    /// Drops every event and its subscribers; the next GetEvent of any type makes a fresh one. From
+    /// inside a delivery, the handlers after the running one are not called.
     void ClearAll();
 
 private:

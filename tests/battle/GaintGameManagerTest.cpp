@@ -87,7 +87,7 @@ TEST_F(GaintGameManagerTest, TheFirstDecidingDeathDecides)
             kill(player());
         }
         runGame(3);
-        subscription.reset();
+        subscription.disconnect();
         EXPECT_EQ(finishes, 1);
         EXPECT_EQ(flow().result(),
                   playerFirst ? GaintGameManager::Result::Fail : GaintGameManager::Result::Win);

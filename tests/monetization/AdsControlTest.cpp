@@ -16,13 +16,13 @@ protected:
     void awake() override
     {
         if (AdsControl* facade = AdsControl::Instance()) {
-            connection_ = facade->onRewardVideoComplete.subscribe(
+            connection_ = facade->onRewardVideoComplete.connect(
                 [this](const std::string& from) { completed.push_back(from); });
         }
     }
 
 private:
-    CallbackList<std::string>::Connection connection_;
+    Connection connection_;
 };
 
 } // namespace

@@ -179,9 +179,9 @@ TEST_F(AdsQuilloBestTest, EachEndedVideoAddsTwoAndTheFacadeHearsWhoAskedForIt)
     Ads* manager = makeManager("");
     runUntilStarted();
     std::vector<std::string> heard;
-    auto complete = facade->onRewardVideoComplete.subscribe(
+    auto complete = facade->onRewardVideoComplete.connect(
         [&](const std::string& from) { heard.push_back("complete " + from); });
-    auto close = facade->onRewardVideoClose.subscribe(
+    auto close = facade->onRewardVideoClose.connect(
         [&](const std::string& from) { heard.push_back("close " + from); });
 
     manager->Showrewarded("relive");

@@ -51,7 +51,7 @@ protected:
 
     void TearDown() override
     {
-        coinSubscription.reset();
+        coinSubscription.disconnect();
         Preferences::setCurrent(nullptr);
         store.reset();
         Log::setSink(std::move(previousSink));

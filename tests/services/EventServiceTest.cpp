@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -144,23 +145,26 @@ TEST_F(EventServiceTest, ClearAllLeavesFreshEventsWithoutSubscribers)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(EventServiceTest, ClearAllIsRefusedDuringDelivery)
+TEST_F(EventServiceTest, ClearAllDuringDeliveryEndsItAfterTheRunningHandler)
 {
-    // Destroying the delivering event would pull it out from under its own Publish.
+    // The delivering event is destroyed under its own Publish; the handlers after A are not called.
     const auto publishPing = [] { event<PING>().Publish(); };
     const auto publishClick = [] { event<Messages::PROMOTION_CLICK>().Publish("sale"); };
-    keep(event<PING>().Subscribe(&a, &Recorder::onPing));
-    keep(event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText));
-    a.then = [] { EventService::Instance().ClearAll(); };
+    for (const auto publish : {+publishPing, +publishClick}) {
+        keep(event<PING>().Subscribe(&a, &Recorder::onPing));
+        keep(event<PING>().Subscribe(&b, &Recorder::onPing));
+        keep(event<Messages::PROMOTION_CLICK>().Subscribe(&a, &Recorder::onText));
+        keep(event<Messages::PROMOTION_CLICK>().Subscribe(&b, &Recorder::onText));
+        a.then = [] { EventService::Instance().ClearAll(); };
+        calls.clear();
+        EXPECT_NO_THROW(publish());
+        EXPECT_EQ(calls.size(), 1u);
 
-    EXPECT_THROW(publishPing(), InvalidOperationError);
-    EXPECT_THROW(publishClick(), InvalidOperationError);
-
-    a.then = nullptr;
-    calls.clear();
-    publishPing();
-    publishClick();
-    EXPECT_EQ(calls, (Calls{"A", "A:sale"}));
+        calls.clear();
+        publishPing();
+        publishClick();
+        EXPECT_TRUE(calls.empty());
+    }
 }
 
 // ---- Argument-less delivery ----
@@ -229,7 +233,6 @@ TEST_F(EventBaseTest, HandlerErrorEndsThisDeliveryOnly)
         EXPECT_STREQ(error.what(), "B failed");
     }
     EXPECT_EQ(calls, (Calls{"A", "B"}));
-    EXPECT_FALSE(event<PING>().isDelivering());
 
     b.then = nullptr;
     calls.clear();
@@ -267,8 +270,7 @@ TEST_F(EventBaseTest, SameEventPublishedFromItsOwnHandler)
 struct ChangeCase {
     const char* name;
     std::size_t changer; // index into A, B, C, subscribed in that order
-    void (*change)(Recorder& self, Recorder& stranger);
-    bool isChange;
+    void (*change)(Recorder& self, Recorder& stranger, Recorder& last);
     Calls during;
     Calls next; // the following publication, which shows whether the change stood
 };
@@ -280,19 +282,16 @@ void PrintTo(const ChangeCase& test, std::ostream* out)
 
 class ChangeDuringDeliveryTest : public EventBusTest, public testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ChangeDuringDeliveryTest, IsReportedAfterTheHandlerAndStands)
+TEST_P(ChangeDuringDeliveryTest, TakesEffectFromTheNextPublication)
 {
+    // An unsubscribed handler is not called later in the delivery; a new one first in the next.
     const ChangeCase& test = GetParam();
     subscribeAll({&a, &b, &c});
     Recorder* receivers[] = {&a, &b, &c};
     Recorder& changer = *receivers[test.changer];
-    changer.then = [&] { test.change(changer, d); };
+    changer.then = [&] { test.change(changer, d, c); };
 
-    if (test.isChange) {
-        EXPECT_THROW(event<PING>().Publish(), InvalidOperationError);
-    } else {
-        EXPECT_NO_THROW(event<PING>().Publish());
-    }
+    EXPECT_NO_THROW(event<PING>().Publish());
     EXPECT_EQ(calls, test.during);
 
     changer.then = nullptr;
@@ -301,40 +300,51 @@ TEST_P(ChangeDuringDeliveryTest, IsReportedAfterTheHandlerAndStands)
     EXPECT_EQ(calls, test.next);
 }
 
-void unsubscribeSelf(Recorder& self, Recorder&)
+void unsubscribeSelf(Recorder& self, Recorder&, Recorder&)
 {
     event<PING>().Unsubscribe(&self, &Recorder::onPing);
 }
-void subscribeStranger(Recorder&, Recorder& stranger)
+void subscribeStranger(Recorder&, Recorder& stranger, Recorder&)
 {
     keep(event<PING>().Subscribe(&stranger, &Recorder::onPing));
 }
-void clearEvent(Recorder&, Recorder&)
+void clearEvent(Recorder&, Recorder&, Recorder&)
 {
     event<PING>().Clear();
 }
-void subscribeSelfAgain(Recorder& self, Recorder&)
+void subscribeSelfAgain(Recorder& self, Recorder&, Recorder&)
 {
     keep(event<PING>().Subscribe(&self, &Recorder::onPing));
 }
-void unsubscribeStranger(Recorder&, Recorder& stranger)
+void unsubscribeStranger(Recorder&, Recorder& stranger, Recorder&)
 {
     event<PING>().Unsubscribe(&stranger, &Recorder::onPing);
+}
+void unsubscribeLast(Recorder&, Recorder&, Recorder& last)
+{
+    event<PING>().Unsubscribe(&last, &Recorder::onPing);
+}
+void resubscribeSelf(Recorder& self, Recorder&, Recorder&)
+{
+    event<PING>().Unsubscribe(&self, &Recorder::onPing);
+    keep(event<PING>().Subscribe(&self, &Recorder::onPing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangeDuringDeliveryTest,
     testing::Values(
-        ChangeCase{"UnsubscribeSelfInTheMiddle", 1, unsubscribeSelf, true, {"A", "B"}, {"A", "C"}},
-        ChangeCase{"UnsubscribeSelfLast", 2, unsubscribeSelf, true, {"A", "B", "C"}, {"A", "B"}},
+        ChangeCase{"UnsubscribeSelfInTheMiddle", 1, unsubscribeSelf, {"A", "B", "C"}, {"A", "C"}},
+        ChangeCase{"UnsubscribeSelfLast", 2, unsubscribeSelf, {"A", "B", "C"}, {"A", "B"}},
+        ChangeCase{"UnsubscribeALaterOne", 0, unsubscribeLast, {"A", "B"}, {"A", "B"}},
         ChangeCase{
-            "SubscribeAnotherInTheMiddle", 1, subscribeStranger, true, {"A", "B"}, {"A", "B", "C", "D"}},
-        ChangeCase{"SubscribeAnotherLast", 2, subscribeStranger, true, {"A", "B", "C"}, {"A", "B", "C", "D"}},
-        ChangeCase{"ClearInTheMiddle", 1, clearEvent, true, {"A", "B"}, {}},
-        ChangeCase{"ClearLast", 2, clearEvent, true, {"A", "B", "C"}, {}},
+            "SubscribeAnotherInTheMiddle", 1, subscribeStranger, {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        ChangeCase{"SubscribeAnotherLast", 2, subscribeStranger, {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        ChangeCase{"ClearInTheMiddle", 1, clearEvent, {"A", "B"}, {}},
+        ChangeCase{"ClearLast", 2, clearEvent, {"A", "B", "C"}, {}},
+        ChangeCase{"UnsubscribeAndSubscribeSelfAgain", 0, resubscribeSelf, {"A", "B", "C"}, {"B", "C", "A"}},
         // Requests that leave the list as it is are no change.
-        ChangeCase{"SubscribeSelfAgain", 1, subscribeSelfAgain, false, {"A", "B", "C"}, {"A", "B", "C"}},
-        ChangeCase{"UnsubscribeStranger", 1, unsubscribeStranger, false, {"A", "B", "C"}, {"A", "B", "C"}}),
+        ChangeCase{"SubscribeSelfAgain", 1, subscribeSelfAgain, {"A", "B", "C"}, {"A", "B", "C"}},
+        ChangeCase{"UnsubscribeStranger", 1, unsubscribeStranger, {"A", "B", "C"}, {"A", "B", "C"}}),
     testing::PrintToStringParamName());
 
 // ---- One-argument delivery ----
@@ -378,7 +388,7 @@ TEST_F(EventBaseArgTest, ClearEmptiesBothLists)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
+TEST_F(EventBaseArgTest, ChangesDuringDeliveryTakeEffectFromTheNextPublication)
 {
     // Fighter F's handler makes the change; it is the only one-argument handler, so also the last.
     struct Changer : Fighter {
@@ -393,16 +403,16 @@ TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
     struct Case {
         const char* name;
         void (*change)(Changer& self, Recorder& other);
-        bool isChange;
+        Calls next; // a publication with the fighter, then one without
     };
     const Case cases[] = {
         {"unsubscribe self",
          [](Changer& self, Recorder&) { event<FIGHTER_DOWN>().Unsubscribe(&self, &Changer::onManEntityDie); },
-         true},
-        {"clear", [](Changer&, Recorder&) { event<FIGHTER_DOWN>().Clear(); }, true},
+         {}},
+        {"clear", [](Changer&, Recorder&) { event<FIGHTER_DOWN>().Clear(); }, {}},
         {"subscribe to the argument-less list",
          [](Changer&, Recorder& other) { keep(event<FIGHTER_DOWN>().Subscribe(&other, &Recorder::onPing)); },
-         false},
+         {"F saw F die", "A"}},
     };
 
     for (const Case& test : cases) {
@@ -412,12 +422,14 @@ TEST_F(EventBaseArgTest, ChangesDuringDeliveryAreJudgedPerList)
         Changer fighter{{"F", calls}, test.change, a};
         keep(event<FIGHTER_DOWN>().Subscribe(&fighter, &Changer::onManEntityDie));
 
-        if (test.isChange) {
-            EXPECT_THROW(event<FIGHTER_DOWN>().Publish(fighter), InvalidOperationError);
-        } else {
-            EXPECT_NO_THROW(event<FIGHTER_DOWN>().Publish(fighter));
-        }
+        EXPECT_NO_THROW(event<FIGHTER_DOWN>().Publish(fighter));
         EXPECT_EQ(calls, (Calls{"F saw F die"}));
+
+        fighter.change = [](Changer&, Recorder&) {};
+        calls.clear();
+        event<FIGHTER_DOWN>().Publish(fighter);
+        event<FIGHTER_DOWN>().Publish();
+        EXPECT_EQ(calls, test.next);
     }
 }
 
@@ -449,8 +461,8 @@ TEST_F(EventSubscriptionTest, MovingHandsOverOneSubscription)
 {
     EventSubscription first = event<PING>().Subscribe(&a, &Recorder::onPing);
     EventSubscription second = std::move(first);
-    EXPECT_FALSE(first.active()); // moved from is empty
-    EXPECT_TRUE(second.active());
+    EXPECT_FALSE(first.connected()); // moved from is empty
+    EXPECT_TRUE(second.connected());
     first = EventSubscription(); // the emptied one dies without touching A
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"A"}));
@@ -461,8 +473,8 @@ TEST_F(EventSubscriptionTest, MovingHandsOverOneSubscription)
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"B"}));
 
-    second.reset();
-    EXPECT_FALSE(second.active());
+    second.disconnect();
+    EXPECT_FALSE(second.connected());
     calls.clear();
     event<PING>().Publish();
     EXPECT_TRUE(calls.empty());
@@ -474,7 +486,7 @@ TEST_F(EventSubscriptionTest, EndsTheOneArgumentPairOnly)
     Fighter fighter{"F", calls};
     EventSubscription onDeath = event<FIGHTER_DOWN>().Subscribe(&fighter, &Fighter::onManEntityDie);
     keep(event<FIGHTER_DOWN>().Subscribe(&a, &Recorder::onPing));
-    onDeath.reset();
+    onDeath.disconnect();
 
     event<FIGHTER_DOWN>().Publish(fighter);
     event<FIGHTER_DOWN>().Publish();
@@ -488,23 +500,23 @@ TEST_F(EventSubscriptionTest, OutlivesItsEvent)
     EventSubscription old = event<PING>().Subscribe(&a, &Recorder::onPing);
     EventService::Instance().ClearAll();
     keep(event<PING>().Subscribe(&a, &Recorder::onPing));
-    old.reset();
+    old.disconnect();
 
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"A"}));
 }
 
-TEST_F(EventSubscriptionTest, DyingDuringDeliveryIsAChange)
+TEST_F(EventSubscriptionTest, ASubscriberDestroyedDuringDeliveryIsNotCalledAfterwards)
 {
-    // Subscriptions end with their owners, which are never destroyed inside a delivery; if one is,
-    // it is reported like any other change to the delivering list.
-    EventSubscription ofB = event<PING>().Subscribe(&b, &Recorder::onPing);
-    subscribeAll({&a, &c});
-    b.then = [&ofB] { ofB.reset(); };
+    // A's handler destroys the member holding M's subscription; M comes after A and is skipped.
+    subscribeAll({&a});
+    std::unique_ptr<Member> member(new Member{{"M", calls}});
+    subscribeAll({&c});
+    a.then = [&member] { member.reset(); };
 
-    EXPECT_THROW(event<PING>().Publish(), InvalidOperationError);
-    EXPECT_EQ(calls, (Calls{"B"}));
-    b.then = nullptr;
+    EXPECT_NO_THROW(event<PING>().Publish());
+    EXPECT_EQ(calls, (Calls{"A", "C"}));
+    a.then = nullptr;
     calls.clear();
     event<PING>().Publish();
     EXPECT_EQ(calls, (Calls{"A", "C"}));

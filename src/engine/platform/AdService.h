@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 #include <string>
 #include <vector>
@@ -71,13 +71,13 @@ public:
     [[nodiscard]] const Figures& figures() const { return figures_; }
 
     /// An interstitial was closed.
-    CallbackList<> interstitialClosed;
+    Signal<> interstitialClosed;
     /// A rewarded video became available (true) or unavailable (false).
-    CallbackList<bool> rewardedVideoAvailabilityChanged;
+    Signal<bool> rewardedVideoAvailabilityChanged;
     /// A rewarded video was closed, watched to the end or not.
-    CallbackList<> rewardedVideoClosed;
+    Signal<> rewardedVideoClosed;
     /// A rewarded video was watched to its end.
-    CallbackList<> rewardedVideoEnded;
+    Signal<> rewardedVideoEnded;
 
 protected:
     Figures figures_;

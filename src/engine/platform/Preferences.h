@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/CallbackList.h"
+#include "engine/core/Signal.h"
 #include "engine/platform/PreferenceValue.h"
 
 #include <chrono>
@@ -94,7 +94,7 @@ public:
 
     /// Raised when values changed under the game: the file could be read after a temporary profile,
     /// or a commit merged a change another program made.
-    CallbackList<> reloaded;
+    Signal<> reloaded;
 
     /// The store the game's facades use. With none set, a store in memory is made on first use and a
     /// warning logged: the game runs, but nothing persists.

@@ -13,9 +13,9 @@ protected:
     {
         service = engine.createObject("ads")->addComponent<DesktopAdService>();
         connections.push_back(
-            service->interstitialClosed.subscribe([this] { heard.push_back("interstitialClosed"); }));
-        connections.push_back(service->rewardedVideoEnded.subscribe([this] { heard.push_back("ended"); }));
-        connections.push_back(service->rewardedVideoClosed.subscribe([this] { heard.push_back("closed"); }));
+            service->interstitialClosed.connect([this] { heard.push_back("interstitialClosed"); }));
+        connections.push_back(service->rewardedVideoEnded.connect([this] { heard.push_back("ended"); }));
+        connections.push_back(service->rewardedVideoClosed.connect([this] { heard.push_back("closed"); }));
     }
 
     /// Runs `seconds` of real time in 1/60 s frames.
@@ -23,7 +23,7 @@ protected:
 
     DesktopAdService* service = nullptr;
     std::vector<std::string> heard;
-    std::vector<CallbackList<>::Connection> connections;
+    std::vector<Connection> connections;
 };
 
 TEST_F(DesktopAdServiceTest, InterstitialsWaitForAQuietStartAndAGapBetweenTwo)

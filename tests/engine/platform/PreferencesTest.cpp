@@ -677,7 +677,7 @@ TEST_F(PreferencesTest, FileHeldFromTheStartPlaysATemporaryProfileMergedOnceItIs
             if (c.releasedInRun) {
                 other.reset();
                 int reloads = 0;
-                const auto connection = store.reloaded.subscribe([&] { ++reloads; });
+                const auto connection = store.reloaded.connect([&] { ++reloads; });
                 store.commit();
                 EXPECT_FALSE(store.temporary());
                 EXPECT_EQ(reloads, 1);
