@@ -1,6 +1,5 @@
 #include "battle/GaintGameManager.h"
 
-#include "battle/FocusPause.h"
 #include "battle/OneLevelMode.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
@@ -26,19 +25,6 @@ namespace {
 constexpr const char* WIN = "win";
 constexpr const char* FAIL = "fail";
 
-void show(const Ref<GameObject>& object, bool shown)
-{
-    if (GameObject* o = object.get()) {
-        o->setActive(shown);
-    }
-}
-
-bool isShown(const Ref<GameObject>& object)
-{
-    const GameObject* o = object.get();
-    return o && o->activeSelf();
-}
-
 std::shared_ptr<const Sprite> readSprite(const Fields& fields, std::string_view name)
 {
     std::string path;
@@ -49,16 +35,15 @@ std::shared_ptr<const Sprite> readSprite(const Fields& fields, std::string_view 
 
 void GaintGameManager::readFields(const Fields& fields)
 {
-    fields.read("resultPanel", resultPanel);
+    BattleSession::readFields(fields);
+    resultTitleWin = readSprite(fields, "resultTitleWin");
+    resultTitleFail = readSprite(fields, "resultTitleFail");
+    starFail = readSprite(fields, "starFail");
     fields.read("successBtns", successBtns);
     fields.read("failBtns", failBtns);
-    fields.read("pausePanel", pausePanel);
     fields.read("userGuide", userGuide);
     fields.read("countDown", countDown);
     fields.read("resultImg", resultImg);
-    resultTitleWin = readSprite(fields, "resultTitleWin");
-    resultTitleFail = readSprite(fields, "resultTitleFail");
-    fields.read("coins", coins);
     fields.read("star1", star1);
     fields.read("star2", star2);
     fields.read("star3", star3);
@@ -66,15 +51,6 @@ void GaintGameManager::readFields(const Fields& fields)
     fields.read("starTxt2", starTxt2);
     fields.read("starTxt3", starTxt3);
     fields.read("starTxtColorFail", starTxtColorFail);
-    starFail = readSprite(fields, "starFail");
-    fields.read("timeCount", timeCount);
-}
-
-void GaintGameManager::awake()
-{
-    auto* focus = gameObject().addComponent<FocusPause>();
-    focus->canPause = [this] { return !decided_; };
-    focus->pause = [this] { openPausePanel(); };
 }
 
 void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
@@ -85,10 +61,7 @@ void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
     levelConfig = config;
     player_ = fighters.player;
     enemyCount = static_cast<int>(fighters.enemies.size());
-    EventService& bus = EventService::Instance();
-    dieSubscription_ = bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &GaintGameManager::onManEntityDie);
-    coinSubscription_ =
-        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &GaintGameManager::onCoinUpdate);
+    listen();
     if (!Data::isUserGuideFinish()) {
         show(userGuide, true);
         show(countDown, false);
@@ -99,35 +72,14 @@ void GaintGameManager::begin(int storedLevel, const LevelConfig& config,
         const bool won = static_cast<bool>(player_);
         Log::error("level " + std::to_string(level) + ": " + (won ? "no enemy" : "no player") +
                    " could be spawned; the battle is decided at once");
-        decided_ = true;
-        invoke(won ? WIN : FAIL, RESULT_DELAY, [this, won] { won ? win() : fail(); });
+        decide(won ? WIN : FAIL, [this, won] { won ? win() : fail(); });
     }
     publishFigures();
-}
-
-void GaintGameManager::start()
-{
-    onCoinUpdate();
-    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->hideBanner();
-    }
 }
 
 void GaintGameManager::lateUpdate()
 {
     publishFigures();
-}
-
-void GaintGameManager::onDestroy()
-{
-    cancelInvoke();
-}
-
-void GaintGameManager::onCoinUpdate()
-{
-    if (Text* text = coins.get()) {
-        text->setText(std::to_string(Data::getCoins()));
-    }
 }
 
 void GaintGameManager::onManEntityDie(Man& man)
@@ -136,17 +88,13 @@ void GaintGameManager::onManEntityDie(Man& man)
     // 2 s, the later death brings no second result screen over the first.
     if (man.gameObject().compareTag(Constants::Tag::TAG_AI)) {
         ++killCount;
-        if (killCount >= enemyCount && !decided_) {
-            decided_ = true;
-            invoke(WIN, RESULT_DELAY, [this] { win(); });
+        if (killCount >= enemyCount) {
+            decide(WIN, [this] { win(); });
         }
     } else {
         playerHP_ = std::max(0.0f, man.HP);
         playerHPBase_ = man.HP_BASE;
-        if (!decided_) {
-            decided_ = true;
-            invoke(FAIL, RESULT_DELAY, [this] { fail(); });
-        }
+        decide(FAIL, [this] { fail(); });
     }
     publishFigures();
 }
@@ -237,62 +185,6 @@ void GaintGameManager::fail()
     showInterstitial();
 }
 
-void GaintGameManager::pause()
-{
-    if (openPausePanel()) {
-        SoundManager::instance().playClick();
-        showInterstitial();
-    }
-}
-
-bool GaintGameManager::openPausePanel()
-{
-    // The pause screen covers its own button; a second press would save the frozen scale.
-    if (isShown(pausePanel)) {
-        return false;
-    }
-    EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    show(pausePanel, true);
-    lastScaleTime = Time::timeScale();
-    Time::setTimeScale(0);
-    return true;
-}
-
-void GaintGameManager::back()
-{
-    if (isShown(pausePanel)) {
-        resume();
-    } else if (result() == Result::None) {
-        pause();
-    }
-}
-
-void GaintGameManager::resume()
-{
-    if (!isShown(pausePanel)) {
-        return;
-    }
-    EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Publish();
-    SoundManager::instance().playClick();
-    show(pausePanel, false);
-    Time::setTimeScale(lastScaleTime);
-    showInterstitial();
-}
-
-void GaintGameManager::leaveTo(std::string_view scene)
-{
-    SoundManager::instance().playBgMusic(false);
-    SoundManager::instance().playClick();
-    Time::setTimeScale(1);
-    engine().scenes().loadScene(scene);
-    showInterstitial();
-}
-
-void GaintGameManager::home()
-{
-    leaveTo(Constants::Scene::SCENE_HOME);
-}
-
 void GaintGameManager::selectLevel(bool /*fromPause*/)
 {
     leaveTo(Constants::Scene::SCENE_LEVEL_SELECT);
@@ -305,11 +197,18 @@ void GaintGameManager::onSelectCharacter()
 
 void GaintGameManager::replay(bool /*fromPause*/)
 {
-    // The battle music goes on into the new battle.
-    SoundManager::instance().playClick();
-    engine().scenes().loadScene(OneLevelMode::getSceneName());
-    Time::setTimeScale(1);
-    showInterstitial();
+    BattleSession::replay();
+}
+
+std::string GaintGameManager::sceneName() const
+{
+    return OneLevelMode::getSceneName();
+}
+
+GameObject* GaintGameManager::guide() const
+{
+    GameObject* overlay = userGuide.get();
+    return isActiveAndEnabled() && overlay && overlay->activeInHierarchy() ? overlay : nullptr;
 }
 
 void GaintGameManager::nextLevel()
@@ -330,13 +229,6 @@ void GaintGameManager::onUserGuideFinish()
     show(userGuide, false);
     Data::setUserGuideFinish();
     show(countDown, true);
-}
-
-void GaintGameManager::showInterstitial()
-{
-    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->Showinterstitialplay();
-    }
 }
 
 void GaintGameManager::publishFigures()

@@ -1,37 +1,36 @@
 #pragma once
 
+#include "battle/BattleSession.h"
 #include "battle/GaintManGenManager.h"
 #include "battle/LevelConfig.h"
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "services/EventSubscription.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class GameObject;
 class Image;
 class Man;
 class Sprite;
 class Text;
-class TimeCount;
 
 /// Runs one level battle from start to result: the first-battle guide, the count of fallen
 /// enemies, victory or defeat 2 s (game time) after the deciding death, stars and unlocking, the
-/// result and pause screens and every button that leaves the battle, with music, click sounds
-/// and ads on the way. Lives in the level battle scene beside GaintManGenManager, whose fighters
-/// the level scene hands it with the level.
+/// result screen and the buttons that leave it, with music, click sounds and ads on the way; the
+/// pause screen and leaving are the session's, with an interstitial on each. Lives in the level
+/// battle scene beside GaintManGenManager, whose fighters the level scene hands it with the level.
 ///
-/// Template fields (paths in the HUD tree unless said): "resultPanel", "successBtns", "failBtns",
-/// "pausePanel", "userGuide", "countDown", "resultImg", "coins", "star1".."star3",
-/// "starTxt1".."starTxt3", "timeCount"; pictures by resource path: "resultTitleWin",
+/// Template fields (paths in the HUD tree unless said): the session's, "successBtns", "failBtns",
+/// "userGuide", "countDown", "resultImg", "star1".."star3",
+/// "starTxt1".."starTxt3"; pictures by resource path: "resultTitleWin",
 /// "resultTitleFail", "starFail"; "starTxtColorFail" a colour.
-class GaintGameManager final : public Component {
+class GaintGameManager final : public BattleSession {
 public:
-    /// Game seconds from the deciding death to the result.
-    static constexpr float RESULT_DELAY = 2;
+    GaintGameManager() : BattleSession({.onPause = true, .onLeave = true}) {}
+
     /// Text before the time mission's seconds.
     static constexpr const char* MISSION_TIME_PREFIX = "Win within ";
     /// Text after the time mission's seconds.
@@ -45,16 +44,13 @@ public:
     enum class Result { None, Win, Fail };
 
     // Set in the scene.
-    Ref<GameObject> resultPanel; ///< result screen
     Ref<GameObject> successBtns; ///< result buttons after a victory with a next level
     Ref<GameObject> failBtns;    ///< result buttons after a defeat or the last level's victory
-    Ref<GameObject> pausePanel;  ///< pause screen
     Ref<GameObject> userGuide;   ///< first-battle guide overlay
     Ref<GameObject> countDown;   ///< the countdown; showing it starts it
     Ref<Image> resultImg;        ///< result title
     std::shared_ptr<const Sprite> resultTitleWin;  ///< title picture of a victory
     std::shared_ptr<const Sprite> resultTitleFail; ///< title picture of a defeat
-    Ref<Text> coins;                               ///< the coin balance
     Ref<Image> star1;   ///< star slot of the victory itself; its picture is the earned look
     Ref<Image> star2;   ///< star slot of the time mission
     Ref<Image> star3;   ///< star slot of the health mission
@@ -63,10 +59,8 @@ public:
     Ref<Text> starTxt3; ///< condition of star 3
     Color starTxtColorFail{0.55f, 0.57f, 0.62f, 1}; ///< text colour of a missed condition
     std::shared_ptr<const Sprite> starFail;         ///< picture of a missed star
-    Ref<TimeCount> timeCount;                       ///< the battle clock
 
     // Set at run time.
-    float lastScaleTime = 1; ///< time scale in force when the pause screen opened
     int enemyCount = 0;      ///< enemies on the stage: those of the level that could be spawned
     int killCount = 0;       ///< enemies fallen so far
     int level = 0;           ///< the stored current level, clamped into the table
@@ -77,10 +71,8 @@ public:
     /// player or of every enemy cannot be fought, so it is decided at once (logged as an error).
     void begin(int storedLevel, const LevelConfig& config, const GaintManGenManager::Fighters& fighters);
 
-    /// Coin text := the stored coin total.
-    void onCoinUpdate();
     /// Counts a fallen enemy or notes the player's fall; the first deciding death schedules the result.
-    void onManEntityDie(Man& man);
+    void onManEntityDie(Man& man) override;
     /// The victory: result screen, stars, unlock and stored stars.
     void win();
     /// The defeat: result screen with every star missed; stores nothing.
@@ -88,15 +80,9 @@ public:
 
     // Screen actions, bound to buttons by the scene.
 
-    /// Pause button: freezes the battle and shows the pause screen. Leaving the foreground opens
-    /// it too, unless the battle is decided.
-    void pause();
-    /// Continue button: hides the pause screen and restores the time scale in force before.
-    void resume();
-    /// Back key: pauses a battle still being fought and, on the pause screen, continues it.
-    void back();
-    /// Home button.
-    void home();
+    // The session's pause (also on leaving the foreground, unless the battle is decided), resume,
+    // back (pauses until the result shows) and home.
+
     /// Level list button; `fromPause` changes nothing.
     void selectLevel(bool fromPause);
     /// Character button.
@@ -113,30 +99,26 @@ public:
     /// Stars the victory earned (0 before a victory and after a defeat).
     [[nodiscard]] int stars() const { return stars_; }
 
+    /// OneLevelMode::getSceneName().
+    [[nodiscard]] std::string sceneName() const override;
+    /// The first-battle guide while it shows.
+    [[nodiscard]] GameObject* guide() const override;
+
 protected:
-    /// Pauses the battle when the app leaves the foreground (FocusPause).
-    void awake() override;
-    void start() override;
     /// Keeps the run report's figures current.
     void lateUpdate() override;
-    void onDestroy() override;
     void readFields(const Fields& fields) override;
+    /// Until the result shows: the deciding death's 2 s can still be paused.
+    [[nodiscard]] bool backPauses() const override { return result_ == Result::None; }
 
 private:
-    /// Freezes the battle under the pause screen; false if it is open already.
-    bool openPausePanel();
     void showResultPanel(bool won);
     void fillMissionTexts();
     void missStar(Image* star, Text* text);
-    void showInterstitial();
-    void leaveTo(std::string_view scene);
     void publishFigures();
 
     Ref<ManPlayer> player_; ///< the player's fighter, as spawned
-    EventSubscription dieSubscription_;
-    EventSubscription coinSubscription_;
     Result result_ = Result::None;
-    bool decided_ = false; ///< a deciding death has scheduled the result
     int stars_ = 0;
     float playerHP_ = 0;
     float playerHPBase_ = 0;

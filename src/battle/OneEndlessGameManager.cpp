@@ -1,6 +1,5 @@
 #include "battle/OneEndlessGameManager.h"
 
-#include "battle/FocusPause.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"
@@ -24,54 +23,23 @@
 
 namespace {
 constexpr const char* FAIL = "fail";
-
-void show(const Ref<GameObject>& object, bool shown)
-{
-    if (GameObject* o = object.get()) {
-        o->setActive(shown);
-    }
-}
-
-bool isShown(const Ref<GameObject>& object)
-{
-    const GameObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
 } // namespace
 
 void OneEndlessGameManager::readFields(const Fields& fields)
 {
-    fields.read("resultPanel", resultPanel);
-    fields.read("pausePanel", pausePanel);
+    BattleSession::readFields(fields);
     fields.read("relive", relive);
     fields.read("btns", btns);
     fields.read("killCountTxt", killCountTxt);
-    fields.read("coins", coins);
     fields.read("score", score);
-    fields.read("timeCount", timeCount);
 }
 
 void OneEndlessGameManager::awake()
 {
     gen_ = gameObject().getComponent<OneEndlessManGenManager>();
-    auto* focus = gameObject().addComponent<FocusPause>();
-    focus->canPause = [this] { return fighting(); };
-    focus->pause = [this] { openPausePanel(); };
     SoundManager::instance().playBgMusic(true);
-    EventService& bus = EventService::Instance();
-    dieSubscription_ =
-        bus.GetEvent<MessageImp::DIE_MAN>().Subscribe(this, &OneEndlessGameManager::onManEntityDie);
-    coinSubscription_ =
-        bus.GetEvent<MessageImp::COIN_UPDATED>().Subscribe(this, &OneEndlessGameManager::onCoinUpdate);
+    listen();
     publishFigures();
-}
-
-void OneEndlessGameManager::start()
-{
-    onCoinUpdate();
-    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->hideBanner();
-    }
 }
 
 void OneEndlessGameManager::lateUpdate()
@@ -90,23 +58,11 @@ void OneEndlessGameManager::logRunEnd()
     Log::info(std::string("endless: run over with ") + std::to_string(killCount) + " kills");
 }
 
-void OneEndlessGameManager::onDestroy()
-{
-    cancelInvoke();
-}
-
-void OneEndlessGameManager::onCoinUpdate()
-{
-    if (Text* text = coins.get()) {
-        text->setText(std::to_string(Data::getCoins()));
-    }
-}
-
 void OneEndlessGameManager::onManEntityDie(Man& man)
 {
     if (man.gameObject().compareTag(Constants::Tag::TAG_PLAYER_1)) {
         ++deaths_;
-        invoke(FAIL, RESULT_DELAY, [this] { fail(); });
+        decide(FAIL, [this] { fail(); });
         return;
     }
     ++killCount;
@@ -117,6 +73,7 @@ void OneEndlessGameManager::onManEntityDie(Man& man)
 
 void OneEndlessGameManager::fail()
 {
+    settle();
     show(resultPanel, true);
     if (Text* text = score.get()) {
         text->setText(SCORE_PREFIX + std::to_string(killCount));
@@ -135,6 +92,7 @@ void OneEndlessGameManager::resurrection()
         gen->genPlayer();
     }
     show(resultPanel, false);
+    reopen();
     EventService::Instance().GetEvent<MessageImp::GAME_RELIVE>().Publish();
     if (TimeCount* clock = timeCount.get()) {
         clock->resume();
@@ -147,62 +105,9 @@ bool OneEndlessGameManager::runOver() const
     return isShown(btns);
 }
 
-void OneEndlessGameManager::pause()
+std::string OneEndlessGameManager::sceneName() const
 {
-    if (openPausePanel()) {
-        SoundManager::instance().playClick();
-    }
-}
-
-bool OneEndlessGameManager::openPausePanel()
-{
-    // The pause screen covers its own button; a second press would save the frozen scale.
-    if (isShown(pausePanel)) {
-        return false;
-    }
-    EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    show(pausePanel, true);
-    lastScaleTime = Time::timeScale();
-    Time::setTimeScale(0);
-    return true;
-}
-
-void OneEndlessGameManager::back()
-{
-    if (isShown(pausePanel)) {
-        resume();
-    } else if (fighting()) {
-        pause();
-    }
-}
-
-bool OneEndlessGameManager::fighting() const
-{
-    return !isInvoking(FAIL) && !isShown(resultPanel);
-}
-
-void OneEndlessGameManager::resume()
-{
-    if (!isShown(pausePanel)) {
-        return;
-    }
-    EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Publish();
-    SoundManager::instance().playClick();
-    show(pausePanel, false);
-    Time::setTimeScale(lastScaleTime);
-}
-
-void OneEndlessGameManager::leaveTo(std::string_view scene)
-{
-    SoundManager::instance().playBgMusic(false);
-    SoundManager::instance().playClick();
-    Time::setTimeScale(1);
-    engine().scenes().loadScene(scene);
-}
-
-void OneEndlessGameManager::home()
-{
-    leaveTo(Constants::Scene::SCENE_HOME);
+    return std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
 }
 
 void OneEndlessGameManager::onSelectCharacter()
@@ -212,10 +117,19 @@ void OneEndlessGameManager::onSelectCharacter()
 
 void OneEndlessGameManager::replay(bool /*fromPause*/)
 {
-    // The battle music goes on into the new run.
-    SoundManager::instance().playClick();
-    engine().scenes().loadScene(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
-    Time::setTimeScale(1);
+    BattleSession::replay();
+}
+
+GameObject* OneEndlessGameManager::offer() const
+{
+    GameObject* o = relive.get();
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+ManPlayer* OneEndlessGameManager::playerFighter() const
+{
+    const OneEndlessManGenManager* gen = gen_.get();
+    return gen ? gen->manPlayer.get() : nullptr;
 }
 
 void OneEndlessGameManager::publishFigures() const

@@ -5,7 +5,6 @@
 #include "battle/CameraResize.h"
 #include "battle/DragPad.h"
 #include "battle/FighterSpawn.h"
-#include "battle/FocusPause.h"
 #include "battle/KeySteering.h"
 #include "battle/VersusSeat.h"
 #include "battle/VersusSetup.h"
@@ -44,13 +43,6 @@ constexpr std::array<const char*, 2> REPORT_NAME{"player1", "player2"};
 /// The sides as the screen names them.
 constexpr std::array<const char*, 2> SHOWN_NAME{"PLAYER 1", "PLAYER 2"};
 
-void setShown(const Ref<GameObject>& object, bool shown)
-{
-    if (GameObject* o = object.get()) {
-        o->setActive(shown);
-    }
-}
-
 template <class T> T* componentAt(GameObject* root, const std::string& path)
 {
     GameObject* o = root ? root->find(path) : nullptr;
@@ -83,28 +75,24 @@ void VersusManager::build(Engine& engine)
             }
         };
     };
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pauseButton", call(&VersusManager::pause));
+    BattleStage::onTap(*hud, HUD_TEMPLATE, "pauseButton", call(&BattleSession::pause));
     BattleStage::pauseOnStart(*hud, HUD_TEMPLATE, "pauseButton");
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/continue",
-                       call(&VersusManager::resume));
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/replay", call(&VersusManager::replay));
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/home", call(&VersusManager::home));
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/replay", call(&VersusManager::replay));
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/home", call(&VersusManager::home));
+                       call(&BattleSession::resume));
+    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/replay", call(&BattleSession::replay));
+    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/home", call(&BattleSession::home));
+    BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/replay", call(&BattleSession::replay));
+    BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/home", call(&BattleSession::home));
     backKey->onBack = call(&VersusManager::onBack);
 }
 
 void VersusManager::awake()
 {
-    dieSubscription_ = EventService::Instance().GetEvent<MessageImp::DIE_MAN>().Subscribe(
-        this, &VersusManager::onManEntityDie);
-    auto* focus = gameObject().addComponent<FocusPause>();
-    focus->canPause = [this] { return phase_ != Phase::MatchOver; };
-    focus->pause = [this] { openPausePanel(); };
+    listen();
     if (const auto hud = Resources::loadTemplate(HUD_TEMPLATE)) {
         hud_ = engine().instantiate(*hud);
-        pausePanel_ = hud_->find("pausePanel");
-        resultPanel_ = hud_->find("resultPanel");
+        pausePanel = hud_->find("pausePanel");
+        resultPanel = hud_->find("resultPanel");
     }
     // The players' turns on the character screen; a match opened directly (a developer start or a
     // headless run) pits the solo player's character, or under the pilots a random one, against a
@@ -137,7 +125,7 @@ void VersusManager::awake()
         GameObject* pad = hud_ ? hud_->find(PAD[i]) : nullptr;
         Image* ring = componentAt<Image>(pad, "ring");
         if (!ring || piloted[i]) {
-            setShown(pad, false);
+            show(pad, false);
             continue;
         }
         auto* seat = ring->gameObject().addComponent<VersusSeat>();
@@ -150,7 +138,7 @@ void VersusManager::awake()
             keys->pointerTakesOver = false;
             keys->uncovered = [flow = Ref<VersusManager>(this)] {
                 const VersusManager* m = flow.get();
-                return m && !m->paused() && !(m->resultPanel_ && m->resultPanel_->activeSelf());
+                return m && !m->paused() && !(m->resultPanel && m->resultPanel->activeSelf());
             };
         }
     }
@@ -167,20 +155,12 @@ void VersusManager::awake()
 void VersusManager::start()
 {
     SoundManager::instance().playBgMusic(true);
-    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->hideBanner();
-    }
+    BattleSession::start();
 }
 
 ManPlayer* VersusManager::fighter(int side) const
 {
     return fighters_.at(static_cast<std::size_t>(side)).get();
-}
-
-bool VersusManager::paused() const
-{
-    const GameObject* panel = pausePanel_.get();
-    return panel && panel->activeSelf();
 }
 
 Text* VersusManager::text(const char* path) const
@@ -192,16 +172,6 @@ void VersusManager::say(const std::string& message)
 {
     if (Text* banner = text("banner")) {
         banner->setText(message);
-    }
-}
-
-void VersusManager::setTimeScaleUnlessPaused(float scale)
-{
-    // The pause panel brings back the scale in force when it opened: this one, once it closes.
-    if (paused()) {
-        lastScale_ = scale;
-    } else {
-        Time::setTimeScale(scale);
     }
 }
 
@@ -240,6 +210,7 @@ void VersusManager::startRound()
         // A character that cannot be spawned: nothing can be fought.
         Log::error("versus: a fighter could not be spawned; the match cannot be played");
         phase_ = Phase::MatchOver;
+        settle();
         say("");
         return;
     }
@@ -272,7 +243,7 @@ void VersusManager::startRound()
     publishFigures();
     phase_ = Phase::Intro;
     say("ROUND " + std::to_string(round_));
-    setTimeScaleUnlessPaused(0);
+    setTimeScale(0);
     invoke(
         "beginFight", INTRO_SECONDS, [this] { beginFight(); }, TimeBase::Real);
 }
@@ -287,7 +258,7 @@ void VersusManager::beginFight()
         fightBegun_ = true;
         EventService::Instance().GetEvent<MessageImp::COUNT_DOWN_FINISH>().Publish();
     }
-    setTimeScaleUnlessPaused(1);
+    setTimeScale(1);
 }
 
 void VersusManager::update()
@@ -352,6 +323,7 @@ void VersusManager::endRound(int winner, bool timeUp)
     publishFigures();
     if (matchWon) {
         phase_ = Phase::MatchOver;
+        settle();
         winner_ = winner;
         publishFigures();
         invoke("showWinner", BANNER_SECONDS, [this] { showWinner(); });
@@ -378,7 +350,7 @@ void VersusManager::showWinner()
     }
     FighterSpawn::showHead(componentAt<Image>(hud_.get(), "resultPanel/window/headFrame/head"),
                            *characters_[w]);
-    setShown(resultPanel_, true);
+    show(resultPanel, true);
     EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Publish();
 }
 
@@ -396,68 +368,9 @@ void VersusManager::showWins() const
     }
 }
 
-void VersusManager::pause()
+void VersusManager::onLeave()
 {
-    // A decided match shows its winner panel instead.
-    if (phase_ != Phase::MatchOver && openPausePanel()) {
-        SoundManager::instance().playClick();
-    }
-}
-
-bool VersusManager::openPausePanel()
-{
-    // The pause panel covers its own button; a second press would save the frozen scale.
-    if (paused()) {
-        return false;
-    }
-    EventService::Instance().GetEvent<MessageImp::PAUSE>().Publish();
-    lastScale_ = Time::timeScale();
-    Time::setTimeScale(0);
-    setShown(pausePanel_, true);
-    return true;
-}
-
-void VersusManager::resume()
-{
-    if (!paused()) {
-        return;
-    }
-    EventService::Instance().GetEvent<MessageImp::UNPAUSE>().Publish();
-    SoundManager::instance().playClick();
-    setShown(pausePanel_, false);
-    Time::setTimeScale(lastScale_);
-}
-
-void VersusManager::onBack()
-{
-    if (paused()) {
-        resume();
-    } else {
-        pause();
-    }
-}
-
-void VersusManager::leaveTo(std::string_view scene)
-{
-    SoundManager::instance().playClick();
-    Time::setTimeScale(1);
-    engine().scenes().loadScene(scene);
-    if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
-        ads->Showinterstitialplay();
-    }
-}
-
-void VersusManager::replay()
-{
-    // The battle music goes on into the new match; the setup keeps the two characters.
-    leaveTo(SCENE_NAME);
-}
-
-void VersusManager::home()
-{
-    SoundManager::instance().playBgMusic(false);
     VersusSetup::end(engine());
-    leaveTo(Constants::Scene::SCENE_HOME);
 }
 
 void VersusManager::publishFigures() const

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "battle/BattleSession.h"
 #include "engine/core/Object.h"
-#include "services/EventSubscription.h"
 
 #include <array>
 #include <optional>
@@ -24,9 +23,12 @@ struct Character;
 /// falls (or the round's time runs out: the healthier one takes it), then shows who took it. The
 /// first to two rounds wins the match; the winner panel offers a replay (a new match with the same
 /// pair) and home. Both fighters are player fighters, tagged Player1 and Player2, and earn no
-/// coins. The characters come from the players' turns on the character screen (VersusSetup).
-class VersusManager final : public Component {
+/// coins. The characters come from the players' turns on the character screen (VersusSetup). The
+/// pause screen and leaving are the session's, with an interstitial on leaving.
+class VersusManager final : public BattleSession {
 public:
+    VersusManager() : BattleSession({.onLeave = true}) {}
+
     static constexpr const char* SCENE_NAME = "Versus";
     /// Resource path of the HUD template.
     static constexpr const char* HUD_TEMPLATE = "UI/VersusHud";
@@ -38,8 +40,6 @@ public:
     static constexpr float ROUND_SECONDS = 90;
     /// Real seconds the round's number shows, everything frozen, before the fight.
     static constexpr float INTRO_SECONDS = 1.5f;
-    /// Game seconds from the deciding fall to the end of the round.
-    static constexpr float RESULT_DELAY = 2;
     /// Game seconds the round's winner shows before the next round (or the winner panel).
     static constexpr float BANNER_SECONDS = 2.5f;
     /// Half the visible height (world units) before the first fight frames itself.
@@ -58,13 +58,9 @@ public:
     /// Fills the stage; registered as the scene "Versus".
     static void build(Engine& engine);
 
-    // Bound to buttons and the back key.
-    void pause();
-    void resume();
-    /// A new match with the same two characters.
-    void replay();
-    void home();
-    void onBack();
+    // Bound to buttons and the back key: the session's pause, resume, replay (a new match with the
+    // same two characters) and home (the pair is dropped).
+    void onBack() { back(); }
 
     /// The round being fought or last fought, from 1.
     [[nodiscard]] int round() const { return round_; }
@@ -75,34 +71,33 @@ public:
     [[nodiscard]] std::optional<int> winner() const { return winner_; }
     /// Player `side`'s fighter in the current round.
     [[nodiscard]] ManPlayer* fighter(int side) const;
-    [[nodiscard]] bool paused() const;
+
+    /// SCENE_NAME.
+    [[nodiscard]] std::string sceneName() const override { return SCENE_NAME; }
 
 protected:
     void awake() override;
     void start() override;
     void update() override;
+    /// A decided match shows its winner panel instead.
+    [[nodiscard]] bool pausable() const override { return !decided(); }
+    /// The pair chosen on the character screen goes.
+    void onLeave() override;
 
 private:
     enum class Phase { Intro, Fight, RoundOver, MatchOver };
 
-    /// Opens the pause panel (no click): false if it was open.
-    bool openPausePanel();
     void startRound();
     void beginFight();
-    void onManEntityDie(Man& man);
+    void onManEntityDie(Man& man) override;
     void endRound(int winner, bool timeUp);
     void showWinner();
-    void leaveTo(std::string_view scene);
-    void setTimeScaleUnlessPaused(float scale);
     void showWins() const;
     void publishFigures() const;
     void say(const std::string& text);
     [[nodiscard]] Text* text(const char* path) const;
 
-    EventSubscription dieSubscription_;
     Ref<GameObject> hud_;
-    Ref<GameObject> pausePanel_;
-    Ref<GameObject> resultPanel_;
     std::array<const Character*, 2> characters_{};
     std::array<Ref<ManPlayer>, 2> fighters_;
     std::array<Ref<Autopilot>, 2> pilots_;
@@ -117,6 +112,5 @@ private:
     Phase phase_ = Phase::Intro;
     double roundStart_ = 0;   ///< game seconds when the current round's fight began
     int shownSeconds_ = -1;   ///< the round clock's reading on show
-    float lastScale_ = 1;     ///< time scale in force when the pause panel opened
     bool fightBegun_ = false; ///< the first round's fight has begun (the camera frames from then)
 };
