@@ -1,16 +1,9 @@
 #include "battle/OneEndlessManGenManager.h"
 
-#include "battle/CameraResize.h"
-#include "battle/DragPad.h"
-#include "battle/EnemyLabel.h"
-#include "battle/FighterSpawn.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/Material.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "fight/Constants.h"
 #include "fight/ManAI.h"
 #include "fight/ManPlayer.h"
@@ -24,7 +17,6 @@
 #include <limits>
 
 namespace {
-constexpr const char* HIDE_ATTACK_HP = "hideAttackHP";
 constexpr const char* GEN_AI_DELAY_CALL = "genAIDelay";
 
 /// The four spawn candidates: (10 i, 5 j) for i, j in {-1, 0}.
@@ -34,20 +26,13 @@ constexpr std::array<Vec3, 4> SPAWN_CANDIDATES{Vec3{-10, -5, 0}, Vec3{-10, 0, 0}
 
 void OneEndlessManGenManager::readFields(const Fields& fields)
 {
-    fields.read("HPSliderPlayer", HPSliderPlayer);
+    BattleSpawner::readFields(fields);
     fields.read("HPSliderAI", HPSliderAI);
-    fields.read("HPSliderAIObj", HPSliderAIObj);
-    fields.read("headPlayer", headPlayer);
-    fields.read("comboTip", comboTip);
-    fields.read("namePlayer", namePlayer);
-    fields.read("contoller", contoller);
-    fields.read("contollerDot", contollerDot);
 }
 
 void OneEndlessManGenManager::awake()
 {
-    material1 = Material::load(Constants::Material::MATERIAL_COLOR_CHANGE1);
-    camera_ = engine().findObjectOfType<CameraResize>();
+    BattleSpawner::awake();
     genPlayer();
     genAI(FIRST_AI_POS);
     EventService& bus = EventService::Instance();
@@ -58,33 +43,15 @@ void OneEndlessManGenManager::awake()
     DragPad::atRest(contoller.get(), contollerDot.get());
 }
 
-void OneEndlessManGenManager::onDestroy()
-{
-    cancelInvoke();
-}
-
 ManPlayer* OneEndlessManGenManager::genPlayer()
 {
-    const Character& character = CharacterManager::findCharacterById(Data::getCharacterPlayer1());
-    playerCharacter_ = &character;
-    auto* player = dynamic_cast<ManPlayer*>(
-        FighterSpawn::spawn(engine(), character, FighterSpawn::Role::Player, PLAYER_POS));
+    ManPlayer* player =
+        spawnPlayer(CharacterManager::findCharacterById(Data::getCharacterPlayer1()), PLAYER_POS);
     if (!player) {
         return nullptr;
     }
-    manPlayer = player;
-    player->HPSlider = HPSliderPlayer;
     player->updateHPSlider();
-    player->comboTip = comboTip;
-    if (Text* name = namePlayer.get()) {
-        name->setText(character.name);
-    }
-    FighterSpawn::showHead(headPlayer.get(), character);
-    player->setAttackListener([this](Man& target, FightCollider& struck, FightCollider& striking, Vec3 at) {
-        onPlayerAttack(target, struck, striking, at);
-    });
     GameObject* root = &player->gameObject();
-    registerWithCamera(root);
     allMan.emplace_back(root);
     for (const Ref<ManAI>& entry : aiList) {
         if (ManAI* ai = entry.get()) {
@@ -96,8 +63,7 @@ ManPlayer* OneEndlessManGenManager::genPlayer()
 
 GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
 {
-    const Character& character = CharacterManager::getRandomCharacter();
-    auto* ai = dynamic_cast<ManAI*>(FighterSpawn::spawn(engine(), character, FighterSpawn::Role::AI, pos));
+    ManAI* ai = spawnEnemy(CharacterManager::getRandomCharacter(), pos);
     if (!ai) {
         return nullptr;
     }
@@ -108,16 +74,9 @@ GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
         ai->players.emplace_back(&player->gameObject());
     }
     aiList.emplace_back(ai);
-    ai->attackAvoid.emplace_back(Constants::Tag::TAG_AI);
-    // Before the parts' first frame, which takes the tint as the colour a hit flash returns to.
-    if (playerCharacter_) {
-        FighterSpawn::recolorIfSame(*ai, *playerCharacter_, material1);
-    }
-    // Up to three at once, and the HUD only pops up the last one hit: each shows its name and
-    // health over itself.
-    EnemyLabel::attach(engine(), *ai);
+    // Up to three at once, and the HUD only pops up the last one hit.
+    joinCrowd(*ai);
     GameObject* root = &ai->gameObject();
-    registerWithCamera(root);
     allMan.emplace_back(root);
     ++AIGenCount;
     return root;
@@ -189,59 +148,8 @@ void OneEndlessManGenManager::onGameRelive()
     playerDie = false;
 }
 
-void OneEndlessManGenManager::registerWithCamera(GameObject* fighter)
-{
-    if (CameraResize* camera = camera_.get()) {
-        camera->manEntity.emplace_back(fighter);
-    }
-}
-
 void OneEndlessManGenManager::onPlayerAttack(Man& target, FightCollider& /*targetCollision*/,
                                              FightCollider& /*ownerCollission*/, Vec3 /*hitPos*/)
 {
-    cancelInvoke(HIDE_ATTACK_HP);
-    if (GameObject* bar = HPSliderAIObj.get()) {
-        bar->setActive(true);
-    }
-    if (Image* fill = HPSliderAI.get()) {
-        fill->setFillAmount(target.HP_BASE > 0 ? std::max(target.HP, 0.0f) / target.HP_BASE : 0);
-    }
-    // Game time, so the bar stays longer while a blow slows the game down.
-    invoke(HIDE_ATTACK_HP, HIDE_ATTACK_HP_DELAY, [this] { hideAttackHP(); });
-}
-
-void OneEndlessManGenManager::hideAttackHP()
-{
-    if (GameObject* bar = HPSliderAIObj.get()) {
-        bar->setActive(false);
-    }
-}
-
-void OneEndlessManGenManager::dragBegin()
-{
-    if (ManPlayer* player = manPlayer.get()) {
-        player->dragBegin();
-    }
-    DragPad::begin(contoller.get(), contollerDot.get());
-}
-
-void OneEndlessManGenManager::drag(GameObject* dot)
-{
-    ManPlayer* player = manPlayer.get();
-    if (player && dot) {
-        player->drag(DragPad::knobOffset(*dot));
-    }
-}
-
-void OneEndlessManGenManager::dragEnd()
-{
-    if (ManPlayer* player = manPlayer.get()) {
-        player->dragEnd();
-    }
-    DragPad::atRest(contoller.get(), contollerDot.get());
-}
-
-void OneEndlessManGenManager::setImageAlpha(Image* img, float alpha)
-{
-    DragPad::setImageAlpha(img, alpha);
+    showAttackHP(target, HPSliderAI.get());
 }
