@@ -1,8 +1,6 @@
 #include "battle/Autopilot.h"
 
-#include "battle/GaintGameManager.h"
-#include "battle/OneEndlessGameManager.h"
-#include "battle/OneEndlessManGenManager.h"
+#include "battle/BattleSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -37,11 +35,7 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 
 void Autopilot::awake()
 {
-    level_ = engine().findObjectOfType<GaintGameManager>();
-    endless_ = engine().findObjectOfType<OneEndlessGameManager>();
-    if (endless_) {
-        endlessGen_ = endless_->gameObject().getComponent<OneEndlessManGenManager>();
-    }
+    session_ = engine().findObjectOfType<BattleSession>();
     adService_ = engine().findObjectOfType<DesktopAdService>();
     if (kind_ == Pilot::Novice) {
         noviceRandom_.seed(static_cast<std::mt19937::result_type>(Random::range(0, 1 << 30)));
@@ -52,8 +46,9 @@ void Autopilot::awake()
 
 void Autopilot::onGameFinish()
 {
-    // An endless run goes on behind its relive offer; it is over when the buttons show.
-    if (!endless_) {
+    // A battle may go on behind its result (an endless run behind its relive offer): it is over
+    // when the session says so.
+    if (const BattleSession* session = session_.get(); !session || session->endsAtResult()) {
         quitSoon();
     }
 }
@@ -80,11 +75,11 @@ void Autopilot::tap(const GameObject& target)
 
 void Autopilot::answerOffer()
 {
-    const OneEndlessGameManager* flow = endless_.get();
-    if (!flow) {
+    const BattleSession* session = session_.get();
+    if (!session || session->endsAtResult()) {
         return;
     }
-    if (flow->runOver()) {
+    if (session->over()) {
         quitSoon();
         return;
     }
@@ -92,8 +87,8 @@ void Autopilot::answerOffer()
     if (kind_ == Pilot::Idle) {
         return;
     }
-    GameObject* offer = flow->relive.get();
-    if (!offer || !offer->activeInHierarchy()) {
+    GameObject* offer = session->offer();
+    if (!offer) {
         offerSeen_.reset();
         return;
     }
@@ -138,12 +133,9 @@ void Autopilot::closeInterstitial()
 
 void Autopilot::tapGuide()
 {
-    const GaintGameManager* flow = level_.get();
-    if (flow && !flow->isActiveAndEnabled()) {
-        flow = nullptr;
-    }
-    GameObject* guide = flow ? flow->userGuide.get() : nullptr;
-    if (!guide || !guide->activeInHierarchy()) {
+    const BattleSession* session = session_.get();
+    GameObject* guide = session ? session->guide() : nullptr;
+    if (!guide) {
         guideSeen_.reset();
         return;
     }
@@ -170,8 +162,10 @@ ManPlayer* Autopilot::steered()
     if (assigned_) {
         return pilot_.get();
     }
-    if (const OneEndlessManGenManager* gen = endlessGen_.get(); gen && endless_) {
-        return gen->manPlayer.get();
+    if (const BattleSession* session = session_.get()) {
+        if (ManPlayer* player = session->playerFighter()) {
+            return player;
+        }
     }
     ManPlayer* player = player_.get();
     if (!player || !player->isActiveAndEnabled()) {

@@ -13,13 +13,11 @@
 #include <string_view>
 
 class DesktopAdService;
-class GaintGameManager;
+class BattleSession;
 class GameObject;
 class Man;
 class ManAI;
 class ManPlayer;
-class OneEndlessGameManager;
-class OneEndlessManGenManager;
 
 /// Steers the player's fighter for demos, long runs and balance: the autopilot proper drags towards
 /// the nearest living enemy, sweeping across the line to it so the weapon swings; a novice flails
@@ -88,7 +86,8 @@ private:
     /// Taps the middle of `target` through the event system, as a finger would.
     static void tap(const GameObject& target);
     void quitSoon();
-    /// The fighter the pilot steers: the endless run's current one, or the battle's one player.
+    /// The fighter the pilot steers: the one the session names (an endless run's current one), or
+    /// the battle's one player.
     [[nodiscard]] ManPlayer* steered();
     [[nodiscard]] static ManAI* nearestEnemy(const ManPlayer& player);
     /// The autopilot's sweep across the line to the enemy.
@@ -99,10 +98,8 @@ private:
     EventSubscription finishSubscription_;
     std::optional<double> guideSeen_; ///< real seconds since start when the guide was first seen
     std::optional<double> adSeen_;    ///< real seconds since start when the open interstitial was first seen
-    // The flows are built before the pilot; it finds them once.
-    Ref<GaintGameManager> level_;
-    Ref<OneEndlessGameManager> endless_;
-    Ref<OneEndlessManGenManager> endlessGen_;
+    // The session is built before the pilot; it finds it once.
+    Ref<BattleSession> session_;      ///< the battle played; null in a duel
     Ref<ManPlayer> player_;           ///< of a level battle or a duel, looked up again when it stops running
     std::optional<double> offerSeen_; ///< real seconds since start when the offer was first seen
     bool answered_ = false;           ///< the pilot has answered the offer on show
