@@ -29,7 +29,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutAudit.h"
-#include "fight/Constants.h"
+#include "battle/ConstantsScene.h"
 #include "fight/FightComponents.h"
 #include "monetization/AdsControl.h"
 #include "monetization/AdsQuilloBest.h"

@@ -1,19 +1,21 @@
 #include "battle/BattleSession.h"
 
+#include "battle/OneLevelMode.h"
 #include "battle/TimeCount.h"
 
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AdService.h"
 #include "engine/ui/Text.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "services/Data.h"
 #include "services/EventService.h"
 #include "services/MessageImp.h"
 
+#include <algorithm>
 #include <string>
 
 void BattleSession::readFields(const Fields& fields)
@@ -182,4 +184,23 @@ void BattleSession::showInterstitial()
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
         ads->Showinterstitialplay();
     }
+}
+
+BattleSession::SoloEntry BattleSession::enterChosenSolo()
+{
+    if (Data::isLastPlayEndless()) {
+        return {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), true};
+    }
+    OneLevelMode::saveLevelCurrent(OneLevelMode::getUnlockedLevel());
+    return {OneLevelMode::getSceneName(), false};
+}
+
+std::string BattleSession::chosenSoloCaption()
+{
+    if (Data::isLastPlayEndless()) {
+        return "ENDLESS MODE";
+    }
+    // Levels are shown counted from 1; a stored level beyond the table plays the last.
+    const int last = std::max(OneLevelMode::getLevelCount() - 1, 0);
+    return "LEVEL " + std::to_string(std::clamp(OneLevelMode::getUnlockedLevel(), 0, last) + 1);
 }

@@ -72,6 +72,19 @@ public:
     /// The fighter a pilot of player 1 steers; null: the battle's one player fighter.
     [[nodiscard]] virtual ManPlayer* playerFighter() const { return nullptr; }
 
+    // The solo mode chosen on the home screen (kept in the progress store), for the menus.
+
+    /// How the menus enter the chosen solo mode's battle.
+    struct SoloEntry {
+        std::string scene; ///< the battle's scene
+        bool rewarded;     ///< the way in shows a rewarded video rather than an interstitial
+    };
+    /// Readies the chosen solo mode's battle (the level mode's at the highest unlocked level, stored
+    /// as the level to play) and says how to enter it.
+    [[nodiscard]] static SoloEntry enterChosenSolo();
+    /// What the chosen solo mode will fight, as the pre-battle screen says it ("LEVEL 3").
+    [[nodiscard]] static std::string chosenSoloCaption();
+
 protected:
     /// Where a mode asks the ad manager for an interstitial.
     struct Interstitials {

@@ -1,5 +1,6 @@
 #include "battle/EndlessBalance.h"
 
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
-#include "fight/Constants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "battle/GaintGameManager.h"
 
+#include "battle/ConstantsScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"

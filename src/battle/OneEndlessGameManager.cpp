@@ -1,5 +1,6 @@
 #include "battle/OneEndlessGameManager.h"
 
+#include "battle/ConstantsScene.h"
 #include "battle/OneEndlessManGenManager.h"
 #include "battle/TimeCount.h"
 #include "engine/core/Engine.h"

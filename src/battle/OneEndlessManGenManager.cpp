@@ -68,7 +68,7 @@ GameObject* OneEndlessManGenManager::genAI(Vec3 pos)
         return nullptr;
     }
     ai->HP = ai->HP_BASE =
-        std::min(Man::ENDLESS_HP_INIT + Man::ENDLESS_HP_INCRESE * static_cast<float>(AIGenCount), Man::HPMax);
+        std::min(ENDLESS_HP_INIT + ENDLESS_HP_INCRESE * static_cast<float>(AIGenCount), HPMax);
     ai->players.clear();
     if (ManPlayer* player = manPlayer.get(); player && !playerDie) {
         ai->players.emplace_back(&player->gameObject());

@@ -16,6 +16,12 @@
 /// Template fields (paths in the HUD tree): the spawner's, "HPSliderAI".
 class OneEndlessManGenManager final : public BattleSpawner {
 public:
+    /// Hit points of the first enemy of a run.
+    static constexpr float ENDLESS_HP_INIT = 10;
+    /// Hit points each enemy made before adds to the next one's.
+    static constexpr float ENDLESS_HP_INCRESE = 4;
+    /// The most hit points an enemy of a run has.
+    static constexpr float HPMax = 100;
     /// Game seconds from an enemy's death to its replacement.
     static constexpr float GEN_AI_DELAY = 1;
     /// Hit points a kill gives back to the player, up to its HP_BASE.

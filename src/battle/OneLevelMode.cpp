@@ -1,8 +1,8 @@
 #include "battle/OneLevelMode.h"
 
+#include "battle/ConstantsScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "fight/Constants.h"
 #include "services/Data.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-/// The fight's vocabulary: tags, material paths, template paths and scene names. Texts only, no
-/// behaviour. Every constant is a `static constexpr std::string_view` (implicitly inline), so it
+/// The fight's vocabulary: tags, material paths and template paths (the scene names are the battle
+/// modes'). Texts only, no behaviour. Every constant is a `static constexpr std::string_view` (implicitly inline), so it
 /// compares by content with std::string, std::string_view and string literals alike.
 struct Constants {
     /// Tags of body parts (the six part tags) and of fighter roots.
@@ -23,7 +23,7 @@ struct Constants {
         static constexpr std::string_view TAG_BODY_WEAPON_ATTACK = "bodyWeaponAttack";
         /// Root tag of the player's fighter.
         static constexpr std::string_view TAG_PLAYER_1 = "Player1";
-        /// Root tag of a second player's fighter; no mode uses it yet.
+        /// Root tag of a second player's fighter (a versus match's player 2).
         static constexpr std::string_view TAG_PLAYER_2 = "Player2";
         /// Root tag of every computer fighter.
         static constexpr std::string_view TAG_AI = "AI";
@@ -61,21 +61,6 @@ struct Constants {
         static constexpr std::string_view PREFAB_BODY_KICK = "Prefabs/bodyKick";
     };
 
-    /// Scene names, as loaded by the scene manager.
-    struct Scene {
-        /// The home screen.
-        static constexpr std::string_view SCENE_HOME = "Start";
-        /// Music and sound switches.
-        static constexpr std::string_view SCENE_OPTIONS = "Options";
-        /// The pre-battle screen.
-        static constexpr std::string_view SCENE_PREPARE_ONE = "PrepareOne";
-        /// Level selection.
-        static constexpr std::string_view SCENE_LEVEL_SELECT = "LevelSelect";
-        /// Character selection.
-        static constexpr std::string_view SCENE_CHARACTER_SELECT = "CharacterSelect";
-        /// The endless-mode battle.
-        static constexpr std::string_view SCENE_BATTLE_ONE_ENDLESS = "OneEndless";
-        /// The level-mode battle, whose levels may pit the player against giants.
-        static constexpr std::string_view SCENE_BATTLE_ONE_LEVEL_GAINT = "OneLevel_gaint";
-    };
+    /// Scene names, as loaded by the scene manager: the battle modes' table, in battle/ConstantsScene.h.
+    struct Scene;
 };

@@ -50,10 +50,6 @@ public:
     float damageRate = 1;                 ///< multiplier on every damage this fighter takes
     Ref<Image> HPSlider;                  ///< health bar, fill HP / HP_BASE; optional
 
-    static constexpr float ENDLESS_HP_INIT = 10;
-    static constexpr float ENDLESS_HP_INCRESE = 4;
-    static constexpr float HPMax = 100;
-
     /// Take `damage` hit points from `damageFrom`: the health bar follows, and at 0 the fighter dies.
     virtual void onDamage(Man& damageFrom, float damage);
     /// The head-kick effect at `hitPos`.

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "fight/Constants.h"
+#include "battle/ConstantsScene.h"
 
 void SplQuillo::start()
 {

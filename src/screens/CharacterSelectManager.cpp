@@ -1,6 +1,7 @@
 #include "screens/CharacterSelectManager.h"
 
-#include "battle/OneLevelMode.h"
+#include "battle/BattleSession.h"
+#include "battle/ConstantsScene.h"
 #include "battle/VersusManager.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "monetization/HouseAds.h"
@@ -256,14 +256,13 @@ void CharacterSelectManager::select()
 
 void CharacterSelectManager::continueGame()
 {
-    if (Data::isLastPlayEndless()) {
-        engine().scenes().loadScene(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
+    const BattleSession::SoloEntry entry = BattleSession::enterChosenSolo();
+    engine().scenes().loadScene(entry.scene);
+    if (entry.rewarded) {
         rewarded();
-        return;
+    } else {
+        interstitial();
     }
-    OneLevelMode::saveLevelCurrent(OneLevelMode::getUnlockedLevel());
-    engine().scenes().loadScene(OneLevelMode::getSceneName());
-    interstitial();
 }
 
 void CharacterSelectManager::addCoin()

@@ -1,5 +1,6 @@
 #include "screens/LevelSelectController.h"
 
+#include "battle/ConstantsScene.h"
 #include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -7,7 +8,6 @@
 #include "engine/core/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "screens/LevelPage.h"

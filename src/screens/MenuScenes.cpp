@@ -1,6 +1,7 @@
 #include "screens/MenuScenes.h"
 
-#include "battle/OneLevelMode.h"
+#include "battle/BattleSession.h"
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "fight/Constants.h"
 #include "monetization/AdsQuilloBest.h"
 #include "monetization/fb.h"
 #include "monetization/gp.h"
@@ -527,13 +527,7 @@ void MenuScenes::buildPrepareOne(Engine& engine)
 
     screen->man = figure(engine, canvas, {600, 470}, 600);
     screen->name = label(engine, canvas, "", {600, 110}, {700, 70}, 52);
-    const std::string mode =
-        Data::isLastPlayEndless()
-            ? std::string("ENDLESS MODE")
-            : "LEVEL " + std::to_string(std::clamp(OneLevelMode::getUnlockedLevel(), 0,
-                                                   std::max(OneLevelMode::getLevelCount() - 1, 0)) +
-                                        1);
-    label(engine, canvas, mode, {1400, 800}, {700, 80}, 56, GOLD);
+    label(engine, canvas, BattleSession::chosenSoloCaption(), {1400, 800}, {700, 80}, 56, GOLD);
     byDefault(pill(engine, canvas, "continue", "FIGHT!", {1400, 620}, {600, 150}, GOLD,
                    call(screen, &PrepareOneController::continueGame), 72));
     pill(engine, canvas, "selectLevel", "LEVELS", {1400, 450}, {520, 120}, BLUE,

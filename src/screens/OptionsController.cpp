@@ -1,7 +1,7 @@
 #include "screens/OptionsController.h"
 
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "services/Data.h"

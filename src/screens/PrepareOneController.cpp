@@ -1,11 +1,11 @@
 #include "screens/PrepareOneController.h"
 
-#include "battle/OneLevelMode.h"
+#include "battle/BattleSession.h"
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "services/CharacterManager.h"
@@ -36,12 +36,7 @@ void PrepareOneController::leaveTo(const std::string& scene)
 void PrepareOneController::continueGame()
 {
     SoundManager::instance().playClick();
-    if (Data::isLastPlayEndless()) {
-        engine().scenes().loadScene(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
-        return;
-    }
-    OneLevelMode::saveLevelCurrent(OneLevelMode::getUnlockedLevel());
-    engine().scenes().loadScene(OneLevelMode::getSceneName());
+    engine().scenes().loadScene(BattleSession::enterChosenSolo().scene);
 }
 
 void PrepareOneController::selectLevel()

@@ -1,12 +1,12 @@
 #include "screens/StartController.h"
 
+#include "battle/ConstantsScene.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalDate.h"
 #include "engine/platform/Preferences.h"
-#include "fight/Constants.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "services/Data.h"

@@ -1,12 +1,12 @@
 #include "screens/Welcome.h"
 
+#include "battle/ConstantsScene.h"
 #include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
-#include "fight/Constants.h"
 #include "monetization/RemoteConfig.h"
 #include "services/Data.h"
 #include "services/FileHelper.h"

@@ -1,6 +1,9 @@
 #include "battle/BattleSession.h"
 #include "EndlessBattleFixture.h"
+#include "battle/ConstantsScene.h"
+#include "battle/OneLevelMode.h"
 #include "battle/VersusManager.h"
+#include "services/Data.h"
 
 #include <functional>
 #include <string>
@@ -118,6 +121,42 @@ TEST_F(BattleSessionTest, TheBackKeyPausesAndContinues)
         session().back();
         EXPECT_FALSE(session().paused());
         EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
+    }
+}
+
+// The menus enter the solo mode the home screen chose: the endless run through a rewarded video;
+// the level mode at its highest unlocked level, stored as the level to play, through an
+// interstitial. The pre-battle screen names it, counting levels from 1.
+TEST_F(BattleSessionTest, TheChosenSoloModeSaysWhichBattleTheMenusOpen)
+{
+    struct Case {
+        bool endless;
+        int unlocked;
+        std::string scene;
+        bool rewarded;
+        std::string caption;
+        int levelAfter; ///< the level to play once entered
+    };
+    const std::string level = OneLevelMode::getSceneName();
+    const std::string endless(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
+    const int last = OneLevelMode::getLevelCount() - 1;
+    // Unlocking only ever raises the level, so the cases go up.
+    const std::vector<Case> cases = {
+        {false, 0, level, false, "LEVEL 1", 0},
+        {true, 3, endless, true, "ENDLESS MODE", 0},
+        {false, 3, level, false, "LEVEL 4", 3},
+        {false, last, level, false, "LEVEL " + std::to_string(last + 1), last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Data::setLastPlayEndless(c.endless);
+        OneLevelMode::unlockLevel(c.unlocked);
+        OneLevelMode::saveLevelCurrent(0);
+        EXPECT_EQ(BattleSession::chosenSoloCaption(), c.caption);
+        const BattleSession::SoloEntry entry = BattleSession::enterChosenSolo();
+        EXPECT_EQ(entry.scene, c.scene);
+        EXPECT_EQ(entry.rewarded, c.rewarded);
+        EXPECT_EQ(OneLevelMode::getLevelCurrent(), c.levelAfter);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "battle/Autopilot.h"
 #include "battle/BattleComponents.h"
 #include "battle/CameraResize.h"
+#include "battle/ConstantsScene.h"
 #include "battle/CountDown.h"
 #include "battle/GaintGameManager.h"
 #include "battle/GaintManGenManager.h"

@@ -30,13 +30,6 @@ TEST(ConstantsTest, TextsAreExact)
         {C::Prefabs::PREFAB_ADD_COIN, "Prefabs/add_coin"},
         {C::Prefabs::PREFAB_HEAD_KICK, "Prefabs/headKick"},
         {C::Prefabs::PREFAB_BODY_KICK, "Prefabs/bodyKick"},
-        {C::Scene::SCENE_HOME, "Start"},
-        {C::Scene::SCENE_OPTIONS, "Options"},
-        {C::Scene::SCENE_PREPARE_ONE, "PrepareOne"},
-        {C::Scene::SCENE_LEVEL_SELECT, "LevelSelect"},
-        {C::Scene::SCENE_CHARACTER_SELECT, "CharacterSelect"},
-        {C::Scene::SCENE_BATTLE_ONE_ENDLESS, "OneEndless"},
-        {C::Scene::SCENE_BATTLE_ONE_LEVEL_GAINT, "OneLevel_gaint"},
     };
     for (const auto& [constant, text] : cases) {
         EXPECT_EQ(constant, text);

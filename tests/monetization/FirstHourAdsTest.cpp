@@ -10,7 +10,7 @@ TEST(FirstHourAdsTest, NeedsTheDesktop)
 #else
 #include "AdsFixture.h"
 #include "engine/platform/DesktopAdService.h"
-#include "fight/Constants.h"
+#include "battle/ConstantsScene.h"
 #include "monetization/HouseAds.h"
 
 #include <string>

@@ -10,7 +10,7 @@ TEST(HouseAdsTest, NeedsTheDesktop)
 #else
 #include "AdsFixture.h"
 #include "engine/platform/DesktopAdService.h"
-#include "fight/Constants.h"
+#include "battle/ConstantsScene.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 

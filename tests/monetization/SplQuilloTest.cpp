@@ -10,7 +10,7 @@ TEST(SplQuilloTest, NeedsTheDesktop)
 }
 #else
 #include "AdsFixture.h"
-#include "fight/Constants.h"
+#include "battle/ConstantsScene.h"
 #include "monetization/SplashScene.h"
 
 class SplQuilloTest : public AdsFixture {
