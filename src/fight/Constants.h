@@ -4,8 +4,8 @@
 #include <string_view>
 
 /// The fight's vocabulary: tags, material paths and template paths (the scene names are the battle
-/// modes'). Texts only, no behaviour. Every constant is a `static constexpr std::string_view` (implicitly inline), so it
-/// compares by content with std::string, std::string_view and string literals alike.
+/// modes'). Texts only, no behaviour. Every constant is a `static constexpr std::string_view` (implicitly
+/// inline), so it compares by content with std::string, std::string_view and string literals alike.
 struct Constants {
     /// Tags of body parts (the six part tags) and of fighter roots.
     struct Tag {

@@ -1,7 +1,7 @@
 #include "monetization/HouseAds.h"
 
-#include "engine/core/Engine.h"
 #include "battle/ConstantsScene.h"
+#include "engine/core/Engine.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 

@@ -1,8 +1,8 @@
 #include "monetization/SplQuillo.h"
 
+#include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "battle/ConstantsScene.h"
 
 void SplQuillo::start()
 {

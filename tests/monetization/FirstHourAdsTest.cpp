@@ -9,8 +9,8 @@ TEST(FirstHourAdsTest, NeedsTheDesktop)
 }
 #else
 #include "AdsFixture.h"
-#include "engine/platform/DesktopAdService.h"
 #include "battle/ConstantsScene.h"
+#include "engine/platform/DesktopAdService.h"
 #include "monetization/HouseAds.h"
 
 #include <string>

@@ -9,8 +9,8 @@ TEST(HouseAdsTest, NeedsTheDesktop)
 }
 #else
 #include "AdsFixture.h"
-#include "engine/platform/DesktopAdService.h"
 #include "battle/ConstantsScene.h"
+#include "engine/platform/DesktopAdService.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 
