@@ -11,12 +11,12 @@
 
 void GaintManGenManager::readFields(const Fields& fields)
 {
-    BattleSpawner::readFields(fields);
     fields.read("HPSliderAI", HPSliderAI);
     fields.read("HPSliderAIHide", HPSliderAIHide);
     fields.read("headAI", headAI);
     fields.read("nameAI", nameAI);
     fields.read("rightManInfo", rightManInfo);
+    BattleSpawner::readFields(fields);
 }
 
 GaintManGenManager::Fighters GaintManGenManager::spawn(const LevelConfig& level)
