@@ -35,7 +35,7 @@ void BattleStage::onTap(GameObject& hud, const std::string& hudTemplate, const c
         Log::error(hudTemplate + ": no button at \"" + path + "\"");
         return;
     }
-    button->onClick = std::move(fn);
+    button->onClick.attach(std::move(fn)); // ends with the button
 }
 
 void BattleStage::pauseOnStart(GameObject& hud, const std::string& hudTemplate, const char* path)

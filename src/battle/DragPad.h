@@ -33,11 +33,12 @@ public:
     /// Keeps `img`'s colour and replaces its alpha (0..1).
     static void setImageAlpha(Image* img, float alpha);
 
-    /// Joins the pad's ring to a spawner's `dragBegin`, `drag` and `dragEnd`. The ring carries an
-    /// EventTrigger before its ScrollCircle and one after: the pad must be under the pointer before
-    /// the scroll view notes where the drag began, and the knob must have moved before its offset
-    /// steers. `hud` names the template in the error when the ring is not built that way. Keys and
-    /// sticks of `seat` steer through the same hooks (a KeySteering on the ring).
+    /// Joins the pad's ring to a spawner's `dragBegin`, `drag` and `dragEnd` for as long as the ring
+    /// lives (a spawner gone first is skipped). The ring carries an EventTrigger before its
+    /// ScrollCircle and one after: the pad must be under the pointer before the scroll view notes
+    /// where the drag began, and the knob must have moved before its offset steers. `hud` names the template
+    /// in the error when the ring is not built that way. Keys and sticks of `seat` steer through the same
+    /// hooks (a KeySteering on the ring).
     template <class Spawner>
     static void bind(Spawner& gen, const std::string& hud, SteerSeat seat = SteerSeat::Solo)
     {
@@ -56,36 +57,36 @@ public:
         keys->ring = ring;
         keys->knob = gen.contollerDot;
         keys->circle = circle;
-        keys->dragBegin = [g] {
+        keys->dragBegin.attach([g] {
             if (Spawner* m = g.get()) {
                 m->dragBegin();
             }
-        };
-        keys->drag = [g](GameObject* dot) {
+        });
+        keys->drag.attach([g](GameObject* dot) {
             if (Spawner* m = g.get()) {
                 m->drag(dot);
             }
-        };
-        keys->dragEnd = [g] {
+        });
+        keys->dragEnd.attach([g] {
             if (Spawner* m = g.get()) {
                 m->dragEnd();
             }
-        };
-        triggers[0]->beginDrag = [g](PointerEventData&) {
+        });
+        triggers[0]->beginDrag.attach([g](PointerEventData&) {
             if (Spawner* m = g.get()) {
                 m->dragBegin();
             }
-        };
-        triggers[1]->drag = [g](PointerEventData&) {
+        });
+        triggers[1]->drag.attach([g](PointerEventData&) {
             if (Spawner* m = g.get()) {
                 Image* dot = m->contollerDot.get();
                 m->drag(dot ? &dot->gameObject() : nullptr);
             }
-        };
-        triggers[1]->endDrag = [g](PointerEventData&) {
+        });
+        triggers[1]->endDrag.attach([g](PointerEventData&) {
             if (Spawner* m = g.get()) {
                 m->dragEnd();
             }
-        };
+        });
     }
 };

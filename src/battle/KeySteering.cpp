@@ -64,18 +64,14 @@ void KeySteering::update()
     Cursor::setVisible(false);
     if (!steering_) {
         steering_ = true;
-        if (dragBegin) {
-            dragBegin();
-        }
+        dragBegin.raise();
         // The pad is drawn where the keys' steering shows best, not under the (idle) mouse; the
         // scroll view would pull the knob home, so it rests until the keys let go.
         r->rectTransform().setScreenPosition(spotPixels(screenSpot));
         c->setEnabled(false);
     }
     k->rectTransform().anchoredPosition = v * c->radius();
-    if (drag) {
-        drag(&k->gameObject());
-    }
+    drag.raise(&k->gameObject());
 }
 
 void KeySteering::onDisable()
@@ -106,7 +102,5 @@ void KeySteering::stop()
     if (ScrollCircle* c = circle.get()) {
         c->setEnabled(true);
     }
-    if (dragEnd) {
-        dragEnd();
-    }
+    dragEnd.raise();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/platform/Input.h"
 
 #include <functional>
@@ -29,9 +30,12 @@ public:
     Ref<Image> ring;
     Ref<Image> knob;
     Ref<ScrollCircle> circle;
-    std::function<void()> dragBegin;
-    std::function<void(GameObject* knob)> drag;
-    std::function<void()> dragEnd;
+    /// Keys began to steer.
+    Signal<> dragBegin;
+    /// Each frame keys steer, with the knob where they put it.
+    Signal<GameObject*> drag;
+    /// Keys let go, or a pointer or a panel took over.
+    Signal<> dragEnd;
     /// Whether a pointer held takes over from the keys; false for a pad no pointer drags (a versus
     /// match's player 2, whose keys steer while player 1 drags).
     bool pointerTakesOver = true;

@@ -73,7 +73,7 @@ void OneEndlessScene::bind(GameObject& hud)
     onTap(hud, "pausePanel/window/buttons/retry", on<Flow>(flow, [](Flow& m) { m.replay(true); }));
     onTap(hud, "pausePanel/window/buttons/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
     onTap(hud, "pausePanel/window/buttons/home", on<Flow>(flow, [](Flow& m) { m.home(); }));
-    hud.addComponent<BackKey>()->onBack = on<Flow>(flow, [](Flow& m) { m.back(); });
+    hud.addComponent<BackKey>()->onBack.attach(on<Flow>(flow, [](Flow& m) { m.back(); }));
     onTap(hud, "resultPanel/window/btns/retry", on<Flow>(flow, [](Flow& m) { m.replay(false); }));
     onTap(hud, "resultPanel/window/btns/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
     onTap(hud, "resultPanel/window/btns/home", on<Flow>(flow, [](Flow& m) { m.home(); }));

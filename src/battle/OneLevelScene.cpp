@@ -49,11 +49,11 @@ void OneLevelScene::build(Engine& engine)
     const LevelConfig& config = OneLevelMode::getConfig(level);
     flow->begin(level, config, gen->spawn(config));
     bind(*root, *flow, *gen);
-    backKey->onBack = [flowRef = Ref<GaintGameManager>(flow)] {
+    backKey->onBack.attach([flowRef = Ref<GaintGameManager>(flow)] {
         if (GaintGameManager* m = flowRef.get()) {
             m->back();
         }
-    };
+    });
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
     if (GameObject* caption = root->find("clock/level")) {
         if (auto* text = caption->getComponent<Text>()) {
@@ -91,11 +91,11 @@ void OneLevelScene::bind(GameObject& hud, GaintGameManager& flow, GaintManGenMan
 
     if (GameObject* guide = flow.userGuide.get()) {
         if (auto* trigger = guide->getComponent<EventTrigger>()) {
-            trigger->pointerClick = [f](PointerEventData&) {
+            trigger->pointerClick.attach([f](PointerEventData&) {
                 if (GaintGameManager* m = f.get()) {
                     m->onUserGuideFinish();
                 }
-            };
+            });
         } else {
             Log::error(std::string(HUD_TEMPLATE) + ": the guide overlay needs an EventTrigger");
         }

@@ -32,10 +32,12 @@ void Timer1::startTiming(float time_, CompleteEvent onCompleted_, UpdateEvent up
 {
     timeTarget = time_;
     if (onCompleted_) {
-        onCompleted = std::move(onCompleted_);
+        onCompleted.clear();
+        onCompleted.attach(std::move(onCompleted_));
     }
     if (update) {
-        updateEvent = std::move(update);
+        updateEvent.clear();
+        updateEvent.attach(std::move(update));
     }
     isIgnoreTimeScale = isIgnoreTimeScale_;
     isRepeate = isRepeate_;
@@ -56,14 +58,10 @@ void Timer1::update()
     const float c = Time_();
     timeNow = c - offsetTime;
     now = c - offsetTime - timeStart;
-    if (updateEvent) {
-        // A target of 0 or less is reached at once.
-        updateEvent(timeTarget > 0 ? std::clamp(now / timeTarget, 0.0f, 1.0f) : 1.0f);
-    }
+    // A target of 0 or less is reached at once.
+    updateEvent.raise(timeTarget > 0 ? std::clamp(now / timeTarget, 0.0f, 1.0f) : 1.0f);
     if (now > timeTarget) {
-        if (onCompleted) {
-            onCompleted();
-        }
+        onCompleted.raise();
         if (isRepeate) {
             reStartTimer();
         } else {

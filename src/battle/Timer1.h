@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
-#include <functional>
 #include <string>
 
 /// A timer on a scene object of its own: measures elapsed time against a target on real time since
@@ -15,16 +15,16 @@
 class Timer1 final : public Component {
 public:
     /// Progress callback: elapsed time over the target, clamped into [0, 1].
-    using UpdateEvent = std::function<void(float t)>;
+    using UpdateEvent = Signal<float /*t*/>::Handler;
     /// Completion callback.
-    using CompleteEvent = std::function<void()>;
+    using CompleteEvent = Signal<>::Handler;
 
     /// Write a warning when pause or continue is asked of an ended timer.
     bool isLog = true;
-    /// Called every running frame with the progress.
-    UpdateEvent updateEvent;
-    /// Called once each time the target is passed.
-    CompleteEvent onCompleted;
+    /// Raised every running frame with the progress; startTiming sets its one handler.
+    Signal<float> updateEvent;
+    /// Raised once each time the target is passed; startTiming sets its one handler.
+    Signal<> onCompleted;
     /// Target duration in seconds of the timer's clock.
     float timeTarget = 0;
     /// Clock reading at start or restart.

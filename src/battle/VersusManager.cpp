@@ -83,7 +83,7 @@ void VersusManager::build(Engine& engine)
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/home", call(&BattleSession::home));
     BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/replay", call(&BattleSession::replay));
     BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/home", call(&BattleSession::home));
-    backKey->onBack = call(&VersusManager::onBack);
+    backKey->onBack.attach(call(&VersusManager::onBack));
 }
 
 void VersusManager::awake()

@@ -84,9 +84,7 @@ void Man::onAttack(Man& target, FightCollider& targetCollision, FightCollider& o
     target.damageFromAttack(*this, targetCollision.damageRate * ownerCollission.attackDamage);
     slowdown();
     lastAttackMan = &target;
-    if (attackEvent) {
-        attackEvent(target, targetCollision, ownerCollission, hitPos);
-    }
+    attackEvent.raise(target, targetCollision, ownerCollission, hitPos);
     EventService::Instance().GetEvent<BLOW_DEALT>().Publish(
         Blow{*this, target, hitPos, hpBefore - target.HP, combo});
 }

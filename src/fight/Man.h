@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "fight/SoundHelper.h"
 #include "services/EventBaseArg.h"
 
@@ -26,8 +27,8 @@ class Man : public Component {
 public:
     /// Told of every blow this fighter lands: the struck fighter, its struck part, the striking
     /// part and the contact point (z = 0).
-    using AttackEvent = std::function<void(Man& target, FightCollider& targetCollision,
-                                           FightCollider& ownerCollission, Vec3 hitPos)>;
+    using AttackEvent = Signal<Man& /*target*/, FightCollider& /*targetCollision*/,
+                               FightCollider& /*ownerCollission*/, Vec3 /*hitPos*/>::Handler;
     using SoundHelper = ::SoundHelper;
 
     /// What a blow did, for what only shows (shake, flash, the combo's count): told after the blow
@@ -67,7 +68,12 @@ public:
     [[nodiscard]] bool isAlive() const { return HP > 0; }
     /// Fills the health bar, if there is one, to HP / HP_BASE.
     void updateHPSlider();
-    void setAttackListener(AttackEvent listener) { attackEvent = std::move(listener); }
+    /// Makes `listener` the one attack listener, in place of any before.
+    void setAttackListener(AttackEvent listener)
+    {
+        attackEvent.clear();
+        attackEvent.attach(std::move(listener));
+    }
     /// Plays the contact sound of `mine` (a part of this fighter) touching `fightCollider2`.
     void playCollisionSound(FightCollider& mine, FightCollider& fightCollider2);
     /// Puts `material` on every sprite of `go` and its descendants (null: the default look).
@@ -100,7 +106,7 @@ protected:
     int combo = 0;
     Ref<Man> lastAttackMan;
     double lastAttackTime = 0; ///< real seconds since start: the start of the combo window
-    AttackEvent attackEvent;
+    Signal<Man&, FightCollider&, FightCollider&, Vec3> attackEvent; ///< at most one listener
 
 private:
     void damageFromAttack(Man& damageFrom, float damage);

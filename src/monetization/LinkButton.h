@@ -4,8 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 
-#include <utility>
-
 /// Adds `handler` to the click of the `Button` on `self`'s object, after whatever the click did
 /// before; the handler is skipped once `self` is gone.
 template <class C> void joinButtonClick(C& self, void (C::*handler)())
@@ -14,12 +12,10 @@ template <class C> void joinButtonClick(C& self, void (C::*handler)())
     if (!button) {
         return;
     }
-    button->onClick = [before = std::move(button->onClick), target = Ref<C>(&self), handler] {
-        if (before) {
-            before();
-        }
+    // Ends with the button; the link may go first.
+    button->onClick.attach([target = Ref<C>(&self), handler] {
         if (target) {
             (target.get()->*handler)();
         }
-    };
+    });
 }

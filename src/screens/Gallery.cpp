@@ -132,11 +132,11 @@ void button(Engine& engine, GameObject* canvas)
     Text* count = UiBuilder(engine).text(c, "Taps: 0", {CARD.x / 2, 125}, {300, 40}, 28, {1, 1, 1, 1});
     const Ref<Text> counter = count;
     auto taps = std::make_shared<int>(0);
-    face->gameObject().addComponent<Button>()->onClick = [counter, taps] {
+    face->gameObject().addComponent<Button>()->onClick.attach([counter, taps] {
         if (counter) {
             counter->setText("Taps: " + std::to_string(++*taps));
         }
-    };
+    });
 }
 
 void circles(Engine& engine, GameObject* canvas)
@@ -176,7 +176,7 @@ void dragPad(Engine& engine, GameObject* canvas)
     Text* readout = UiBuilder(engine).text(c, "knob (0, 0)", {CARD.x / 2, 95}, {300, 30}, 20, LABEL_COLOR);
     const Ref<Text> shown = readout;
     const Ref<RectTransform> dot = &knobRect;
-    pad->onValueChanged = [shown, dot](Vec2) {
+    pad->onValueChanged.attach([shown, dot](Vec2) {
         if (shown && dot) {
             char line[48];
             std::snprintf(line, sizeof line, "knob (%.0f, %.0f)",
@@ -184,7 +184,7 @@ void dragPad(Engine& engine, GameObject* canvas)
                           static_cast<double>(dot->anchoredPosition.y));
             shown->setText(line);
         }
-    };
+    });
 }
 
 void scrollView(Engine& engine, GameObject* canvas)

@@ -58,14 +58,9 @@ void Level::setValue(int star, bool unlocked, int level)
         return;
     }
     if (unlocked) {
-        const Ref<Level> self(this);
-        button->onClick = [self, level] {
-            if (Level* l = self.get()) {
-                l->onLevelClick(level);
-            }
-        };
+        click_ = button->onClick.connect([this, level] { onLevelClick(level); });
     } else {
-        button->onClick = nullptr;
+        click_.disconnect();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -45,4 +46,5 @@ protected:
 private:
     std::optional<Color> openColor_;     ///< the picture's colour from the template, read first
     std::optional<Color> openTextColor_; ///< the label's, likewise
+    Connection click_;                   ///< the open level's tap on the button
 };

@@ -108,7 +108,7 @@ void LevelSelectController::start()
     }
     page = view->addComponent<PageView>();
     const Ref<LevelSelectController> self(this);
-    page->OnPageChanged.emplace_back([self](int index) {
+    page->OnPageChanged.attach([self](int index) {
         if (LevelSelectController* c = self.get()) {
             c->onPageChanged(index);
         }

@@ -99,7 +99,7 @@ GameObject* pill(Engine& engine, GameObject* parent, const std::string& name, co
                  Vec2 at, Vec2 size, Color color, std::function<void()> onTap, int fontSize = 48)
 {
     Image* face = UiBuilder(engine).image(parent, name, at, size, color, "Pictures/ui_button");
-    face->gameObject().addComponent<Button>()->onClick = std::move(onTap);
+    face->gameObject().addComponent<Button>()->onClick.attach(std::move(onTap));
     label(engine, &face->gameObject(), caption, size / 2, size, fontSize);
     return &face->gameObject();
 }
@@ -117,7 +117,7 @@ GameObject* roundButton(Engine& engine, GameObject* parent, const std::string& n
 {
     constexpr float SIZE = 128;
     Image* face = UiBuilder(engine).image(parent, name, at, {SIZE, SIZE}, color, "Pictures/disc");
-    face->gameObject().addComponent<Button>()->onClick = std::move(onTap);
+    face->gameObject().addComponent<Button>()->onClick.attach(std::move(onTap));
     Image* icon =
         UiBuilder(engine).image(&face->gameObject(), "icon", {SIZE / 2, SIZE / 2}, {64, 64}, WHITE, picture);
     icon->raycastTarget = false;
@@ -178,7 +178,7 @@ Text* title(Engine& engine, GameObject* canvas, const std::string& text)
 void backButton(Engine& engine, GameObject* canvas, const std::function<void()>& onBack)
 {
     roundButton(engine, canvas, "back", "Pictures/arrow_left", "", {110, HEADER_Y}, SHADE, onBack);
-    engine.createObject("BackKey")->addComponent<BackKey>()->onBack = onBack;
+    engine.createObject("BackKey")->addComponent<BackKey>()->onBack.attach(onBack);
 }
 
 /// The coin total at the top right; returns its text.
@@ -374,7 +374,8 @@ void MenuScenes::buildHome(Engine& engine)
         ->addComponent<gp>();
 
     dailyReward(engine, canvas, home);
-    engine.createObject("BackKey")->addComponent<BackKey>()->onBack = call(home, &StartController::onBack);
+    engine.createObject("BackKey")->addComponent<BackKey>()->onBack.attach(
+        call(home, &StartController::onBack));
     wake(home);
 }
 

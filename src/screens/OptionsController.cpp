@@ -16,14 +16,14 @@ void OptionsController::start()
             return;
         }
         toggle->setIsOn(stored);
-        toggle->addValueChanged([save, apply](bool on) {
+        toggle->onValueChanged.attach([save, apply](bool on) {
             SoundManager& manager = SoundManager::instance();
             manager.playClick();
             save(on);
             if (apply) {
                 (manager.*apply)();
             }
-        });
+        }); // ends with the switch
     };
     bind(music.get(), Data::getMusicOn(), &Data::saveMusicOn, &SoundManager::updateMusic);
     bind(sound.get(), Data::getSoundOn(), &Data::saveSoundOn, &SoundManager::updateSound);

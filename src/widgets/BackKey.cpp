@@ -4,7 +4,7 @@
 
 void BackKey::update()
 {
-    if (onBack && Input::takeBack()) {
-        onBack();
+    if (!onBack.empty() && Input::takeBack()) {
+        onBack.raise();
     }
 }

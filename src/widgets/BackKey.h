@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-#include <functional>
+#include "engine/core/Signal.h"
 
 /// The device's back key (Escape on desktop, the Android back key through SDL) for one screen:
-/// each press calls `onBack`, bound by the scene to what the screen's back button does.
+/// each press raises `onBack`, connected by the scene to what the screen's back button does.
 class BackKey final : public Component {
 public:
-    std::function<void()> onBack;
+    Signal<> onBack;
 
 protected:
     void update() override;

@@ -87,12 +87,7 @@ void PageView::SetPageIndex(int index)
         return;
     }
     currentPageIndex = index;
-    const auto listeners = OnPageChanged;
-    for (const auto& listener : listeners) {
-        if (listener) {
-            listener(index);
-        }
-    }
+    OnPageChanged.raise(index);
 }
 
 void PageView::update()

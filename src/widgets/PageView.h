@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/PointerHandler.h"
 
-#include <functional>
 #include <vector>
 
 class ScrollRect;
@@ -18,8 +18,8 @@ public:
     Ref<ScrollRect> rect;       ///< the scroll view on the same object
     std::vector<float> posList; ///< normalized scroll position of each page (0 left end, 1 right end)
     int currentPageIndex = -1;  ///< the current page; 0 once set up
-    /// Called with the new page whenever the current page changes.
-    std::vector<std::function<void(int)>> OnPageChanged;
+    /// Raised with the new page whenever the current page changes.
+    Signal<int> OnPageChanged;
     float targethorizontal = 0; ///< scroll position being glided to
     bool isDrag = false;
     bool stopMove = true;          ///< no glide is in progress

@@ -6,8 +6,6 @@
 #include "engine/ui/Image.h"
 #include "widgets/SpriteField.h"
 
-#include <algorithm>
-
 void Toggle::readFields(const Fields& fields)
 {
     readSpriteField(fields, "on", on);
@@ -28,18 +26,6 @@ void Toggle::setIsOn(bool value)
     show();
 }
 
-Toggle::ListenerId Toggle::addValueChanged(Listener listener)
-{
-    const ListenerId id = nextId_++;
-    onValueChanged.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void Toggle::removeValueChanged(ListenerId id)
-{
-    std::erase_if(onValueChanged, [id](const auto& entry) { return entry.first == id; });
-}
-
 bool Toggle::handlesPointer(PointerEventType type) const
 {
     return type == PointerEventType::Click;
@@ -49,13 +35,7 @@ void Toggle::onPointerClick(PointerEventData& /*event*/)
 {
     _isOn = !_isOn;
     show();
-    // A listener may remove itself (or others): call a copy.
-    const auto listeners = onValueChanged;
-    for (const auto& [id, listener] : listeners) {
-        if (listener) {
-            listener(_isOn);
-        }
-    }
+    onValueChanged.raise(_isOn);
 }
 
 void Toggle::show()

@@ -3,12 +3,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/PointerHandler.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class Image;
 class Fields;
@@ -19,28 +18,22 @@ class Sprite;
 /// `offColor`, so a switch reads as off by its colour too; on, it keeps the colour it was given.
 class Toggle final : public Component, public PointerHandler {
 public:
-    using Listener = std::function<void(bool)>;
-    /// Names a listener so it can be removed.
-    using ListenerId = int;
-
     std::shared_ptr<const Sprite> on;  ///< shown while the value is on
     std::shared_ptr<const Sprite> off; ///< shown while the value is off
     bool _isOn = true;                 ///< the current value
     Ref<Image> image;                  ///< where the picture shows; the Image on this object
     /// The picture's colour while off: a muted grey, far from any "on" colour.
     Color offColor{0.42f, 0.46f, 0.54f, 1};
+    /// Raised with the new value after each tap; a listener is removed by ending its connection.
+    Signal<bool> onValueChanged;
 
     [[nodiscard]] bool isOn() const { return _isOn; }
     /// Stores and shows the value; listeners are not called.
     void setIsOn(bool value);
-    /// Adds a listener, called with the new value after each tap.
-    ListenerId addValueChanged(Listener listener);
-    /// Removes a listener; unknown ids are ignored.
-    void removeValueChanged(ListenerId id);
 
     /// Takes taps.
     [[nodiscard]] bool handlesPointer(PointerEventType type) const override;
-    /// A tap: flips the value, shows it, then calls every listener with it.
+    /// A tap: flips the value, shows it, then raises `onValueChanged` with it.
     void onPointerClick(PointerEventData& event) override;
 
 protected:
@@ -50,7 +43,5 @@ protected:
 private:
     void show();
 
-    std::vector<std::pair<ListenerId, Listener>> onValueChanged;
     std::optional<Color> onColor_; ///< the picture's own colour, read when first shown
-    ListenerId nextId_ = 1;
 };

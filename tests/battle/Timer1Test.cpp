@@ -69,8 +69,8 @@ TEST_F(Timer1Test, CreateTimerMakesAnIdleTimerOnANewObject)
     EXPECT_FALSE(t->isTimer);
     EXPECT_FALSE(t->isEnd);
     EXPECT_EQ(t->timeTarget, 0);
-    EXPECT_FALSE(t->updateEvent);
-    EXPECT_FALSE(t->onCompleted);
+    EXPECT_TRUE(t->updateEvent.empty());
+    EXPECT_TRUE(t->onCompleted.empty());
     run(30);
     EXPECT_EQ(t->now, 0) << "idle until started";
     engine.setAppPaused(true);

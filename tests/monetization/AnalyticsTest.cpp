@@ -42,7 +42,7 @@ protected:
         o->addComponent<RectTransform>();
         bool tappedBefore = false;
         auto* button = o->addComponent<Button>();
-        button->onClick = [&] { tappedBefore = true; };
+        button->onClick.attach([&] { tappedBefore = true; });
         o->addComponent<C>();
         button->press();
         EXPECT_TRUE(tappedBefore); // joined, not replaced

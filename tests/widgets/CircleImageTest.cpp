@@ -192,11 +192,11 @@ TEST_F(CircleImageTest, ARingTakesTapsOnlyBetweenItsOutlines)
     below->addComponent<RectTransform>()->sizeDelta = {300, 300};
     below->addComponent<Image>();
     int under = 0;
-    below->addComponent<Button>()->onClick = [&] { ++under; };
+    below->addComponent<Button>()->onClick.attach([&] { ++under; });
     circle->gameObject().setParent(nullptr);
     circle->gameObject().setParent(&canvas->gameObject()); // now the last child: drawn on top
     int ring = 0;
-    circle->gameObject().addComponent<Button>()->onClick = [&] { ++ring; };
+    circle->gameObject().addComponent<Button>()->onClick.attach([&] { ++ring; });
     const auto tap = [&](Vec2 local) {
         Input::feedPointer({PointerEvent::Kind::Down, screenOf(local), 0});
         Input::feedPointer({PointerEvent::Kind::Up, screenOf(local), 0});

@@ -54,9 +54,8 @@ public:
         release();
     }
 
-    /// Leaves the handler connected for as long as its signal lives and empties this object. For a
-    /// handler a scene wires between objects that end together (a button and the flow of its screen):
-    /// it then ends with the signal's owner.
+    /// Leaves the handler connected for as long as its signal lives and empties this object (what
+    /// `Signal::attach` does).
     void release()
     {
         source_.reset();

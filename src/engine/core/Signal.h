@@ -19,8 +19,9 @@
 /// one-shot work (delayed calls, a request's completion) and for hooks that answer a question.
 ///
 /// Each `connect` returns a `Connection` that takes the handler off when it dies, so a destroyed
-/// subscriber is never called. A handler connected as a receiver and one of its member operations is
-/// connected once: connecting an equal pair again returns another connection to the same handler.
+/// subscriber is never called; `attach` ties a handler to the signal's own life instead. A handler connected
+/// as a receiver and one of its member operations is connected once: connecting an equal pair again returns
+/// another connection to the same handler.
 ///
 /// Changes while the signal is raised, by its handlers or anyone they call, follow one rule: a handler
 /// connected during a raise is first called by the next raise (one begun after it was connected); a
@@ -40,12 +41,21 @@ public:
     Signal& operator=(const Signal&) = delete;
     ~Signal() { clear(); }
 
-    /// Appends `handler`; it stays connected as long as the returned connection.
+    /// Appends `handler`; it stays connected as long as the returned connection. An empty handler
+    /// adds nothing and gives an empty connection.
     [[nodiscard]] Connection connect(Handler handler)
     {
-        assert(handler);
+        if (!handler) {
+            return {};
+        }
         return add(std::move(handler), {});
     }
+
+    /// Appends `handler` for as long as the signal lives (or until `clear`): for a handler a scene
+    /// wires between objects that end together, such as a button and the flow of its screen, so that
+    /// it ends with the signal's owner. A subscriber that may die first uses `connect`. An empty
+    /// handler adds nothing.
+    void attach(Handler handler) { connect(std::move(handler)).release(); }
 
     /// Appends receiver->op, unless that pair is connected already: then the returned connection
     /// names the handler in place, which keeps its position.

@@ -47,7 +47,7 @@ Text* button(UiBuilder& ui, GameObject* parent, const std::string& label, Vec2 a
              std::function<void()> onClick)
 {
     Image* back = ui.image(parent, "button: " + label, at, size, color, "Pictures/ui_button");
-    back->gameObject().addComponent<Button>()->onClick = std::move(onClick);
+    back->gameObject().addComponent<Button>()->onClick.attach(std::move(onClick));
     Text* text = ui.text(&back->gameObject(), label, {size.x / 2, size.y / 2}, size, 30, WHITE);
     text->raycastTarget = false;
     return text;

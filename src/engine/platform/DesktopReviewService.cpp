@@ -59,11 +59,11 @@ void DesktopReviewService::awake()
         Image* star =
             ui.image(card, "star " + std::to_string(i + 1), {190 + 130 * static_cast<float>(i), 215},
                      {110, 110}, STAR_OFF, "Pictures/star");
-        star->gameObject().addComponent<Button>()->onClick = [this, i] { rate(i + 1); };
+        star->gameObject().addComponent<Button>()->onClick.attach([this, i] { rate(i + 1); });
         stars_[static_cast<std::size_t>(i)] = star;
     }
     Image* later = ui.image(card, "not now", {CARD.x / 2, 70}, {260, 72}, MUTED, "Pictures/ui_button");
-    later->gameObject().addComponent<Button>()->onClick = [this] { dismiss(); };
+    later->gameObject().addComponent<Button>()->onClick.attach([this] { dismiss(); });
     ui.text(&later->gameObject(), "Not now", {130, 36}, {260, 72}, 30, STAR_ON)->raycastTarget = false;
     dialog_ = modal.root;
     dialog_->setActive(false);

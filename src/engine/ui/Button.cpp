@@ -38,8 +38,8 @@ void Button::setFocused(bool focused)
 
 void Button::press()
 {
-    if (interactable_ && isActiveAndEnabled() && onClick) {
-        onClick();
+    if (interactable_ && isActiveAndEnabled()) {
+        onClick.raise();
     }
 }
 

@@ -2,9 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/PointerHandler.h"
-
-#include <functional>
 
 class Graphic;
 
@@ -13,8 +12,8 @@ class Graphic;
 /// focus it (see `EventSystem`, which also makes it grow), with `focusedColor`.
 class Button final : public Component, public PointerHandler {
 public:
-    /// What a tap does; bound by the scene. Runs during the event system's update.
-    std::function<void()> onClick;
+    /// What a tap does; bound by the scene. Raised during the event system's update.
+    Signal<> onClick;
     /// Tint at rest.
     Color normalColor{1, 1, 1, 1};
     /// Tint while held.
@@ -40,7 +39,7 @@ public:
     [[nodiscard]] Graphic* targetGraphic() const;
     /// Tints `graphic` from now on (null: the graphic on this object).
     void setTargetGraphic(Graphic* graphic);
-    /// Calls `onClick` as a tap would, when interactable.
+    /// Raises `onClick` as a tap would, when interactable.
     void press();
 
     /// Takes downs, ups and clicks.
@@ -49,7 +48,7 @@ public:
     void onPointerDown(PointerEventData& event) override;
     /// Shows the release.
     void onPointerUp(PointerEventData& event) override;
-    /// Calls `onClick` when interactable.
+    /// Raises `onClick` when interactable.
     void onPointerClick(PointerEventData& event) override;
 
 protected:

@@ -4,17 +4,17 @@ bool EventTrigger::handlesPointer(PointerEventType type) const
 {
     switch (type) {
     case PointerEventType::Down:
-        return static_cast<bool>(pointerDown);
+        return !pointerDown.empty();
     case PointerEventType::Up:
-        return static_cast<bool>(pointerUp);
+        return !pointerUp.empty();
     case PointerEventType::Click:
-        return static_cast<bool>(pointerClick);
+        return !pointerClick.empty();
     case PointerEventType::BeginDrag:
-        return static_cast<bool>(beginDrag);
+        return !beginDrag.empty();
     case PointerEventType::Drag:
-        return static_cast<bool>(drag);
+        return !drag.empty();
     case PointerEventType::EndDrag:
-        return static_cast<bool>(endDrag);
+        return !endDrag.empty();
     }
     return false;
 }

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/PointerHandler.h"
 
-#include <functional>
-
-/// Passes the pointer events of its object to functions a scene binds (the battle's drag pad
-/// binds its begin-drag, drag and end-drag). Takes only the types that have a function, so an
-/// empty slot lets the event go on to an ancestor.
+/// Passes the pointer events of its object to handlers a scene connects (the battle's drag pad
+/// connects its begin-drag, drag and end-drag). Takes only the types that have a handler, so an
+/// empty signal lets the event go on to an ancestor.
 class EventTrigger final : public Component, public PointerHandler {
 public:
-    /// A bound function; it gets the event's data.
-    using Callback = std::function<void(PointerEventData&)>;
+    /// A signal of one pointer event type; its handlers get the event's data.
+    using Callback = Signal<PointerEventData&>;
 
     Callback pointerDown;  ///< on Down
     Callback pointerUp;    ///< on Up
@@ -20,26 +19,18 @@ public:
     Callback drag;         ///< on Drag
     Callback endDrag;      ///< on EndDrag
 
-    /// The types with a function bound.
+    /// The types with a handler connected.
     [[nodiscard]] bool handlesPointer(PointerEventType type) const override;
-    /// Calls `pointerDown`.
-    void onPointerDown(PointerEventData& event) override { call(pointerDown, event); }
-    /// Calls `pointerUp`.
-    void onPointerUp(PointerEventData& event) override { call(pointerUp, event); }
-    /// Calls `pointerClick`.
-    void onPointerClick(PointerEventData& event) override { call(pointerClick, event); }
-    /// Calls `beginDrag`.
-    void onBeginDrag(PointerEventData& event) override { call(beginDrag, event); }
-    /// Calls `drag`.
-    void onDrag(PointerEventData& event) override { call(drag, event); }
-    /// Calls `endDrag`.
-    void onEndDrag(PointerEventData& event) override { call(endDrag, event); }
-
-private:
-    static void call(const Callback& fn, PointerEventData& event)
-    {
-        if (fn) {
-            fn(event);
-        }
-    }
+    /// Raises `pointerDown`.
+    void onPointerDown(PointerEventData& event) override { pointerDown.raise(event); }
+    /// Raises `pointerUp`.
+    void onPointerUp(PointerEventData& event) override { pointerUp.raise(event); }
+    /// Raises `pointerClick`.
+    void onPointerClick(PointerEventData& event) override { pointerClick.raise(event); }
+    /// Raises `beginDrag`.
+    void onBeginDrag(PointerEventData& event) override { beginDrag.raise(event); }
+    /// Raises `drag`.
+    void onDrag(PointerEventData& event) override { drag.raise(event); }
+    /// Raises `endDrag`.
+    void onEndDrag(PointerEventData& event) override { endDrag.raise(event); }
 };

@@ -258,8 +258,8 @@ void ScrollRect::lateUpdate()
     }
     if (!havePrevious_ || !(viewBounds_ == previousView_) || !(contentBounds_ == previousContent_) ||
         !(content->anchoredPosition == previousPosition_)) {
-        if (havePrevious_ && onValueChanged) {
-            onValueChanged(normalizedPosition());
+        if (havePrevious_ && !onValueChanged.empty()) {
+            onValueChanged.raise(normalizedPosition());
         }
         updatePrevious();
     }

@@ -2,10 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-
-#include <functional>
 
 /// A scroll view: dragging inside the viewport moves the content. When the content runs past
 /// the viewport's edges, an elastic view pulls it back and a clamped one stops it there; after
@@ -39,7 +38,7 @@ public:
     /// Share of the coasting speed left after one real second (0: stops at once).
     float decelerationRate = 0.135f;
     /// Called with `normalizedPosition` whenever the content moved or the bounds changed.
-    std::function<void(Vec2)> onValueChanged;
+    Signal<Vec2> onValueChanged;
 
     /// Coasting speed in canvas units per real second.
     [[nodiscard]] Vec2 velocity() const { return velocity_; }

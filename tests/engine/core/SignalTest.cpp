@@ -73,16 +73,20 @@ TEST(Signal, MovingHandsOverOneConnectionAndAssigningOverEndsTheOld)
     EXPECT_EQ(signal.size(), 1u);
 }
 
-TEST(Signal, AReleasedHandlerStaysUntilTheSignalIsCleared)
+TEST(Signal, AnAttachedOrReleasedHandlerStaysUntilTheSignalIsCleared)
 {
     Signal<int> signal;
     std::vector<int> calls;
-    signal.connect([&](int v) { calls.push_back(v); }).release();
-    EXPECT_FALSE(signal.empty());
+    signal.attach([&](int v) { calls.push_back(v); });
+    Connection released = signal.connect([&](int v) { calls.push_back(-v); });
+    released.release();
+    EXPECT_FALSE(released.connected());
+    signal.attach({}); // adds nothing
+    EXPECT_EQ(signal.size(), 2u);
     signal.raise(1);
     signal.clear();
     signal.raise(2);
-    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_EQ(calls, (std::vector<int>{1, -1}));
     EXPECT_TRUE(signal.empty());
 }
 
@@ -291,12 +295,10 @@ TEST(Signal, AHandlerMayDestroyTheSignalsOwner)
     };
     auto owner = std::make_unique<Owner>();
     std::vector<int> calls;
-    owner->changed
-        .connect([&](int v) {
-            calls.push_back(v);
-            owner.reset();
-        })
-        .release();
+    owner->changed.attach([&](int v) {
+        calls.push_back(v);
+        owner.reset();
+    });
     Connection later = owner->changed.connect([&](int v) { calls.push_back(v + 100); });
 
     owner->changed.raise(7);

@@ -117,7 +117,7 @@ TEST(ApplicationTest, AReplayThatCannotPressItsButtonStopsTheRunAndFailsIt)
                      {300, 120}, {1, 1, 1, 1})
                 ->gameObject()
                 .addComponent<Button>()
-                ->onClick = [&clicks] { ++clicks; };
+                ->onClick.attach([&clicks] { ++clicks; });
             std::string error;
             auto tape = InputReplay::parse("stickfight-input 1\n@2 press window/next\n", "walk", error);
             Application::Options options;

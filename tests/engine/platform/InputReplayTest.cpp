@@ -307,7 +307,7 @@ struct PressMenu {
     Button* button(GameObject* parent, const char* name, Vec2 at)
     {
         auto* b = ui.image(parent, name, at, {240, 100}, {1, 1, 1, 1})->gameObject().addComponent<Button>();
-        b->onClick = [this, name] { clicked.emplace_back(name); };
+        b->onClick.attach([this, name] { clicked.emplace_back(name); });
         return b;
     }
 

@@ -330,7 +330,7 @@ TEST_F(UiTest, ATapClicksAButtonAndADragDoesNot)
     Image* face = image("button", {300, 120});
     auto* button = face->gameObject().addComponent<Button>();
     int clicks = 0;
-    button->onClick = [&] { ++clicks; };
+    button->onClick.attach([&] { ++clicks; });
 
     tap(centre());
     EXPECT_EQ(clicks, 1);
@@ -357,9 +357,9 @@ TEST_F(UiTest, TheTopmostElementTakesThePointer)
     int under = 0;
     int over = 0;
     auto* lower = image("lower", {400, 400})->gameObject().addComponent<Button>();
-    lower->onClick = [&] { ++under; };
+    lower->onClick.attach([&] { ++under; });
     auto* upper = image("upper", {200, 200})->gameObject().addComponent<Button>(); // later sibling: on top
-    upper->onClick = [&] { ++over; };
+    upper->onClick.attach([&] { ++over; });
 
     tap(centre());
     EXPECT_EQ(over, 1);
@@ -380,7 +380,9 @@ TEST_F(UiTest, TheTopmostElementTakesThePointer)
     GameObject* front = engine.createObject("front");
     front->addComponent<Canvas>()->sortingOrder = 5;
     int popup = 0;
-    image("popup", {100, 100}, {}, front)->gameObject().addComponent<Button>()->onClick = [&] { ++popup; };
+    image("popup", {100, 100}, {}, front)->gameObject().addComponent<Button>()->onClick.attach([&] {
+        ++popup;
+    });
     tap(centre());
     EXPECT_EQ(popup, 1);
     EXPECT_EQ(over, 1);
@@ -394,9 +396,30 @@ TEST_F(UiTest, AFullyTransparentGraphicStillTakesThePointer)
     pad->setColor({1, 1, 1, 0});
     auto* trigger = pad->gameObject().addComponent<EventTrigger>();
     int begun = 0;
-    trigger->beginDrag = [&](PointerEventData&) { ++begun; };
+    trigger->beginDrag.attach([&](PointerEventData&) { ++begun; });
     dragFrom(centre(), centre() + Vec2{40, 0});
     EXPECT_EQ(begun, 1);
+}
+
+TEST_F(UiTest, AnEventTriggerTakesAPressOnlyWhileAHandlerIsConnected)
+{
+    // Once the front handler's connection ends, the press goes on to the trigger behind.
+    Image* back = image("back", {300, 300});
+    int backDowns = 0;
+    back->gameObject().addComponent<EventTrigger>()->pointerDown.attach(
+        [&](PointerEventData&) { ++backDowns; });
+    auto* front =
+        image("front", {100, 100}, {}, &back->gameObject())->gameObject().addComponent<EventTrigger>();
+    int frontDowns = 0;
+    Connection pressed = front->pointerDown.connect([&](PointerEventData&) { ++frontDowns; });
+
+    tap(centre());
+    EXPECT_EQ(frontDowns, 1);
+    EXPECT_EQ(backDowns, 0);
+    pressed.disconnect();
+    tap(centre());
+    EXPECT_EQ(frontDowns, 1);
+    EXPECT_EQ(backDowns, 1);
 }
 
 TEST_F(UiTest, TapsGoToAButtonInsideAScrollViewAndDragsToTheScrollView)
@@ -415,7 +438,7 @@ TEST_F(UiTest, TapsGoToAButtonInsideAScrollViewAndDragsToTheScrollView)
                        ->gameObject()
                        .addComponent<Button>();
     int clicks = 0;
-    button->onClick = [&] { ++clicks; };
+    button->onClick.attach([&] { ++clicks; });
     frame();
 
     const Vec2 onButton = button->gameObject().getComponent<RectTransform>()->localPointToScreenPoint({0, 0});
@@ -862,7 +885,7 @@ TEST_F(UiDrawingTest, WhatIsNotSeenIsNotDrawnButStillTakesThePointer)
     ASSERT_TRUE(out.valid());
     auto* trigger = square->gameObject().addComponent<EventTrigger>();
     int downs = 0;
-    trigger->pointerDown = [&](PointerEventData&) { ++downs; };
+    trigger->pointerDown.attach([&](PointerEventData&) { ++downs; });
     square->setColor({1, 0, 0, 0});
     draw();
     EXPECT_EQ(at(160, 90), BLACK);
