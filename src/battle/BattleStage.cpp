@@ -1,5 +1,6 @@
 #include "battle/BattleStage.h"
 
+#include "battle/BattleSession.h"
 #include "battle/BlowFeedback.h"
 #include "battle/CameraResize.h"
 #include "battle/PauseKey.h"
@@ -11,6 +12,19 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "widgets/BackKey.h"
+
+namespace {
+/// `op` on `session`, held weakly.
+std::function<void()> on(BattleSession& session, void (BattleSession::*op)())
+{
+    return [ref = Ref<BattleSession>(&session), op] {
+        if (BattleSession* s = ref.get()) {
+            (s->*op)();
+        }
+    };
+}
+} // namespace
 
 void BattleStage::build(Engine& engine, float cameraSize)
 {
@@ -47,4 +61,17 @@ void BattleStage::pauseOnStart(GameObject& hud, const std::string& hudTemplate, 
         return;
     }
     hud.addComponent<PauseKey>()->pauseButton = button;
+}
+
+void BattleStage::bindSession(GameObject& hud, const std::string& hudTemplate, BattleSession& session)
+{
+    onTap(hud, hudTemplate, "pauseButton", on(session, &BattleSession::pause));
+    pauseOnStart(hud, hudTemplate, "pauseButton");
+    onTap(hud, hudTemplate, "pausePanel/window/buttons/continue", on(session, &BattleSession::resume));
+    onTap(hud, hudTemplate, "pausePanel/window/buttons/home", on(session, &BattleSession::home));
+}
+
+void BattleStage::bindBackKey(BackKey& key, BattleSession& session)
+{
+    key.onBack.attach(on(session, &BattleSession::back)); // ends with the key
 }

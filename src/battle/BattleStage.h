@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+class BackKey;
+class BattleSession;
 class Engine;
 class GameObject;
 
@@ -18,4 +20,9 @@ public:
                       std::function<void()> fn);
     /// Lets a gamepad's Start press the pause button at `path` in `hud` (bound with `onTap`).
     static void pauseOnStart(GameObject& hud, const std::string& hudTemplate, const char* path);
+    /// Binds what every battle HUD has to `session`: "pauseButton" (and a gamepad's Start), and the
+    /// pause screen's "pausePanel/window/buttons/continue" and ".../home".
+    static void bindSession(GameObject& hud, const std::string& hudTemplate, BattleSession& session);
+    /// Binds the battle's back key to `session`.
+    static void bindBackKey(BackKey& key, BattleSession& session);
 };

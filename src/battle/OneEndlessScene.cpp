@@ -67,13 +67,10 @@ void OneEndlessScene::bind(GameObject& hud)
         return;
     }
     using Flow = OneEndlessGameManager;
-    onTap(hud, "pauseButton", on<Flow>(flow, [](Flow& m) { m.pause(); }));
-    BattleStage::pauseOnStart(hud, HUD_TEMPLATE, "pauseButton");
-    onTap(hud, "pausePanel/window/buttons/continue", on<Flow>(flow, [](Flow& m) { m.resume(); }));
+    BattleStage::bindSession(hud, HUD_TEMPLATE, *flow);
     onTap(hud, "pausePanel/window/buttons/retry", on<Flow>(flow, [](Flow& m) { m.replay(true); }));
     onTap(hud, "pausePanel/window/buttons/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
-    onTap(hud, "pausePanel/window/buttons/home", on<Flow>(flow, [](Flow& m) { m.home(); }));
-    hud.addComponent<BackKey>()->onBack.attach(on<Flow>(flow, [](Flow& m) { m.back(); }));
+    BattleStage::bindBackKey(*hud.addComponent<BackKey>(), *flow);
     onTap(hud, "resultPanel/window/btns/retry", on<Flow>(flow, [](Flow& m) { m.replay(false); }));
     onTap(hud, "resultPanel/window/btns/character", on<Flow>(flow, [](Flow& m) { m.onSelectCharacter(); }));
     onTap(hud, "resultPanel/window/btns/home", on<Flow>(flow, [](Flow& m) { m.home(); }));

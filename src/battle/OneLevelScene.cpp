@@ -49,11 +49,7 @@ void OneLevelScene::build(Engine& engine)
     const LevelConfig& config = OneLevelMode::getConfig(level);
     flow->begin(level, config, gen->spawn(config));
     bind(*root, *flow, *gen);
-    backKey->onBack.attach([flowRef = Ref<GaintGameManager>(flow)] {
-        if (GaintGameManager* m = flowRef.get()) {
-            m->back();
-        }
-    });
+    BattleStage::bindBackKey(*backKey, *flow);
     // Levels are shown counted from 1; a stored level beyond the table plays (and shows) the last.
     if (GameObject* caption = root->find("clock/level")) {
         if (auto* text = caption->getComponent<Text>()) {
@@ -76,12 +72,9 @@ void OneLevelScene::bind(GameObject& hud, GaintGameManager& flow, GaintManGenMan
             }
         };
     };
-    onTap(hud, "pauseButton", call([](GaintGameManager& m) { m.pause(); }));
-    BattleStage::pauseOnStart(hud, HUD_TEMPLATE, "pauseButton");
-    onTap(hud, "pausePanel/window/buttons/continue", call([](GaintGameManager& m) { m.resume(); }));
+    BattleStage::bindSession(hud, HUD_TEMPLATE, flow);
     onTap(hud, "pausePanel/window/buttons/retry", call([](GaintGameManager& m) { m.replay(true); }));
     onTap(hud, "pausePanel/window/buttons/levels", call([](GaintGameManager& m) { m.selectLevel(true); }));
-    onTap(hud, "pausePanel/window/buttons/home", call([](GaintGameManager& m) { m.home(); }));
     onTap(hud, "resultPanel/window/successBtns/next", call([](GaintGameManager& m) { m.nextLevel(); }));
     onTap(hud, "resultPanel/window/successBtns/retry", call([](GaintGameManager& m) { m.replay(false); }));
     onTap(hud, "resultPanel/window/successBtns/home", call([](GaintGameManager& m) { m.home(); }));

@@ -75,15 +75,11 @@ void VersusManager::build(Engine& engine)
             }
         };
     };
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pauseButton", call(&BattleSession::pause));
-    BattleStage::pauseOnStart(*hud, HUD_TEMPLATE, "pauseButton");
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/continue",
-                       call(&BattleSession::resume));
+    BattleStage::bindSession(*hud, HUD_TEMPLATE, *flow);
     BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/replay", call(&BattleSession::replay));
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "pausePanel/window/buttons/home", call(&BattleSession::home));
     BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/replay", call(&BattleSession::replay));
     BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/home", call(&BattleSession::home));
-    backKey->onBack.attach(call(&VersusManager::onBack));
+    BattleStage::bindBackKey(*backKey, *flow);
 }
 
 void VersusManager::awake()
