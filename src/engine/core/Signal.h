@@ -19,15 +19,15 @@
 /// one-shot work (delayed calls, a request's completion) and for hooks that answer a question.
 ///
 /// Each `connect` returns a `Connection` that takes the handler off when it dies, so a destroyed
-/// subscriber is never called; `attach` ties a handler to the signal's own life instead. A handler connected
-/// as a receiver and one of its member operations is connected once: connecting an equal pair again returns
+/// subscriber is never called; `attach` ties a handler to the signal's own life instead. A receiver
+/// and one of its member operations are connected once: connecting an equal pair again returns
 /// another connection to the same handler.
 ///
 /// Changes while the signal is raised, by its handlers or anyone they call, follow one rule: a handler
 /// connected during a raise is first called by the next raise (one begun after it was connected); a
 /// handler disconnected during a raise is not called later in it. Clearing or destroying the signal
 /// during a raise disconnects every handler, so the raise ends after the running one. A handler's
-/// error ends the raise and reaches the caller unchanged; the list stays as it is.
+/// error ends the raise and reaches the caller unchanged; the error itself changes no connection.
 ///
 /// A raise walks the list in place and allocates nothing. Main thread only.
 template <class... Args> class Signal {
