@@ -78,10 +78,9 @@ public:
     /// The defeat: result screen with every star missed; stores nothing.
     void fail();
 
-    // Screen actions, bound to buttons by the scene.
-
-    // The session's pause (also on leaving the foreground, unless the battle is decided), resume,
-    // back (pauses until the result shows) and home.
+    // Screen actions, bound to buttons by the scene, besides the session's pause (also on leaving
+    // the foreground, unless the battle is decided), resume, back (pauses until the result shows)
+    // and home.
 
     /// Level list button; `fromPause` changes nothing.
     void selectLevel(bool fromPause);

@@ -48,10 +48,8 @@ public:
     /// The revival, after a relive video watched to its end: a new player fighter, the fight goes on.
     void resurrection();
 
-    // Screen actions, bound to buttons by the scene.
-
-    // The session's pause (also on leaving the foreground, while the fight is on), resume, back
-    // (pauses while the fight is on) and home.
+    // Screen actions, bound to buttons by the scene, besides the session's pause (also on leaving
+    // the foreground, while the fight is on), resume, back (pauses while the fight is on) and home.
 
     /// Character button.
     void onSelectCharacter();

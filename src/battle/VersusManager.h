@@ -58,8 +58,10 @@ public:
     /// Fills the stage; registered as the scene "Versus".
     static void build(Engine& engine);
 
-    // Bound to buttons and the back key: the session's pause, resume, replay (a new match with the
-    // same two characters) and home (the pair is dropped).
+    // The buttons and the back key are the session's pause, resume, back, replay (a new match with
+    // the same two characters) and home (the pair is dropped).
+
+    /// The session's back.
     void onBack() { back(); }
 
     /// The round being fought or last fought, from 1.
