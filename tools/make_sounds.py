@@ -1,19 +1,31 @@
 #!/usr/bin/env python3
-"""Makes the game's nine sounds and writes them to assets/Sounds/ as 16-bit mono WAVs.
+"""Makes the game's nine sounds and writes them to assets/Sounds/ as mono Ogg Vorbis files.
 
-    python3 tools/make_sounds.py [OUTPUT_DIR]
+    python3 tools/make_sounds.py [OUTPUT_DIR] [--keep-wav DIR]
 
 Everything is synthesised here from sine waves and seeded noise (Python's standard library
 only), so the same script always gives the same sounds. Short effects are 44.1 kHz; the two
 music loops are 22.05 kHz to keep them small, and wrap around: a note's tail that runs past
 the end of the loop is mixed into its start, so the loop repeats without a seam.
+
+Each sound is made as a 16-bit WAV, encoded with oggenc (Debian's vorbis-tools, which
+scripts/setup --content installs) with a fixed stream serial, decoded back with oggdec and
+compared with the WAV: length, RMS, peak and the difference's level are printed, and a sound
+whose decoded length differs or whose level moved by more than the limits below stops the
+script. libvorbis gives the same bytes for the same input and version; another version of it
+may round a little differently (the comparison still holds). --keep-wav keeps the WAVs in DIR.
 """
 
+import argparse
+import array
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 EFFECT_RATE = 44100  # Hz
@@ -25,21 +37,81 @@ SEED = 1234
 # --- output ------------------------------------------------------------------------------------
 
 
-def write_wav(folder, name, samples, rate, peak):
-    """Scales `samples` so the loudest is `peak` (0..1 of full scale) and writes NAME.wav."""
+# Vorbis quality (oggenc -q, -1 to 10): the short effects are a few kilobytes at any setting, so
+# they get a good one; the two music loops, most of the bytes, a middle one.
+EFFECT_QUALITY = 5
+MUSIC_QUALITY = 2
+STREAM_SERIAL = 1  # oggenc picks a random one otherwise, and the bytes change every run
+# What an encoded sound may differ from its WAV by: its RMS and its peak, in dB (Vorbis rings a
+# little over sharp attacks, so the peak may rise a bit, never to full scale), and the level of the
+# difference under the sound's RMS (a signal-to-noise ratio, dB).
+MAX_RMS_CHANGE_DB = 0.5
+MAX_PEAK_CHANGE_DB = 1.5
+MIN_SNR_DB = 15.0
+
+
+def write_wav(path, samples, rate, peak):
+    """Scales `samples` so the loudest is `peak` (0..1 of full scale) and writes a 16-bit WAV."""
     loudest = max(abs(s) for s in samples) or 1.0
     gain = peak / loudest
     frames = struct.pack(
         "<%dh" % len(samples),
         *(max(-32767, min(32767, int(round(s * gain * 32767)))) for s in samples),
     )
-    path = os.path.join(folder, name + ".wav")
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(rate)
         out.writeframes(frames)
-    print("%-16s %6.2f s  %7d bytes" % (name, len(samples) / rate, os.path.getsize(path)))
+
+
+def read_wav(path):
+    """(samples as floats of full scale, rate) of a 16-bit mono WAV."""
+    with wave.open(path, "rb") as wav_in:
+        if wav_in.getsampwidth() != 2 or wav_in.getnchannels() != 1:
+            raise SystemExit("%s: expected 16-bit mono" % path)
+        data = array.array("h", wav_in.readframes(wav_in.getnframes()))
+        if sys.byteorder != "little":
+            data.byteswap()
+        return [v / 32768 for v in data], wav_in.getframerate()
+
+
+def level_db(value):
+    return 20 * math.log10(max(value, 1e-9))
+
+
+def encode(wav_path, ogg_path, quality):
+    subprocess.run(["oggenc", "--quiet", "-q", str(quality), "--serial", str(STREAM_SERIAL),
+                    "-o", ogg_path, wav_path], check=True)
+
+
+def compare(name, wav_path, ogg_path, scratch):
+    """Decodes `ogg_path` back and measures it against the WAV it was made from; prints one line
+    and returns a fault, or None."""
+    decoded = os.path.join(scratch, name + ".decoded.wav")
+    subprocess.run(["oggdec", "--quiet", "-o", decoded, ogg_path], check=True)
+    a, rate = read_wav(wav_path)
+    b, decoded_rate = read_wav(decoded)
+    rms_a = math.sqrt(sum(x * x for x in a) / len(a))
+    rms_b = math.sqrt(sum(x * x for x in b) / max(1, len(b)))
+    peak_a = max(abs(x) for x in a)
+    peak_b = max((abs(x) for x in b), default=0.0)
+    n = min(len(a), len(b))
+    error = math.sqrt(sum((a[i] - b[i]) ** 2 for i in range(n)) / max(1, n))
+    snr = level_db(rms_a) - level_db(error)
+    print("%-16s %6.3f s -> %6.3f s  RMS %6.1f -> %6.1f dBFS  peak %6.1f -> %6.1f dBFS  SNR %5.1f dB"
+          "  %7d -> %6d bytes" % (name, len(a) / rate, len(b) / decoded_rate, level_db(rms_a),
+                                  level_db(rms_b), level_db(peak_a), level_db(peak_b), snr,
+                                  os.path.getsize(wav_path), os.path.getsize(ogg_path)))
+    if decoded_rate != rate or len(b) != len(a):
+        return "%s: decoded %d frames at %d Hz, made %d at %d Hz" % (name, len(b), decoded_rate, len(a), rate)
+    if abs(level_db(rms_b) - level_db(rms_a)) > MAX_RMS_CHANGE_DB:
+        return "%s: RMS moved by more than %.1f dB" % (name, MAX_RMS_CHANGE_DB)
+    if abs(level_db(peak_b) - level_db(peak_a)) > MAX_PEAK_CHANGE_DB or peak_b >= 1:
+        return "%s: peak moved by more than %.1f dB or reached full scale" % (name, MAX_PEAK_CHANGE_DB)
+    if snr < MIN_SNR_DB:
+        return "%s: the difference is only %.1f dB under the sound" % (name, snr)
+    return None
 
 
 def fade_edges(samples, rate, fade_in=0.001, fade_out=0.01):
@@ -534,11 +606,34 @@ SOUNDS = [  # name, maker, rate, peak (0..1 of full scale)
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "Sounds")
-    os.makedirs(folder, exist_ok=True)
-    for index, (name, make, rate, peak) in enumerate(SOUNDS):
-        rng = random.Random(SEED + index)
-        write_wav(folder, name, make(rng), rate, peak)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser.add_argument("folder", nargs="?", default=os.path.join(here, "..", "assets", "Sounds"))
+    parser.add_argument("--keep-wav", metavar="DIR", help="also keep the WAVs, in DIR")
+    args = parser.parse_args()
+    for tool in ("oggenc", "oggdec"):
+        if not shutil.which(tool):
+            raise SystemExit("make_sounds: needs %s (Debian's vorbis-tools: scripts/setup --content)" % tool)
+    os.makedirs(args.folder, exist_ok=True)
+    faults = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for index, (name, make, rate, peak) in enumerate(SOUNDS):
+            rng = random.Random(SEED + index)
+            wav_path = os.path.join(scratch, name + ".wav")
+            ogg_path = os.path.join(args.folder, name + ".ogg")
+            write_wav(wav_path, make(rng), rate, peak)
+            encode(wav_path, ogg_path, MUSIC_QUALITY if rate == MUSIC_RATE else EFFECT_QUALITY)
+            fault = compare(name, wav_path, ogg_path, scratch)
+            if fault:
+                faults.append(fault)
+            # The game takes a WAV before an Ogg file of the same name: none may be left behind.
+            stale = os.path.join(args.folder, name + ".wav")
+            if os.path.exists(stale):
+                os.remove(stale)
+            if args.keep_wav:
+                os.makedirs(args.keep_wav, exist_ok=True)
+                shutil.copyfile(wav_path, os.path.join(args.keep_wav, name + ".wav"))
+    if faults:
+        raise SystemExit("make_sounds: " + "; ".join(faults))
 
 
 if __name__ == "__main__":

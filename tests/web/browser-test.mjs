@@ -176,6 +176,12 @@ try {
   // Headless Chromium lets sound start before any gesture, so only the state after it is checked.
   const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   check('the sound is on after the first tap', audio === 'running', `the audio context is ${audio}`);
+  // Every clip, as the page's mixer decodes it (Ogg Vorbis), to its full length.
+  const sounds = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._stickfight_sounds())));
+  const clips = Object.entries(sounds.clips);
+  const unplayable = clips.filter(([, clip]) => !(clip.length > 0.01 && Math.abs(clip.playable - clip.length) < 0.001));
+  check('the mixer decodes every sound', sounds.deviceOpen && clips.length >= 9 && unplayable.length === 0,
+    JSON.stringify(sounds));
   await page.waitForTimeout(3500);
 
   // Drag the fighter about for a few seconds, as a player would.

@@ -275,6 +275,20 @@ Mix_Chunk* AudioClip::chunk() const
     return chunk_;
 }
 
+double AudioClip::playableLength() const
+{
+    const Mix_Chunk* samples = chunk();
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!samples || MixerLibrary::get()->querySpec(&frequency, &format, &channels) == 0 || frequency <= 0) {
+        return 0;
+    }
+    const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    return frameBytes > 0 ? static_cast<double>(samples->alen / static_cast<Uint32>(frameBytes)) / frequency
+                          : 0;
+}
+
 void AudioClip::releaseAllChunks()
 {
     for (const AudioClip* clip : live()) {

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] int frequency() const { return frequency_; }
     /// Interleaved channels of the file: 1 mono, 2 stereo.
     [[nodiscard]] int channels() const { return channels_; }
+    /// Seconds of the samples the mixer made of the file (decoded now if not yet); 0 while the
+    /// device is closed or when the mixer cannot decode it.
+    [[nodiscard]] double playableLength() const;
 
 private:
     friend class AudioDevice;

@@ -9,6 +9,7 @@
     F(init, Mix_Init)                                                                                        \
     F(quit, Mix_Quit)                                                                                        \
     F(openAudio, Mix_OpenAudio)                                                                              \
+    F(querySpec, Mix_QuerySpec)                                                                              \
     F(closeAudio, Mix_CloseAudio)                                                                            \
     F(allocateChannels, Mix_AllocateChannels)                                                                \
     F(loadWav, Mix_LoadWAV)                                                                                  \

@@ -1,14 +1,18 @@
 #include "engine/platform/Browser.h"
 
 #ifdef __EMSCRIPTEN__
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
+#include "engine/core/Resources.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Report.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -52,6 +56,23 @@ EMSCRIPTEN_KEEPALIVE int stickfight_page_turned(int away)
     SDL_Event event{};
     event.type = away != 0 ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
     return SDL_PushEvent(&event) == 1 ? 1 : 0;
+}
+
+// Every clip under Sounds/, as the page's mixer decodes it: its length and the seconds of samples
+// made of it (0 while the device is closed or when the decoder refuses the file).
+EMSCRIPTEN_KEEPALIVE const char* stickfight_sounds()
+{
+    static std::string text;
+    Json clips = Json::object();
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(Resources::root() / "Sounds", failed)) {
+        const std::string name = entry.path().stem().string();
+        const auto clip = AudioClip::load("Sounds/" + name);
+        clips[name] = {{"length", clip ? clip->length() : 0.0},
+                       {"playable", clip ? clip->playableLength() : 0.0}};
+    }
+    text = dumpJson(Json{{"deviceOpen", AudioDevice::isOpen()}, {"clips", clips}});
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int stickfight_preference(const char* key, int defaultValue)

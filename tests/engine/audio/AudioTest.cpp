@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -617,11 +618,41 @@ TEST(GameSounds, AllEightLoadAndLastAsLongAsTheirUseNeeds)
         SCOPED_TRACE(c.path);
         const auto loaded = AudioClip::load(c.path);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->file().extension(), ".wav");
+        EXPECT_EQ(loaded->file().extension(), ".ogg");
         EXPECT_EQ(loaded->channels(), 1);
         EXPECT_GE(loaded->length(), c.shortest);
         EXPECT_LE(loaded->length(), c.longest);
     }
+}
+
+// Every clip the game ships, as the mixer decodes it to play: a mixer built without the Ogg Vorbis
+// decoder, or a file it cannot read, would play nothing where the game expects a sound.
+TEST(GameSounds, EveryClipDecodesForTheMixerToItsFullLength)
+{
+    ASSERT_FALSE(AudioDevice::isOpen());
+    const MixerLibrary* mixer = MixerLibrary::get();
+    ASSERT_TRUE(mixer);
+    EXPECT_NE(mixer->init(MIX_INIT_OGG) & MIX_INIT_OGG, 0) << Mix_GetError();
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node: the browser test decodes every clip";
+#else
+    const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(AudioDevice::open());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Resources::root() / "Sounds")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_GE(names.size(), 9u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto loaded = AudioClip::load("Sounds/" + name);
+        ASSERT_TRUE(loaded);
+        // The mixer resamples to the device's rate: at most one frame of it either way.
+        EXPECT_NEAR(loaded->playableLength(), loaded->length(), 1.0 / 22050);
+        EXPECT_GT(loaded->length(), 0.01);
+    }
+    AudioDevice::close();
+#endif
 }
 
 } // namespace

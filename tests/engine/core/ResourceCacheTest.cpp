@@ -38,8 +38,8 @@ protected:
         fs::copy_file(real / "Prefabs/blood.json", good / "Tree.json");
         fs::copy_file(real / "Pictures/disc.png", good / "Thing.png");
         fs::copy_file(real / "Pictures/disc.png", good / "Other.png");
-        fs::copy_file(real / "Fonts/DejaVuSans.ttf", good / "Thing.ttf");
-        fs::copy_file(real / "Sounds/body.wav", good / "Thing.wav");
+        fs::copy_file(real / "Fonts/DejaVuSans-Bold.ttf", good / "Thing.ttf");
+        fs::copy_file(real / "Sounds/body.ogg", good / "Thing.ogg");
     }
     ~ResourceCacheTest() override { Resources::setRoot(previousRoot); }
 
