@@ -56,6 +56,9 @@ function(stickfight_web_page target)
     -lidbfs.js
     --pre-js ${pre_js}
     --preload-file ${CMAKE_SOURCE_DIR}/assets@${STICKFIGHT_WEB_ASSET_DIR}
+    # The whole faces, for texts in other scripts, would more than double the download; the page
+    # draws those characters as boxes (Font::forText).
+    --exclude-file ${CMAKE_SOURCE_DIR}/assets/Fonts/Wide
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -sINITIAL_MEMORY=64MB)

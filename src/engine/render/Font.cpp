@@ -24,6 +24,43 @@ bool ttfReady()
     return ready;
 }
 
+/// The code points of `utf8` past ASCII, each passed to `visit` until it returns false; a broken
+/// sequence counts as U+FFFD. Returns false when `visit` did.
+template <typename Visit> bool eachWideCharacter(std::string_view utf8, Visit visit)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        Uint32 code = length == 1 ? 0xFFFD : lead & (0x7F >> length);
+        std::size_t i = 1;
+        for (; i < length && at + i < utf8.size(); ++i) {
+            const auto next = static_cast<unsigned char>(utf8[at + i]);
+            if ((next & 0xC0) != 0x80) {
+                break;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        if (i < length) {
+            code = 0xFFFD;
+        }
+        at += i;
+        if (!visit(code)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether `font` has a glyph for every character of `utf8` (ASCII always: every file has it).
+bool covers(TTF_Font* font, std::string_view utf8)
+{
+    return eachWideCharacter(utf8, [font](Uint32 code) { return TTF_GlyphIsProvided32(font, code) != 0; });
+}
+
 /// Held weakly: a font's sizes close once no text uses it.
 ResourceCache<Font>& cache()
 {
@@ -70,6 +107,29 @@ std::shared_ptr<Font> Font::defaultFont()
     // Held for the whole run so texts do not reopen it.
     static const std::shared_ptr<Font> font = load(DEFAULT_PATH);
     return font;
+}
+
+std::shared_ptr<Font> Font::forText(std::shared_ptr<Font> font, std::string_view utf8)
+{
+    TTF_Font* face = font ? font->sized(16) : nullptr;
+    if (!face || covers(face, utf8)) {
+        return font;
+    }
+    if (!font->widerLooked_) {
+        font->widerLooked_ = true;
+        const std::size_t slash = font->path_.find_last_of('/');
+        const std::string wide = slash == std::string::npos ? "Wide/" + font->path_
+                                                            : font->path_.substr(0, slash + 1) + "Wide/" +
+                                                                  font->path_.substr(slash + 1);
+        if (Resources::locate(wide, {".ttf"})) {
+            font->wider_ = load(wide);
+        }
+        if (!font->wider_) {
+            Log::warning("fonts: \"" + font->path_ + "\" lacks characters of \"" + std::string(utf8) +
+                         "\" and there is no wider " + wide + ".ttf; they show as boxes");
+        }
+    }
+    return font->wider_ ? font->wider_ : font;
 }
 
 TTF_Font* Font::sized(int pixels, int outline) const

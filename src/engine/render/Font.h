@@ -26,6 +26,11 @@ public:
     [[nodiscard]] static std::shared_ptr<Font> load(std::string_view path);
     /// The default font; null (with an error logged once) when its file is missing.
     [[nodiscard]] static std::shared_ptr<Font> defaultFont();
+    /// The font to draw `utf8` in: `font` itself, or, for a text with a character `font` lacks (a
+    /// name or a remote text in another script), the wider file of the same face, Wide/NAME.ttf
+    /// beside it, when there is one. The game's own texts all draw in the small file; a text no
+    /// file covers draws its missing characters as boxes, with one warning per font.
+    [[nodiscard]] static std::shared_ptr<Font> forText(std::shared_ptr<Font> font, std::string_view utf8);
 
     /// The font at `pixels` size with an outline of `outline` pixels (0: none), opened on first use.
     /// Engine use only; null when the file cannot be opened at that size.
@@ -40,4 +45,7 @@ private:
     /// seeks once for every table it touches.
     std::string bytes_;
     mutable std::map<std::pair<int, int>, TTF_Font*> sizes_;
+    /// Wide/NAME.ttf, looked for on the first text this file lacks a character of.
+    mutable std::shared_ptr<Font> wider_;
+    mutable bool widerLooked_ = false;
 };

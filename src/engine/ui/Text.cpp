@@ -104,7 +104,7 @@ float Text::pixelScale() const
 
 void Text::refresh()
 {
-    const std::shared_ptr<Font> font = font_ ? font_ : Font::defaultFont();
+    const std::shared_ptr<Font> font = Font::forText(font_ ? font_ : Font::defaultFont(), text_);
     const float scale = pixelScale();
     Key key;
     key.text = text_;
