@@ -36,15 +36,11 @@ struct Duel {
     {
         Preferences::setCurrent(&preferences);
         Random::seed(7);
-        Autopilot::requested = true;
+        Autopilot::requests().player1 = true;
         Game::registerScenes(engine);
         engine.scenes().loadSceneNow(DuelManager::SCENE_NAME);
     }
-    ~Duel()
-    {
-        Preferences::setCurrent(nullptr);
-        std::filesystem::remove(profile);
-    }
+    ~Duel() { std::filesystem::remove(profile); }
 };
 
 /// Every this many frames, the world is copied into bare Box2D and the copy takes as many steps as

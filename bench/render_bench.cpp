@@ -58,12 +58,12 @@ struct Battle {
     {
         std::filesystem::create_directories(folder);
         preferences = std::make_unique<Preferences>(folder / "preferences.db");
+        engine = std::make_unique<Engine>(); // the run's services, the store in use among them
         Preferences::setCurrent(preferences.get());
         Random::seed(7);
         Data::setUserGuideFinish();
         OneLevelMode::saveLevelCurrent(LEVEL);
-        Autopilot::requested = true;
-        engine = std::make_unique<Engine>();
+        Autopilot::requests().player1 = true;
         Game::registerScenes(*engine);
         Game::makeOutsideServices(*engine);
         engine->scenes().loadSceneNow(OneLevelMode::getSceneName());
@@ -74,9 +74,7 @@ struct Battle {
     ~Battle()
     {
         engine.reset();
-        Preferences::setCurrent(nullptr);
         preferences.reset();
-        Autopilot::requested = false;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

@@ -322,7 +322,7 @@ int Game::playBalance(int first, int last, int runs, const std::vector<Autopilot
         first, last, runs, pilots,
         [](Engine& engine) {
             registerScenes(engine);
-            Autopilot::requested = true;
+            Autopilot::requests().player1 = true;
         },
         *work);
     std::error_code ec;
@@ -352,7 +352,7 @@ int Game::playEndlessBalance(int runs, const std::vector<Autopilot::Pilot>& pilo
         [](Engine& engine) {
             registerScenes(engine);
             makeOutsideServices(engine);
-            Autopilot::requested = true;
+            Autopilot::requests().player1 = true;
         },
         *work);
     std::error_code ec;
@@ -477,6 +477,8 @@ int Game::main(int argc, const char* const* argv)
     if (endlessBalance) {
         return playEndlessBalance(static_cast<int>(runs.value_or(10)), pilots);
     }
+    // The run's services live in its engine: a tape's day goes there.
+    Engine engine;
     std::optional<InputReplay> tape;
     const bool sceneGiven = scene.has_value();
     if (replayFile) {
@@ -530,7 +532,6 @@ int Game::main(int argc, const char* const* argv)
         return refuse("--data-dir: " + data.string() + " is not a folder");
     }
 
-    Engine engine;
     registerComponents();
     std::vector<std::string> sceneHistory;
     registerScenes(engine, &sceneHistory);
@@ -575,9 +576,9 @@ int Game::main(int argc, const char* const* argv)
         return std::find(autoplay.begin(), autoplay.end(), side) != autoplay.end();
     };
     // A pilot named alone flies player 1.
-    Autopilot::requested = piloted(PILOT_PLAYER_1) || (pilot && autoplay.empty());
-    Autopilot::requestedPlayer2 = piloted(PILOT_PLAYER_2);
-    Autopilot::requestedPilot = pilot ? static_cast<Autopilot::Pilot>(*pilot) : Autopilot::Pilot::Autopilot;
+    Autopilot::requests().player1 = piloted(PILOT_PLAYER_1) || (pilot && autoplay.empty());
+    Autopilot::requests().player2 = piloted(PILOT_PLAYER_2);
+    Autopilot::requests().pilot = pilot ? static_cast<Autopilot::Pilot>(*pilot) : Autopilot::Pilot::Autopilot;
     if (level) {
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }

@@ -15,8 +15,13 @@ public:
         Log::setQuiet(true);
         previous_ = Log::setSink([this](Log::Level level, std::string_view line) {
             lines.emplace_back(level, std::string(line));
+            if (errors_ && level == Log::Level::Error) {
+                errors_->emplace_back(line);
+            }
         });
     }
+    /// Also adds every error line to `errors`, which must outlive it.
+    explicit LogCapture(std::vector<std::string>& errors) : LogCapture() { errors_ = &errors; }
     ~LogCapture()
     {
         Log::setSink(std::move(previous_));
@@ -41,4 +46,5 @@ public:
 
 private:
     Log::Sink previous_;
+    std::vector<std::string>* errors_ = nullptr;
 };

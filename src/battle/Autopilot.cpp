@@ -1,6 +1,7 @@
 #include "battle/Autopilot.h"
 
 #include "battle/BattleSession.h"
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,11 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
         }
     }
     return nearest;
+}
+
+Autopilot::Requests& Autopilot::requests()
+{
+    return Context::current().get<Requests>();
 }
 
 void Autopilot::awake()

@@ -38,12 +38,17 @@ public:
         return PILOT_NAMES[static_cast<std::size_t>(pilot)];
     }
 
-    /// Whether battle scenes put a pilot on the player's fighter; set from the command line.
-    static inline bool requested = false;
-    /// Whether a local versus match puts a pilot on the second player's fighter too.
-    static inline bool requestedPlayer2 = false;
-    /// Who flies the piloted sides.
-    static inline Pilot requestedPilot = Pilot::Autopilot;
+    /// What a run asks of the pilots; set from the command line.
+    struct Requests {
+        /// Whether battle scenes put a pilot on the player's fighter.
+        bool player1 = false;
+        /// Whether a local versus match puts a pilot on the second player's fighter too.
+        bool player2 = false;
+        /// Who flies the piloted sides.
+        Pilot pilot = Pilot::Autopilot;
+    };
+    /// The current run's (see `Context`).
+    [[nodiscard]] static Requests& requests();
 
     /// Real seconds the guide overlay shows before the pilot taps it.
     float guideTapDelay = 1;
@@ -108,7 +113,7 @@ private:
     bool assigned_ = false;           ///< `steer` named the fighter and its target
     Ref<ManPlayer> pilot_;
     Ref<Man> target_;
-    Pilot kind_ = requestedPilot;
+    Pilot kind_ = requests().pilot;
     /// The novice's own draws, seeded once from the game's, so its flailing repeats with the seed.
     std::mt19937 noviceRandom_;
     double noviceNext_ = 0; ///< real seconds since start when the novice next starts or stops a drag

@@ -33,20 +33,20 @@ struct Outcome {
     double fightTime = 0; ///< the battle clock's count, seconds
 };
 
-Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
+Outcome playOnce(int level, int seed, Autopilot::Pilot pilot, const BalanceReport::EngineSetUp& setUp,
                  const std::filesystem::path& profile)
 {
     std::filesystem::remove(profile);
-    Preferences preferences(profile);
-    Preferences::setCurrent(&preferences);
-    Report::figures() = Json::object();
-    Random::seed(static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(level));
-    Data::setUserGuideFinish(); // the guide is the same in every level; skip it
-    OneLevelMode::saveLevelCurrent(level);
-
+    Preferences preferences(profile); // outlives the run, whose last hooks may still store
     Outcome outcome;
     {
+        // A fresh run: its own services, report and random source.
         Engine engine;
+        Preferences::setCurrent(&preferences);
+        Random::seed(static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(level));
+        Data::setUserGuideFinish(); // the guide is the same in every level; skip it
+        OneLevelMode::saveLevelCurrent(level);
+        Autopilot::requests().pilot = pilot;
         setUp(engine);
         engine.scenes().loadSceneNow(OneLevelMode::getSceneName());
         // Real time bounds it too, in case something holds the game frozen.
@@ -63,7 +63,6 @@ Outcome playOnce(int level, int seed, const BalanceReport::EngineSetUp& setUp,
             }
         }
     }
-    Preferences::setCurrent(nullptr);
     return outcome;
 }
 } // namespace
@@ -81,10 +80,9 @@ std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last,
             LevelResult r;
             r.level = level;
             r.pilot = pilot;
-            Autopilot::requestedPilot = pilot;
             std::vector<double> times;
             for (int seed = 1; seed <= runs; ++seed) {
-                const Outcome o = playOnce(level - 1, seed, setUp, profile);
+                const Outcome o = playOnce(level - 1, seed, pilot, setUp, profile);
                 ++r.runs;
                 r.undecided += o.decided ? 0 : 1;
                 if (o.won) {
@@ -103,7 +101,6 @@ std::vector<BalanceReport::LevelResult> BalanceReport::play(int first, int last,
             results.push_back(r);
         }
     }
-    Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
     std::filesystem::remove(profile);
     return results;
 }
@@ -140,8 +137,8 @@ bool BalanceReport::writeChart(const std::vector<LevelResult>& results, const st
     // The plot area, in canvas units from the bottom left.
     constexpr float LEFT = 150, RIGHT = 1770, BOTTOM = 150, TOP = 900;
 
-    Screen::setSize(W, H);
     Engine engine;
+    Screen::setSize(W, H); // the chart's run lays out at the chart's size
     UiBuilder ui(engine);
     GameObject* root = engine.createObject("Chart");
     root->addComponent<Canvas>();

@@ -66,7 +66,7 @@ void DuelManager::awake()
     if (const auto hud = Resources::loadTemplate("UI/DuelHud")) {
         hud_ = engine().instantiate(*hud);
     }
-    playerCharacter_ = Autopilot::requested
+    playerCharacter_ = Autopilot::requests().player1
                            ? &CharacterManager::getRandomCharacter()
                            : &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
     enemyCharacter_ = &CharacterManager::getRandomCharacter();
@@ -82,7 +82,7 @@ void DuelManager::awake()
     if (auto* camera = engine().findObjectOfType<CameraResize>()) {
         camera->manEntity = {player, enemy};
     }
-    if (Autopilot::requested) {
+    if (Autopilot::requests().player1) {
         gameObject().addComponent<Autopilot>();
     } else {
         gameObject().addComponent<DragSteering>()->player = player_.get();

@@ -18,19 +18,19 @@
 namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
-EndlessBalance::Run playOnce(int seed, const EndlessBalance::EngineSetUp& setUp,
+EndlessBalance::Run playOnce(int seed, Autopilot::Pilot pilot, const EndlessBalance::EngineSetUp& setUp,
                              const std::filesystem::path& profile)
 {
     std::filesystem::remove(profile);
-    Preferences preferences(profile);
-    Preferences::setCurrent(&preferences);
-    Report::figures() = Json::object();
-    Random::seed(static_cast<std::uint64_t>(seed));
-
+    Preferences preferences(profile); // outlives the run, whose last hooks may still store
     EndlessBalance::Run run;
     run.seed = seed;
     {
+        // A fresh run: its own services, report and random source.
         Engine engine;
+        Preferences::setCurrent(&preferences);
+        Random::seed(static_cast<std::uint64_t>(seed));
+        Autopilot::requests().pilot = pilot;
         setUp(engine);
         engine.scenes().loadSceneNow(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS);
         // Real time bounds it too, in case something holds the game frozen.
@@ -47,7 +47,6 @@ EndlessBalance::Run playOnce(int seed, const EndlessBalance::EngineSetUp& setUp,
         run.revivals = figures.value("revivals", 0);
         run.runLength = figures.value("timeCount", 0.0);
     }
-    Preferences::setCurrent(nullptr);
     return run;
 }
 
@@ -67,9 +66,8 @@ std::vector<EndlessBalance::Run> EndlessBalance::play(int runs, const std::vecto
     const std::filesystem::path profile = workDir / "endless-balance.db";
     std::vector<Run> results;
     for (const Autopilot::Pilot pilot : pilots) {
-        Autopilot::requestedPilot = pilot;
         for (int seed = 1; seed <= runs; ++seed) {
-            results.push_back(playOnce(seed, setUp, profile));
+            results.push_back(playOnce(seed, pilot, setUp, profile));
             Run& r = results.back();
             r.pilot = pilot;
             Log::info("endless run " + std::to_string(seed) + ", " + std::string(Autopilot::nameOf(pilot)) +
@@ -77,7 +75,6 @@ std::vector<EndlessBalance::Run> EndlessBalance::play(int runs, const std::vecto
                       std::to_string(static_cast<int>(r.runLength)) + " s" + (r.over ? "" : " (given up)"));
         }
     }
-    Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
     std::filesystem::remove(profile);
     return results;
 }

@@ -50,7 +50,7 @@ void OneEndlessScene::build(Engine& engine)
         return;
     }
     bind(*engine.instantiate(*hud));
-    if (Autopilot::requested) {
+    if (Autopilot::requests().player1) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
 }

@@ -1,6 +1,7 @@
 #include "battle/OneLevelMode.h"
 
 #include "battle/ConstantsScene.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "services/Data.h"
@@ -11,6 +12,11 @@
 #include <utility>
 
 namespace {
+
+/// The table a run plays in place of the level file's (a test's).
+struct Injected {
+    std::vector<LevelConfig> levels;
+};
 
 /// One non-blank line of the level file and its 1-based line number.
 struct Line {
@@ -206,8 +212,10 @@ LevelConfig OneLevelMode::builtInLevel()
 
 const std::vector<LevelConfig>& OneLevelMode::configs()
 {
-    if (!injected_.empty()) {
-        return injected_;
+    const Context* context = Context::currentOrNull();
+    if (const Injected* injected = context ? context->find<Injected>() : nullptr;
+        injected && !injected->levels.empty()) {
+        return injected->levels;
     }
     static const std::vector<LevelConfig> table = loadTable();
     return table;
@@ -215,7 +223,7 @@ const std::vector<LevelConfig>& OneLevelMode::configs()
 
 void OneLevelMode::useLevels(std::vector<LevelConfig> levels)
 {
-    injected_ = std::move(levels);
+    Context::current().get<Injected>().levels = std::move(levels);
 }
 
 const LevelConfig& OneLevelMode::getConfig(int level)

@@ -47,7 +47,8 @@ public:
     static constexpr Vec3 ai3Pos{11, 0, 0};
 
     /// The table entry of `level`: beyond the table gives the last level, below 0 gives level 0.
-    /// The reference stays valid until the process ends, or until `useLevels`.
+    /// The reference stays valid until the process ends, or until `useLevels` or the end of a run
+    /// that used it.
     [[nodiscard]] static const LevelConfig& getConfig(int level);
     /// Number of levels; at least 1.
     [[nodiscard]] static int getLevelCount();
@@ -73,13 +74,12 @@ public:
                                                               std::string_view source = LEVEL_FILE);
     /// The gentle level played when the level file gives none: one weak, slow enemy.
     [[nodiscard]] static LevelConfig builtInLevel();
-    /// Plays `levels` (made by parseLevels) instead of the level file's table, for tests; an empty
-    /// list goes back to the file's.
+    /// Plays `levels` (made by parseLevels) instead of the level file's table in the current run,
+    /// for tests; an empty list goes back to the file's.
     static void useLevels(std::vector<LevelConfig> levels);
 
 private:
-    /// The level table: the one `useLevels` put in place, or the level file's, built on first use.
+    /// The level table: the one `useLevels` put in the run, or the level file's, built once on first
+    /// use and never changed.
     static const std::vector<LevelConfig>& configs();
-
-    static inline std::vector<LevelConfig> injected_;
 };

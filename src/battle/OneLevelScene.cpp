@@ -57,7 +57,7 @@ void OneLevelScene::build(Engine& engine)
             text->setText("LEVEL " + std::to_string(shown));
         }
     }
-    if (Autopilot::requested) {
+    if (Autopilot::requests().player1) {
         engine.createObject("Autopilot")->addComponent<Autopilot>();
     }
 }

@@ -98,13 +98,13 @@ void VersusManager::awake()
     for (std::size_t i = 0; i < 2; ++i) {
         if (chosen) {
             characters_[i] = &CharacterManager::findCharacterById(*setup->choice[i]);
-        } else if (i == 0 && !Autopilot::requested) {
+        } else if (i == 0 && !Autopilot::requests().player1) {
             characters_[i] = &CharacterManager::findCharacterById(Data::getCharacterPlayer1());
         } else {
             characters_[i] = &CharacterManager::getRandomCharacter();
         }
     }
-    const std::array<bool, 2> piloted{Autopilot::requested, Autopilot::requestedPlayer2};
+    const std::array<bool, 2> piloted{Autopilot::requests().player1, Autopilot::requests().player2};
     for (std::size_t i = 0; i < 2; ++i) {
         if (piloted[i]) {
             pilots_[i] =

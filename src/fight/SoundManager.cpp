@@ -2,13 +2,20 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "services/Data.h"
 
-SoundManager* SoundManager::current = nullptr;
+namespace {
+/// The run's sound manager, while it lives.
+struct Current {
+    SoundManager* manager = nullptr;
+};
+} // namespace
 
 SoundManager& SoundManager::instance()
 {
+    SoundManager*& current = Context::current().get<Current>().manager;
     if (!current) {
         Engine& engine = Engine::current();
         GameObject* holder = engine.createObject("SoundManager");
@@ -17,6 +24,13 @@ SoundManager& SoundManager::instance()
         current->setUp();
     }
     return *current;
+}
+
+bool SoundManager::exists()
+{
+    const Context* context = Context::currentOrNull();
+    const Current* current = context ? context->find<Current>() : nullptr;
+    return current && current->manager;
 }
 
 void SoundManager::setUp()
@@ -41,8 +55,8 @@ void SoundManager::setUp()
 
 void SoundManager::onDestroy()
 {
-    if (current == this) {
-        current = nullptr;
+    if (Current* current = Context::current().find<Current>(); current && current->manager == this) {
+        current->manager = nullptr;
     }
 }
 

@@ -12,10 +12,10 @@ class AudioSource;
 /// Made on first use and kept across scenes; honours the music and sound switches.
 class SoundManager final : public Component {
 public:
-    /// The single instance, made (with its own kept scene object) on first use.
+    /// The run's single instance, made (with its own kept scene object) on first use.
     [[nodiscard]] static SoundManager& instance();
-    /// Whether the single instance exists now; asks without making one.
-    [[nodiscard]] static bool exists() { return current != nullptr; }
+    /// Whether the run's single instance exists now; asks without making one.
+    [[nodiscard]] static bool exists();
 
     void playBgMusic(bool fight);
     void updateMusic();
@@ -57,8 +57,6 @@ private:
     using Clip = std::shared_ptr<const AudioClip>;
     void setUp();
     void playOnce(const Clip& clip);
-
-    static SoundManager* current;
 
     AudioSource* oneShotAudio = nullptr;
     AudioSource* bgAudio = nullptr;

@@ -43,13 +43,10 @@ public:
     /// A rewarded video was watched to its end; the text names its requester.
     Signal<std::string> onRewardVideoComplete;
 
-    /// The registered facade; null until one is created, and again once it is destroyed.
-    [[nodiscard]] static AdsControl* Instance() { return _instance.get(); }
+    /// The run's registered facade; null until one is created, and again once it is destroyed.
+    [[nodiscard]] static AdsControl* Instance();
 
 protected:
     /// Registers this facade, unless a live one is registered already (that one stays).
     void awake() override;
-
-private:
-    static inline Ref<AdsControl> _instance;
 };

@@ -1,5 +1,6 @@
 #include "monetization/AdsQuilloBest.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
@@ -27,10 +28,26 @@ template <class T> T* nearest(GameObject& object, Engine& engine)
     return own ? own : engine.findObjectOfType<T>();
 }
 
+/// The run's registered ad manager.
+struct Registered {
+    Ref<AdsQuilloBest> instence;
+};
+
+Ref<AdsQuilloBest>& registered()
+{
+    return Context::current().get<Registered>().instence;
+}
 } // namespace
+
+AdsQuilloBest* AdsQuilloBest::Instence()
+{
+    Context* context = Context::currentOrNull();
+    return context ? context->get<Registered>().instence.get() : nullptr;
+}
 
 void AdsQuilloBest::awake()
 {
+    Ref<AdsQuilloBest>& instence = registered();
     if (instence && instence.get() != this) {
         Log::error("AdsQuilloBest: an ad manager is registered already; this one stays unregistered");
         return;
@@ -45,7 +62,7 @@ void AdsQuilloBest::awake()
 
 void AdsQuilloBest::start()
 {
-    if (instence.get() != this) {
+    if (registered().get() != this) {
         return; // refused at creation
     }
     startRoutine("geting", geting());

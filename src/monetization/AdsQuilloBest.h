@@ -72,8 +72,8 @@ public:
     /// Time-outs and size cap of the document's fetch.
     WebRequest::Limits fetchLimits;
 
-    /// The registered ad manager; null while none exists.
-    [[nodiscard]] static AdsQuilloBest* Instence() { return instence.get(); }
+    /// The run's registered ad manager; null while none exists.
+    [[nodiscard]] static AdsQuilloBest* Instence();
 
     /// Asks the ad service to load and show a banner of the standard size at the top of the screen.
     void LoadBanner();
@@ -151,6 +151,4 @@ private:
     Connection availabilityChanged_;
     Connection rewardedClosed_;
     Connection rewardedEnded_;
-
-    static inline Ref<AdsQuilloBest> instence;
 };

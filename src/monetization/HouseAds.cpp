@@ -1,12 +1,21 @@
 #include "monetization/HouseAds.h"
 
 #include "battle/ConstantsScene.h"
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+namespace {
+/// The fighter a "Play now" asked for, until the character screen takes it.
+struct FighterToShow {
+    std::optional<int> id;
+};
+} // namespace
 
 DesktopAdService::HouseAd HouseAds::pick(int serial)
 {
@@ -28,14 +37,12 @@ DesktopAdService::HouseAd HouseAds::pick(int serial)
     return {"Play as " + c.name,
             "Buy " + c.name + " with coins on the character screen and win with " + c.name + "'s own weapon.",
             c.image, [id = c.id] {
-                fighterToShow_ = id;
+                Context::current().get<FighterToShow>().id = id;
                 Engine::current().scenes().loadScene(Constants::Scene::SCENE_CHARACTER_SELECT);
             }};
 }
 
 std::optional<int> HouseAds::takeFighterToShow()
 {
-    std::optional<int> id = fighterToShow_;
-    fighterToShow_.reset();
-    return id;
+    return std::exchange(Context::current().get<FighterToShow>().id, std::nullopt);
 }

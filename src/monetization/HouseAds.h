@@ -16,7 +16,4 @@ public:
     /// The fighter a "Play now" asked the character screen to show, once: the screen takes it as it
     /// starts.
     [[nodiscard]] static std::optional<int> takeFighterToShow();
-
-private:
-    static inline std::optional<int> fighterToShow_;
 };

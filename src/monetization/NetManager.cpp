@@ -1,5 +1,6 @@
 #include "monetization/NetManager.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequest.h"
@@ -7,10 +8,16 @@
 namespace {
 constexpr const char* ERROR_PREFIX = "NetManager: could not load ";
 constexpr const char* ERROR_INFIX = ": ";
+
+/// The run's loader.
+struct Loader {
+    Ref<NetManager> instance;
+};
 } // namespace
 
 NetManager* NetManager::Instance()
 {
+    Ref<NetManager>& instance = Context::current().get<Loader>().instance;
     if (!instance) {
         Engine& engine = Engine::current();
         GameObject* object = engine.createObject(OBJECT_NAME);

@@ -17,14 +17,11 @@ public:
     /// Name of the loader's scene object.
     static constexpr const char* OBJECT_NAME = "NetManager";
 
-    /// The loader, made on first use in the running engine.
+    /// The run's loader, made on first use in the running engine.
     [[nodiscard]] static NetManager* Instance();
 
     /// A routine that fetches `url` once and hands the outcome to `finish`: the text on a success (an
     /// empty answer too), nothing after a failed connection, a time-out or a status of 400 or more,
     /// which also logs one error line. Run it on a component: `startRoutine("load", loadUrl(...))`.
     [[nodiscard]] static Routine loadUrl(std::string url, Finish finish);
-
-private:
-    static inline Ref<NetManager> instance;
 };

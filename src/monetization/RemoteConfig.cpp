@@ -1,5 +1,6 @@
 #include "monetization/RemoteConfig.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "services/FileHelper.h"
@@ -12,10 +13,14 @@
 
 namespace {
 
+/// The run's record, read from the cache file on first use.
+struct Record {
+    std::unique_ptr<RemoteConfig> record;
+};
+
 std::unique_ptr<RemoteConfig>& instance()
 {
-    static std::unique_ptr<RemoteConfig> record;
-    return record;
+    return Context::current().get<Record>().record;
 }
 
 void warn(std::string_view key, std::string_view why)

@@ -1,5 +1,6 @@
 #include "screens/SandboxBrawler.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -8,10 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+/// The run's brawlers.
+struct Brawlers {
+    std::vector<SandboxBrawler*> all;
+};
+} // namespace
+
 std::vector<SandboxBrawler*>& SandboxBrawler::all()
 {
-    static std::vector<SandboxBrawler*> brawlers;
-    return brawlers;
+    return Context::current().get<Brawlers>().all;
 }
 
 void SandboxBrawler::readFields(const Fields& fields)

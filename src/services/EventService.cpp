@@ -1,10 +1,10 @@
 #include "services/EventService.h"
 
+#include "engine/core/Context.h"
+
 EventService& EventService::Instance()
 {
-    // Never deleted: a subscriber destroyed during shutdown must still find the registry.
-    static EventService* const instance = new EventService();
-    return *instance;
+    return Context::current().get<EventService>();
 }
 
 void EventService::ClearAll()

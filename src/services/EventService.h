@@ -8,14 +8,17 @@
 #include <typeinfo>
 #include <unordered_map>
 
-/// The process-wide registry holding one event object per event type. It outlives every scene;
+/// The run's registry holding one event object per event type. It outlives every scene;
 /// components fetch an event anew at each use and keep no reference to it:
 ///     EventService::Instance().GetEvent<MessageImp::GAME_FINISH>().Publish();
 class EventService {
 public:
-    /// The single registry, created on first use and never destroyed, so subscribers may still
-    /// unsubscribe while the program shuts down.
+    /// The current run's registry (see `Context`), created on its first use and gone with the run,
+    /// after the run's objects. A subscription that outlives it lets go harmlessly.
     static EventService& Instance();
+
+    EventService() = default;
+    ~EventService() = default;
 
     EventService(const EventService&) = delete;
     EventService& operator=(const EventService&) = delete;
@@ -38,8 +41,5 @@ public:
     void ClearAll();
 
 private:
-    EventService() = default;
-    ~EventService() = default;
-
     std::unordered_map<std::type_index, std::unique_ptr<EventBase>> _eventBases;
 };

@@ -1,25 +1,24 @@
 #include "services/PathHelper.h"
 
+#include "engine/core/Context.h"
 #include "engine/platform/Files.h"
 
 namespace {
+/// The run's paths, made on its first use, so a data directory set at start-up is the one taken.
 struct CachePaths {
+    CachePaths()
+        : root(Files::dataDir().string()), data(Files::combine(root, PathHelper::CACHE_FOLDER_NAME)),
+          remoteConfig(Files::combine(data, PathHelper::REMOTE_CONFIG_FILE_NAME))
+    {
+    }
     std::string root;
     std::string data;
     std::string remoteConfig;
 };
 
-// Made on first use, so a data directory set at start-up is the one taken.
 const CachePaths& paths()
 {
-    static const CachePaths fixed = [] {
-        CachePaths p;
-        p.root = Files::dataDir().string();
-        p.data = Files::combine(p.root, PathHelper::CACHE_FOLDER_NAME);
-        p.remoteConfig = Files::combine(p.data, PathHelper::REMOTE_CONFIG_FILE_NAME);
-        return p;
-    }();
-    return fixed;
+    return Context::current().get<CachePaths>();
 }
 } // namespace
 

@@ -32,8 +32,8 @@ class AutopilotTest : public LevelBattleFixture, public ::testing::WithParamInte
 TEST_P(AutopilotTest, TapsTheGuideAwayAndSteersAsItsPlayerWould)
 {
     const PilotCase& c = GetParam();
-    Autopilot::requested = true;
-    Autopilot::requestedPilot = c.pilot;
+    Autopilot::requests().player1 = true;
+    Autopilot::requests().pilot = c.pilot;
     startBattle(0, true);
     runReal(1.5);
     EXPECT_FALSE(shown("userGuide"));

@@ -83,8 +83,8 @@ protected:
     /// What the countdown shows, or "(gone)" once its object went.
     [[nodiscard]] std::string shown() const { return ref ? text->text() : "(gone)"; }
 
-    FinishWatch finished;
     Engine engine;
+    FinishWatch finished; ///< on the engine's bus, so made after it
     Text* text = nullptr;
     CountDown* countDown = nullptr;
     Ref<CountDown> ref;

@@ -256,7 +256,7 @@ TEST_F(GaintGameManagerTest, GuideShowsOnlyOnTheFirstBattle)
 
 TEST_F(GaintGameManagerTest, AutopilotTapsTheGuideAwayLikeAPlayer)
 {
-    Autopilot::requested = true;
+    Autopilot::requests().player1 = true;
     startBattle(0, true);
     runReal(0.5);
     EXPECT_TRUE(shown("userGuide"));
@@ -383,7 +383,7 @@ TEST_F(GaintGameManagerTest, CoinTextFollowsTheStoredTotal)
 // scene is gone no event reaches one (the sanitizer build catches a call into a freed component).
 TEST_F(GaintGameManagerTest, LeavingTheBattleLetsGoOfTheBus)
 {
-    Autopilot::requested = true;
+    Autopilot::requests().player1 = true;
     startBattle(2);
     runReal(1); // the countdown still runs, so every listener is on the stage
     ASSERT_NE(engine.findObjectOfType<CountDown>(), nullptr);

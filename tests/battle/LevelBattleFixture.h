@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "ScratchDir.h"
 #include "battle/Autopilot.h"
 #include "battle/BattleComponents.h"
@@ -86,40 +87,21 @@ inline GameObject* partTagged(const Man& man, std::string_view tag)
 }
 
 /// A level battle scene from the real HUD and fighter templates, on a level table of our own, in
-/// a fresh engine and progress store; every log line captured; the clock driven by hand.
+/// a fresh engine (so a fresh run: its own services, see `Context`) and progress store; every log
+/// line captured; the clock driven by hand. What a test sets in the run (the level table, the asset
+/// root, the pilots, the time scale, the store in use) goes with the engine.
 class LevelBattleFixture : public ::testing::Test {
 protected:
     static constexpr double FRAME = 1.0 / 60; ///< real seconds of one frame
 
     LevelBattleFixture()
     {
-        Log::setQuiet(true);
-        previousSink_ = Log::setSink([this](Log::Level level, std::string_view line) {
-            if (level == Log::Level::Error) {
-                errors.emplace_back(line);
-            }
-        });
         store_ = std::make_unique<Preferences>(storeFile());
         Preferences::setCurrent(store_.get());
         Random::seed(7);
         registerComponents();
         OneLevelMode::useLevels(OneLevelMode::parseLevels(TEST_LEVELS, "test levels"));
         engine.scenes().registerScene(OneLevelMode::getSceneName(), OneLevelScene::build);
-    }
-    ~LevelBattleFixture() override
-    {
-        OneLevelMode::useLevels({});
-        if (assetRoot_) {
-            Resources::setRoot(*assetRoot_);
-            Resources::clearCache();
-        }
-        Autopilot::requested = false;
-        Autopilot::requestedPilot = Autopilot::Pilot::Autopilot;
-        Time::setTimeScale(1);
-        Preferences::setCurrent(nullptr);
-        store_.reset();
-        Log::setSink(std::move(previousSink_));
-        Log::setQuiet(false);
     }
 
     static void registerComponents()
@@ -153,8 +135,7 @@ protected:
             copy /= step;
         }
         std::ofstream(copy) << "{ not a template";
-        Resources::setRoot(root);
-        Resources::clearCache();
+        Resources::setRoot(root); // in this run only
     }
 
     /// Loads the battle of `level`; the guide shows only if `firstBattle`.
@@ -255,6 +236,7 @@ protected:
 
     Engine engine;
     std::vector<std::string> errors;
+    LogCapture lines_{errors}; ///< every line, kept off standard error
     /// The name of the battle's HUD root, where `hud` looks.
     std::string_view hudName = "LevelHud";
 
@@ -263,5 +245,4 @@ private:
     const std::filesystem::path& dir_ = scratch_.path;
     std::optional<std::filesystem::path> assetRoot_; ///< the real asset root, while ours is in use
     std::unique_ptr<Preferences> store_;
-    Log::Sink previousSink_;
 };

@@ -425,10 +425,10 @@ TEST_F(VersusManagerTest, LosingFocusOpensThePausePanelUntilTheMatchIsDecided)
 // Opened directly (no turns on the character screen), pilots on both sides fight it out.
 TEST_F(VersusManagerTest, PilotsOnBothSidesSteerTheirOwnFighter)
 {
-    Autopilot::requested = true;
-    Autopilot::requestedPlayer2 = true;
+    Autopilot::requests().player1 = true;
+    Autopilot::requests().player2 = true;
     ASSERT_TRUE(engine.scenes().loadSceneNow(VersusManager::SCENE_NAME));
-    Autopilot::requestedPlayer2 = false;
+    Autopilot::requests().player2 = false;
     engine.frame(FRAME);
     toFight();
     runGame(1);

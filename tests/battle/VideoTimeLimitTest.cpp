@@ -185,7 +185,7 @@ TEST_F(VideoTimeLimitTest, TheWatchButtonRevivesThroughTheAdManager)
 
 TEST_F(VideoTimeLimitTest, ThePilotWatchesTheVideoOnceAndTheRunEnds)
 {
-    Autopilot::requested = true;
+    Autopilot::requests().player1 = true;
     ScriptedAdService& ads = withAds();
     startEndlessFight();
     killEnemies(1);

@@ -1,5 +1,6 @@
 // The run report on texts of any bytes, as the start-up document or the store may hand them over:
 // the report is always written and reads back as JSON, every text that was UTF-8 exactly as it was.
+#include "engine/core/Context.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const Context context; // each input a run of its own: nothing carries over
     // Lines of the input are the texts: names of figures, an app key, the scenes taken.
     std::vector<std::string> texts;
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -12,12 +12,7 @@
 
 class RemoteConfigTest : public ::testing::Test {
 protected:
-    RemoteConfigTest()
-    {
-        useScratchDataDir();
-        std::filesystem::remove(PathHelper::CACHE_REMOTE_CONFIG_FILE());
-    }
-    ~RemoteConfigTest() override { std::filesystem::remove(PathHelper::CACHE_REMOTE_CONFIG_FILE()); }
+    ScratchDataDir data; ///< an empty one: no cache file yet
 
     static void writeCache(const std::string& text)
     {

@@ -18,11 +18,11 @@ class WelcomeTest : public MenuFixture {
 protected:
     WelcomeTest()
     {
-        useScratchDataDir();
         std::filesystem::create_directories(
             std::filesystem::path(PathHelper::CACHE_REMOTE_CONFIG_FILE()).parent_path());
     }
-    ~WelcomeTest() override { std::filesystem::remove(PathHelper::CACHE_REMOTE_CONFIG_FILE()); }
+
+    ScratchDataDir data;
 
     static void writeCache()
     {

@@ -27,7 +27,7 @@ void writeFile(const fs::path& file, const std::string& bytes)
 // Each test starts with an empty cache folder and sees every log line.
 class FileHelperTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { useScratchDataDir(); }
+    ScratchDataDir data;
 
     void SetUp() override
     {

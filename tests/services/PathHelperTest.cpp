@@ -16,7 +16,7 @@ namespace {
 
 class PathHelperTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { useScratchDataDir(); }
+    ScratchDataDir data;
 };
 
 TEST_F(PathHelperTest, CachePathsSitUnderTheDataDirectory)

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerLibrary.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
@@ -24,20 +25,25 @@ struct Decoded {
     int channels = 0;
 };
 
-/// By resource path, and by the file it names, so "Sounds/click" and "Sounds/click.wav" share a clip.
+/// The run's clips by resource path, and by the file it names, so "Sounds/click" and
+/// "Sounds/click.wav" share a clip.
+struct Clips {
+    ResourceCache<const AudioClip> byPath;
+    ResourceCache<const AudioClip> byFile;
+};
+
 ResourceCache<const AudioClip>& cache()
 {
-    static ResourceCache<const AudioClip> clips;
-    return clips;
+    return Context::current().get<Clips>().byPath;
 }
 ResourceCache<const AudioClip>& byFile()
 {
-    static ResourceCache<const AudioClip> clips;
-    return clips;
+    return Context::current().get<Clips>().byFile;
 }
 
-// Every clip alive, cached or not, so closing the device can free all mixer samples. Never
-// destroyed: clips in the cache unregister themselves while statics are torn down at exit.
+// Every clip alive, cached or not, so closing the device can free all mixer samples. Process-wide,
+// not the run's: a clip may outlive the run that loaded it and must still find the set to leave it.
+// Never destroyed: clips unregister themselves while statics are torn down at exit.
 std::set<const AudioClip*>& live()
 {
     static auto* clips = new std::set<const AudioClip*>();

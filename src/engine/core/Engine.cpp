@@ -15,8 +15,6 @@
 #include <cstdlib>
 
 namespace {
-Engine* currentEngine = nullptr;
-
 /// The clocks are sums of many small frame times; read on a nanosecond grid, such sums come
 /// out exact: 300 frames of 1/60 s are 5 s, not 4.999999999999.
 double snap(double seconds)
@@ -51,16 +49,17 @@ void collectActive(GameObject& o, std::vector<GameObject*>& out)
 
 Engine::Engine() : Engine(Settings{}) {}
 
-Engine::Engine(Settings settings)
-    : physics_(std::make_unique<PhysicsWorld>(settings.gravity)), scenes_(*this), previous_(currentEngine)
+Engine::Engine(Settings settings) : physics_(std::make_unique<PhysicsWorld>(settings.gravity)), scenes_(*this)
 {
-    currentEngine = this;
+    context_.engine_ = this;
 }
 
 Engine::~Engine()
 {
-    // Destroy everything with its hooks, so subscribers to process-wide services let go. An onDestroy
-    // may make objects (debris, effects): they go in the next round.
+    // Destroy everything with its hooks, so subscribers to the run's services let go: in this
+    // engine's own context, even when a newer engine's is current. An onDestroy may make objects
+    // (debris, effects): they go in the next round.
+    Context* const was = Context::exchangeCurrent(&context_);
     for (int round = 0; round < TEARDOWN_ROUNDS && !objects_.empty(); ++round) {
         for (const auto& o : objects_) {
             destroy(o.get());
@@ -86,21 +85,23 @@ Engine::~Engine()
         objects_.clear();
     }
     scheduler_.clear();
-    currentEngine = previous_;
+    Context::exchangeCurrent(was); // context_ goes next, after the other members
 }
 
 Engine& Engine::current()
 {
-    if (!currentEngine) {
+    Engine* engine = currentOrNull();
+    if (!engine) {
         Log::error("no engine is running");
         std::abort();
     }
-    return *currentEngine;
+    return *engine;
 }
 
 Engine* Engine::currentOrNull()
 {
-    return currentEngine;
+    const Context* context = Context::currentOrNull();
+    return context ? context->engine() : nullptr;
 }
 
 double Engine::gameTime() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -39,7 +40,7 @@ class Template;
 ///   5. a requested scene load; this frame's input is forgotten.
 ///
 /// Everything runs on the calling thread. The engine most recently made is `current()`, which
-/// `Time` and the facades read.
+/// `Time` reads; its `context()` holds the run's services, which the facades read (see `Context`).
 class Engine {
 public:
     struct Settings {
@@ -126,6 +127,9 @@ public:
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }
 
+    /// The services of this run, made fresh with the engine and gone with it, after its objects.
+    [[nodiscard]] Context& context() { return context_; }
+
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
 
@@ -173,6 +177,7 @@ private:
     void physicsStep();
     void deliverContacts();
 
+    Context context_;       ///< first: the objects' hooks reach the services until the last is gone
     Registries registries_; ///< before the objects, so it outlives their components
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order; hook order
@@ -219,8 +224,6 @@ private:
     long stepCount_ = 0;
     int targetFrameRate_ = 60;
     bool inStep_ = false;
-
-    Engine* previous_ = nullptr;
 };
 
 /// What `componentsOfType` gives: the engine's list of one type, skipping the components whose

@@ -1,12 +1,18 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Context.h"
+
 #include <random>
 
 namespace {
+/// The run's random source, seeded from the device until `seed`.
+struct Source {
+    std::mt19937_64 generator{std::random_device{}()};
+};
+
 std::mt19937_64& generator()
 {
-    static std::mt19937_64 instance{std::random_device{}()};
-    return instance;
+    return Context::current().get<Source>().generator;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
@@ -7,9 +8,10 @@
 #include "engine/platform/Files.h"
 
 namespace {
-std::filesystem::path& assetRoot()
+/// Where the content is unless a run says otherwise: read once, never changed.
+const std::filesystem::path& defaultRoot()
 {
-    static std::filesystem::path root = [] {
+    static const std::filesystem::path root = [] {
         if (const char* env = std::getenv("STICKFIGHT_ASSETS"); env && *env) {
             return std::filesystem::path(env);
         }
@@ -18,10 +20,15 @@ std::filesystem::path& assetRoot()
     return root;
 }
 
+/// The run's asset root and templates.
+struct Assets {
+    std::filesystem::path root = defaultRoot();
+    ResourceCache<const Template> templates;
+};
+
 ResourceCache<const Template>& templateCache()
 {
-    static ResourceCache<const Template> cache;
-    return cache;
+    return Context::current().get<Assets>().templates;
 }
 
 bool isPlainRelative(std::string_view path)
@@ -45,12 +52,14 @@ std::string megabytes(std::size_t bytes)
 
 const std::filesystem::path& Resources::root()
 {
-    return assetRoot();
+    // Outside a run (the command line's checks before it starts) the content is the default's.
+    Context* context = Context::currentOrNull();
+    return context ? context->get<Assets>().root : defaultRoot();
 }
 
 void Resources::setRoot(std::filesystem::path root)
 {
-    assetRoot() = std::move(root);
+    Context::current().get<Assets>().root = std::move(root);
     clearCache();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
@@ -23,9 +24,17 @@
 #include <optional>
 
 namespace {
-bool quitRequested = false;
-bool headlessRun = false;
-bool replayedRun = false;
+/// How the run's loop goes: set as it starts.
+struct Loop {
+    bool quitRequested = false;
+    bool headless = false;
+    bool replayed = false;
+};
+
+Loop& runState()
+{
+    return Context::current().get<Loop>();
+}
 
 /// Writes the frame drawn last into `renderer` as a PNG; the exit code.
 int saveScreenshot(const Renderer& renderer, const std::string& file)
@@ -71,7 +80,7 @@ bool replayFailed(const Application::Options& options)
 
 bool running(const Engine& engine, const Application::Options& options)
 {
-    return !quitRequested && !replayFailed(options) &&
+    return !runState().quitRequested && !replayFailed(options) &&
            (!options.replay || !options.replay->over(engine.frameCount())) &&
            (!options.frames || engine.frameCount() < *options.frames);
 }
@@ -280,7 +289,7 @@ private:
                 continue;
             }
             if (event.type == SDL_QUIT) {
-                quitRequested = true;
+                runState().quitRequested = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
                 DebugDraw::setShown(engine_, !DebugDraw::shown(engine_));
             } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -400,16 +409,14 @@ int runWindow(Engine& engine, const Application::Options& options)
 
 int Application::run(Engine& engine, const Options& options)
 {
-    quitRequested = false;
-    headlessRun = options.headless;
-    replayedRun = options.replay != nullptr;
+    runState() = {.quitRequested = false, .headless = options.headless, .replayed = options.replay != nullptr};
     const int status = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
     return replayFailed(options) ? REPLAY_FAILED : status;
 }
 
 void Application::quit()
 {
-    quitRequested = true;
+    runState().quitRequested = true;
 }
 
 std::pair<int, int> Application::boxed(int width, int height)
@@ -426,12 +433,16 @@ std::pair<int, int> Application::boxed(int width, int height)
 
 bool Application::isHeadless()
 {
-    return headlessRun;
+    const Context* context = Context::currentOrNull();
+    const Loop* run = context ? context->find<Loop>() : nullptr;
+    return run && run->headless;
 }
 
 bool Application::isReplayed()
 {
-    return replayedRun;
+    const Context* context = Context::currentOrNull();
+    const Loop* run = context ? context->find<Loop>() : nullptr;
+    return run && run->replayed;
 }
 
 std::string Application::version()

@@ -1,5 +1,6 @@
 #include "engine/platform/Files.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -14,11 +15,10 @@
 #include <unistd.h>
 
 namespace {
-std::filesystem::path& configured()
-{
-    static std::filesystem::path dir;
-    return dir;
-}
+/// The run's private data folder (`setDataDir`).
+struct DataDir {
+    std::filesystem::path dir;
+};
 
 /// The folder `file` is in: "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& file)
@@ -33,10 +33,11 @@ int createUnique(const std::filesystem::path& folder, const std::string& name, s
 {
     // The start of the name says whose file it is; the tail keeps it within every name limit.
     constexpr std::size_t KEPT = 48;
-    static std::mt19937_64 random{std::random_device{}()};
+    std::random_device random; // drawn anew, so no run's seed makes two names alike
     for (int attempt = 0; attempt < 100; ++attempt) {
         char tail[24];
-        std::snprintf(tail, sizeof tail, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+        const unsigned long long bits = (static_cast<unsigned long long>(random()) << 32) | random();
+        std::snprintf(tail, sizeof tail, ".%016llx.tmp", bits);
         made = folder / ("." + name.substr(0, KEPT) + tail);
         const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -81,15 +82,16 @@ std::filesystem::path Files::defaultDataDir()
 
 const std::filesystem::path& Files::dataDir()
 {
-    if (configured().empty()) {
-        configured() = defaultDataDir();
+    std::filesystem::path& dir = Context::current().get<DataDir>().dir;
+    if (dir.empty()) {
+        dir = defaultDataDir();
     }
-    return configured();
+    return dir;
 }
 
 void Files::setDataDir(std::filesystem::path dir)
 {
-    configured() = std::move(dir);
+    Context::current().get<DataDir>().dir = std::move(dir);
 }
 
 std::string Files::combine(std::string_view a, std::string_view b)

@@ -1,5 +1,6 @@
 #include "engine/platform/Input.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 
@@ -34,8 +35,7 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    return Context::current().get<State>();
 }
 bool held(SteerKey key)
 {

@@ -1,19 +1,22 @@
 #include "engine/platform/LocalDate.h"
 
+#include "engine/core/Context.h"
+
 #include <ctime>
 
 namespace {
-std::optional<LocalDate>& fixedDay()
-{
-    static std::optional<LocalDate> day;
-    return day;
-}
+/// The day a run is told it is (a tape's), in place of the clock's.
+struct FixedDay {
+    std::optional<LocalDate> day;
+};
+
 } // namespace
 
 LocalDate LocalDate::today()
 {
-    if (fixedDay()) {
-        return *fixedDay();
+    const Context* context = Context::currentOrNull();
+    if (const FixedDay* fixed = context ? context->find<FixedDay>() : nullptr; fixed && fixed->day) {
+        return *fixed->day;
     }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -23,5 +26,5 @@ LocalDate LocalDate::today()
 
 void LocalDate::setToday(std::optional<LocalDate> day)
 {
-    fixedDay() = day;
+    Context::current().get<FixedDay>().day = day;
 }

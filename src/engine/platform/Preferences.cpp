@@ -1,5 +1,6 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/PreferencesFile.h"
@@ -53,8 +54,19 @@ std::string count(std::size_t n, const char* what)
     return std::to_string(n) + " " + what;
 }
 
-Preferences* currentStore = nullptr;
-bool warnedNoCurrent = false; // once per stretch without a store, not on every call
+/// The store the run's progress is in.
+struct InUse {
+    Preferences* store = nullptr;
+    std::unique_ptr<Preferences> fallback; ///< in memory, for a run that set none
+    bool warnedNoCurrent = false;          ///< once per stretch without a store, not on every call
+};
+
+/// The current context's; none outside a run.
+InUse* inUse()
+{
+    Context* context = Context::currentOrNull();
+    return context ? &context->get<InUse>() : nullptr;
+}
 
 } // namespace
 
@@ -108,7 +120,7 @@ Preferences::Preferences(InMemory) {}
 
 Preferences::~Preferences()
 {
-    if (currentStore == this) {
+    if (InUse* use = inUse(); use && use->store == this) {
         setCurrent(nullptr);
     }
     if (!file_) {
@@ -411,29 +423,30 @@ bool Preferences::saving() const
 
 void Preferences::commitCurrent()
 {
-    if (currentStore != nullptr) {
-        currentStore->commit();
+    if (InUse* use = inUse(); use && use->store != nullptr) {
+        use->store->commit();
     }
 }
 
 Preferences& Preferences::current()
 {
-    if (currentStore != nullptr) {
-        return *currentStore;
+    InUse& use = Context::current().get<InUse>();
+    if (use.store != nullptr) {
+        return *use.store;
     }
-    static std::unique_ptr<Preferences> fallback;
-    if (!fallback) {
-        fallback.reset(new Preferences(InMemory{}));
+    if (!use.fallback) {
+        use.fallback.reset(new Preferences(InMemory{}));
     }
-    if (!warnedNoCurrent) {
+    if (!use.warnedNoCurrent) {
         Log::warning("Preferences: no store was set; using one in memory, nothing is saved this run");
-        warnedNoCurrent = true;
+        use.warnedNoCurrent = true;
     }
-    return *fallback;
+    return *use.fallback;
 }
 
 void Preferences::setCurrent(Preferences* store)
 {
-    currentStore = store;
-    warnedNoCurrent = false;
+    InUse& use = Context::current().get<InUse>();
+    use.store = store;
+    use.warnedNoCurrent = false;
 }

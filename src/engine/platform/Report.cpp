@@ -1,12 +1,19 @@
 #include "engine/platform/Report.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Json.h"
 #include "engine/platform/Files.h"
 
+namespace {
+/// The run's figures so far.
+struct Figures {
+    Json json = Json::object();
+};
+} // namespace
+
 Json& Report::figures()
 {
-    static Json figures = Json::object();
-    return figures;
+    return Context::current().get<Figures>().json;
 }
 
 void Report::set(std::string_view key, Json value)

@@ -1,5 +1,6 @@
 #include "engine/platform/UrlOpener.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 
@@ -24,10 +25,15 @@ namespace {
 constexpr std::array<std::string_view, 3> SCHEMES{"http", "https", "market"};
 constexpr std::size_t LOGGED_CHARACTERS = 200;
 
+/// The run's links: a launcher a test put in, and the children earlier links started.
+struct Links {
+    UrlOpener::Launcher testLauncher;
+    std::vector<int> children; ///< process ids
+};
+
 UrlOpener::Launcher& testLauncher()
 {
-    static UrlOpener::Launcher launcher;
-    return launcher;
+    return Context::current().get<Links>().testLauncher;
 }
 
 // The link as a log line may show it: control characters as '?', long links cut.
@@ -71,11 +77,10 @@ std::string refusal(std::string_view url)
 }
 
 #ifdef STICKFIGHT_URL_SPAWN
-// Children from earlier links that have exited, so none lingers as a zombie.
+// Children from earlier links, reaped once they have exited, so none lingers as a zombie.
 std::vector<pid_t>& children()
 {
-    static std::vector<pid_t> pids;
-    return pids;
+    return Context::current().get<Links>().children;
 }
 
 void reapChildren()

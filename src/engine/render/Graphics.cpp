@@ -1,5 +1,6 @@
 #include "engine/render/Graphics.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,15 @@
 #include <cmath>
 
 namespace {
-int drawnLastFrame = 0;
+/// Sprites drawn by the run's last frame.
+struct Drawn {
+    int count = 0;
+};
+
+int& drawnLastFrame()
+{
+    return Context::current().get<Drawn>().count;
+}
 
 Color times(Color a, Color b)
 {
@@ -31,7 +40,7 @@ void Graphics::drawFrame(Engine& engine, Renderer& renderer)
 
 void Graphics::drawWorld(Engine& engine, Renderer& renderer)
 {
-    drawnLastFrame = 0;
+    drawnLastFrame() = 0;
     const Camera* camera = Camera::main(engine);
     renderer.clear(camera ? camera->backgroundColor : NO_CAMERA_BACKGROUND);
     if (!camera) {
@@ -99,10 +108,10 @@ void Graphics::drawSprite(const SpriteRenderer& spriteRenderer, const Camera& ca
     const std::array<float, 4> source = sprite->source();
     // World rotation is counter-clockwise with y up; on screen that is clockwise negative.
     renderer.drawTexture(*texture, source.data(), at, pixels, -degrees, tint, flipX);
-    ++drawnLastFrame;
+    ++drawnLastFrame();
 }
 
 int Graphics::spritesDrawn()
 {
-    return drawnLastFrame;
+    return drawnLastFrame();
 }

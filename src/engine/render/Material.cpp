@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
@@ -10,14 +11,29 @@
 #include <sstream>
 
 namespace {
-ResourceCache<Material>& cache()
+/// The run's materials.
+struct Materials {
+    ResourceCache<Material> cache;
+    /// Bumped by clearCache, so the remembered default is looked up again.
+    std::uint64_t generation = 0;
+    /// The default sprite material, asked for by every renderer without a material every frame:
+    /// remembered, not looked up.
+    struct Remembered {
+        std::shared_ptr<Material> material;
+        std::filesystem::path root;
+        std::uint64_t generation = 0;
+    } remembered;
+};
+
+Materials& materials()
 {
-    static ResourceCache<Material> materials;
-    return materials;
+    return Context::current().get<Materials>();
 }
 
-/// Bumped by clearCache, so the remembered default is looked up again.
-std::uint64_t cacheGeneration = 0;
+ResourceCache<Material>& cache()
+{
+    return materials().cache;
+}
 
 constexpr std::pair<std::string_view, Material::Shader> SHADERS[] = {
     {"sprite", Material::Shader::Sprite},
@@ -83,19 +99,14 @@ std::shared_ptr<Material> Material::load(std::string_view path)
 
 const std::shared_ptr<Material>& Material::defaultSprite()
 {
-    // Asked for by every renderer without a material every frame: remembered, not looked up.
-    struct Remembered {
-        std::shared_ptr<Material> material;
-        std::filesystem::path root;
-        std::uint64_t generation = 0;
-    };
-    static Remembered remembered;
-    if (remembered.material && remembered.generation == cacheGeneration &&
+    Materials& all = materials();
+    Materials::Remembered& remembered = all.remembered;
+    if (remembered.material && remembered.generation == all.generation &&
         remembered.root == Resources::root()) {
         return remembered.material;
     }
     remembered.root = Resources::root();
-    remembered.generation = cacheGeneration;
+    remembered.generation = all.generation;
     remembered.material = Resources::locate(DEFAULT_PATH, {".json"}) ? load(DEFAULT_PATH) : nullptr;
     if (!remembered.material) {
         Log::warning("no default sprite material \"" + std::string(DEFAULT_PATH) + "\"; using a plain one");
@@ -107,8 +118,9 @@ const std::shared_ptr<Material>& Material::defaultSprite()
 
 void Material::clearCache()
 {
-    cache().clear();
-    ++cacheGeneration;
+    Materials& all = materials();
+    all.cache.clear();
+    ++all.generation;
 }
 
 std::shared_ptr<Material> Material::clone() const

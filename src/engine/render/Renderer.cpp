@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageLibrary.h"
@@ -14,7 +15,10 @@
 #include <string>
 
 namespace {
-Renderer* currentRenderer = nullptr;
+/// The renderer the run draws with now; none in a headless run until its screenshot.
+struct Drawing {
+    Renderer* renderer = nullptr;
+};
 
 /// The largest scaled copy kept for a picture, in outputs' worth of pixels; a bigger one (a picture
 /// blown up far past the screen) is left to SDL.
@@ -148,12 +152,14 @@ Renderer::Renderer(SDL_Renderer* renderer)
 
 Renderer* Renderer::current()
 {
-    return currentRenderer;
+    const Context* context = Context::currentOrNull();
+    const Drawing* drawing = context ? context->find<Drawing>() : nullptr;
+    return drawing ? drawing->renderer : nullptr;
 }
 
 void Renderer::setCurrent(Renderer* renderer)
 {
-    currentRenderer = renderer;
+    Context::current().get<Drawing>().renderer = renderer;
 }
 
 // A window boxed to the layout's proportions draws into its logical size (see `Application`).

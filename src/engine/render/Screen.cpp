@@ -1,26 +1,35 @@
 #include "engine/render/Screen.h"
 
+#include "engine/core/Context.h"
+
 #include <charconv>
 
 namespace {
-int screenWidth = Screen::HEADLESS_WIDTH;
-int screenHeight = Screen::HEADLESS_HEIGHT;
+/// The run's screen, pixels.
+struct Size {
+    int width = Screen::HEADLESS_WIDTH;
+    int height = Screen::HEADLESS_HEIGHT;
+};
+
+Size& size()
+{
+    return Context::current().get<Size>();
+}
 } // namespace
 
 int Screen::width()
 {
-    return screenWidth;
+    return size().width;
 }
 
 int Screen::height()
 {
-    return screenHeight;
+    return size().height;
 }
 
 void Screen::setSize(int width, int height)
 {
-    screenWidth = width > 0 ? width : 1;
-    screenHeight = height > 0 ? height : 1;
+    size() = {width > 0 ? width : 1, height > 0 ? height : 1};
 }
 
 std::optional<std::pair<int, int>> Screen::parseSize(std::string_view text, std::string& why)

@@ -1,15 +1,20 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
 
 namespace {
+/// The run's pictures loaded as sprites.
+struct Sprites {
+    ResourceCache<const Sprite> cache;
+};
+
 ResourceCache<const Sprite>& cache()
 {
-    static ResourceCache<const Sprite> sprites;
-    return sprites;
+    return Context::current().get<Sprites>().cache;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
@@ -8,11 +9,13 @@
 #include <algorithm>
 
 namespace {
-std::uint64_t nextCreationOrder = 0;
-
+/// The run's sprite renderers made so far: the next one's place in the drawing order among equals.
+struct Made {
+    std::uint64_t count = 0;
+};
 } // namespace
 
-SpriteRenderer::SpriteRenderer() : creationOrder_(nextCreationOrder++) {}
+SpriteRenderer::SpriteRenderer() : creationOrder_(Context::current().get<Made>().count++) {}
 
 SpriteRenderer::~SpriteRenderer()
 {

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
@@ -18,14 +19,19 @@
 #include <string>
 
 namespace {
+/// The run's pictures.
+struct Textures {
+    ResourceCache<Texture> cache;
+};
+
 ResourceCache<Texture>& cache()
 {
-    static ResourceCache<Texture> textures;
-    return textures;
+    return Context::current().get<Textures>().cache;
 }
 
-/// Every live texture, so a renderer going away can take its SDL textures back. Never destroyed:
-/// cached textures die at exit, after ordinary statics may be gone.
+/// Every live texture, so a renderer going away can take its SDL textures back. Process-wide, not
+/// the run's: a texture may outlive the run that loaded it (a test holds it, a cache dies late), and
+/// must still find the list to leave it. Never destroyed, so one dying at exit still finds it.
 std::vector<const Texture*>& live()
 {
     static auto* textures = new std::vector<const Texture*>;

@@ -1,0 +1,77 @@
+#include "engine/core/Context.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+// The one process-wide pointer: which context the accessors read. Set and reset only by the
+// contexts themselves, innermost last.
+Context* currentContext = nullptr;
+} // namespace
+
+Context::Context() : previous_(currentContext)
+{
+    currentContext = this;
+}
+
+Context::~Context()
+{
+    // The last made first, with this context current: a service that lets go of another one on
+    // its way out still finds it. One made during the teardown goes in the same loop.
+    Context* const was = exchangeCurrent(this);
+    while (!entries_.empty()) {
+        const Entry entry = entries_.back();
+        entries_.pop_back();
+        slots_.erase(entry.key);
+        entry.destroy(entry.value);
+    }
+    if (was == this) {
+        currentContext = previous_;
+        return;
+    }
+    // Out of turn: the newer ones stay current, and the one made after this one now follows the
+    // one before it.
+    currentContext = was;
+    for (Context* c = currentContext; c; c = c->previous_) {
+        if (c->previous_ == this) {
+            c->previous_ = previous_;
+            break;
+        }
+    }
+}
+
+Context* Context::exchangeCurrent(Context* context)
+{
+    return std::exchange(currentContext, context);
+}
+
+Context& Context::current()
+{
+    if (!currentContext) {
+        Log::error("no engine is running (and no context was made for this code)");
+        std::abort();
+    }
+    return *currentContext;
+}
+
+Context* Context::currentOrNull()
+{
+    return currentContext;
+}
+
+void Context::put(const void* key, void* value, void (*destroy)(void*))
+{
+    if (const auto it = slots_.find(key); it != slots_.end()) {
+        Entry& old = entries_[it->second];
+        void* gone = old.value;
+        void (*destroyGone)(void*) = old.destroy;
+        old.value = value;
+        old.destroy = destroy;
+        destroyGone(gone);
+        return;
+    }
+    slots_.emplace(key, entries_.size());
+    entries_.push_back({key, value, destroy});
+}

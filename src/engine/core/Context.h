@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class Engine;
+
+/// Every service a run has, owned in one place: the event bus, the preference store in use, the
+/// resource caches, input, audio, the random source, the report, the sound manager and the ad
+/// services, the pilots asked for, and so on. Each service is one object of its own type, made on
+/// first use (`get`) or put in (`emplace`), and destroyed with the context, the last made first.
+///
+/// The engine owns one, made fresh with it; the class-wide accessors (`Random`, `Input`,
+/// `EventService::Instance`, `Data`, ...) are views of the current one. A test without an engine
+/// makes its own. Contexts nest: the one made last is current until it goes, then the one before.
+/// One that goes out of turn (an engine replaced by a newer one) leaves the others as they were,
+/// and is current again while its own services are destroyed.
+///
+/// Everything runs on the main thread; a service is never reached from another one.
+class Context {
+public:
+    /// Made current at once.
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    /// The context that runs now; there must be one (the process stops, saying so, if not).
+    [[nodiscard]] static Context& current();
+    [[nodiscard]] static Context* currentOrNull();
+
+    /// The engine this context belongs to; null for a context of its own (a test's).
+    [[nodiscard]] Engine* engine() const { return engine_; }
+
+    /// The service of type T, default-made on first use.
+    template <class T> [[nodiscard]] T& get()
+    {
+        if (T* found = find<T>()) {
+            return *found;
+        }
+        return emplace<T>();
+    }
+    /// The service of type T, or null if none was made.
+    template <class T> [[nodiscard]] T* find() const
+    {
+        const auto it = slots_.find(&KEY<T>);
+        return it == slots_.end() ? nullptr : static_cast<T*>(entries_[it->second].value);
+    }
+    /// Puts in a service of type T made from `args`, in place of any there was.
+    template <class T, class... Args> T& emplace(Args&&... args)
+    {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& service = *made;
+        put(&KEY<T>, made.release(), [](void* p) { delete static_cast<T*>(p); });
+        return service;
+    }
+
+private:
+    friend class Engine;
+
+    /// One address per service type, standing for the type (no lookups by name at every use).
+    template <class T> static constexpr char KEY = 0;
+
+    /// Makes `context` current and returns the one that was.
+    static Context* exchangeCurrent(Context* context);
+
+    struct Entry {
+        const void* key;
+        void* value;
+        void (*destroy)(void*);
+    };
+    void put(const void* key, void* value, void (*destroy)(void*));
+
+    std::vector<Entry> entries_;                         ///< in the order they were made
+    std::unordered_map<const void*, std::size_t> slots_; ///< by key: index in entries_
+    Engine* engine_ = nullptr;
+    Context* previous_ = nullptr;
+};
