@@ -187,12 +187,7 @@ protected:
         store = std::make_unique<Preferences>(dir / "preferences.db");
         Preferences::setCurrent(store.get());
     }
-    ~CountDownSoundTest() override
-    {
-        Preferences::setCurrent(nullptr);
-        store.reset();
-        Log::setQuiet(false);
-    }
+    ~CountDownSoundTest() override { Log::setQuiet(false); }
 
     ScratchDir scratch{"countdown-test"};
     const fs::path& dir = scratch.path;

@@ -118,16 +118,8 @@ struct Stage {
 
 class FightViewTest : public ::testing::Test {
 protected:
-    FightViewTest()
-    {
-        Log::setQuiet(true);
-        Report::figures() = Json::object();
-    }
-    ~FightViewTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    FightViewTest() { Log::setQuiet(true); }
+    ~FightViewTest() override { Log::setQuiet(false); }
 };
 } // namespace
 

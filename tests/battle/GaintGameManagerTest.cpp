@@ -346,7 +346,6 @@ TEST_F(GaintGameManagerTest, RetryAndNextLevelLoadTheBattleAgain)
 // result each show up in it on the frame they change.
 TEST_F(GaintGameManagerTest, RunReportFollowsTheBattle)
 {
-    Report::figures() = Json::object();
     startFight(2);
     const Json& report = Report::figures();
     EXPECT_EQ(report["level"], 2);

@@ -57,8 +57,6 @@ protected:
     }
     void TearDown() override
     {
-        Preferences::setCurrent(nullptr);
-        store.reset();
         Log::setSink(std::move(previousSink));
         Log::setQuiet(false);
     }

@@ -46,7 +46,6 @@ protected:
         registerFightComponents(registry);
         registerBattleComponents(registry);
     }
-    ~SideMarkTest() override { Preferences::setCurrent(nullptr); }
 
     Man* spawn(int id, Role role, Vec2 at, float bodyScale = 1)
     {
@@ -106,7 +105,8 @@ TEST_F(SideMarkTest, EveryPairOfCharactersShowsItsTwoSidesApart)
             for (int theirs = 0; theirs < count; ++theirs) {
                 SCOPED_TRACE(testing::Message() << (other == Role::AI ? "against the computer: " : "versus: ")
                                                 << mine << " against " << theirs);
-                engine_ = std::make_unique<Engine>();
+                engine_ = std::make_unique<Engine>(); // a fresh run, on the same store
+                Preferences::setCurrent(&store_);
                 Man* player = spawn(mine, Role::Player, {-3, 0});
                 Man* opponent = spawn(theirs, other, {3, 0});
                 ASSERT_TRUE(player && opponent);
@@ -158,7 +158,6 @@ TEST_F(SideMarkTest, TheOpponentsRingIsBrokenWhereThePlayersIsWhole)
         sprite->size = {8, 8};
     }
     Graphics::drawFrame(*engine_, image.renderer());
-    Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
 
     // Points around the middle of each ring's stroke (radius 58 / 128 of its 8 units across).
     const auto litShare = [&](float centreX) {

@@ -34,7 +34,6 @@ protected:
         hudName = "VersusHud";
         engine.scenes().registerScene(VersusManager::SCENE_NAME, VersusManager::build);
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_HOME), [](Engine&) {});
-        Report::figures() = Json::object();
     }
 
     /// Chooses the pair and opens the match: round 1's intro is on.

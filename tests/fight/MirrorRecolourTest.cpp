@@ -51,11 +51,6 @@ protected:
         registerFightComponents(ComponentRegistry::instance());
         Screen::setSize(SIDE, SIDE);
     }
-    ~MirrorRecolourTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Preferences::setCurrent(nullptr);
-    }
 
     std::vector<Color> draw()
     {

@@ -31,7 +31,6 @@ protected:
     }
     ~AdsFixture() override
     {
-        Preferences::setCurrent(nullptr);
         store.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -248,7 +248,6 @@ TEST_F(AdsQuilloBestTest, RateUsOpensTheLinkThenRemembersIt)
     });
     manager->RateUsButton();
     manager->MoreGameButton();
-    UrlOpener::setLauncherForTests({});
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=x", "https://more (rated)"}));
     EXPECT_EQ(store->getInt(std::string(Ads::RATED_US), 0), 1);
 }

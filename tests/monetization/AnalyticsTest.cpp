@@ -33,7 +33,6 @@ protected:
             return true;
         });
     }
-    ~AnalyticsTest() override { UrlOpener::setLauncherForTests({}); }
 
     /// A button with the link component `C`, tapped once.
     template <class C> void tap()

@@ -33,7 +33,6 @@ protected:
             return opens;
         });
     }
-    ~GameLinksTest() override { UrlOpener::setLauncherForTests({}); }
 
     AdsQuilloBest* startWithout()
     {

@@ -32,10 +32,9 @@ protected:
         }
         engine.scenes().registerScene(std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS),
                                       [](Engine&) {});
-        OneLevelMode::useLevels({});
+        OneLevelMode::useLevels({}); // the menus show the game's own level table
         LocalDate::setToday(TODAY);
     }
-    ~MenuFixture() override { LocalDate::setToday(std::nullopt); }
 
     /// Loads `scene` and runs one frame, so its components have started.
     void open(std::string_view scene)

@@ -123,7 +123,6 @@ TEST_F(StartControllerTest, CommunityAndStoreButtonsOpenTheirPages)
     });
     press("fb");
     press("gp"); // a desktop has no store page: nothing opens
-    UrlOpener::setLauncherForTests({});
     EXPECT_EQ(opened, std::vector<std::string>{fb::LINK});
     EXPECT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_HOME);
 }

@@ -132,7 +132,6 @@ TEST_F(WelcomeTest, AProgressFileHeldByAnotherProgramIsWaitedForShowingThatItLoa
         }
         EXPECT_EQ(sceneAfterFrame(), c.scene);
         sqlite3_close_v2(other);
-        Preferences::setCurrent(nullptr);
     }
 }
 

@@ -51,9 +51,6 @@ protected:
 
     void TearDown() override
     {
-        coinSubscription.disconnect();
-        Preferences::setCurrent(nullptr);
-        store.reset();
         Log::setSink(std::move(previousSink));
         Log::setQuiet(false);
     }
@@ -61,7 +58,6 @@ protected:
     /// Closes the store and opens the same file again, as the next run of the game would.
     void reopen()
     {
-        Preferences::setCurrent(nullptr);
         store.reset();
         store = std::make_unique<Preferences>(dir / "preferences.db");
         Preferences::setCurrent(store.get());

@@ -36,11 +36,7 @@ protected:
         o->addComponent<RectTransform>()->sizeDelta = {200, 200};
         circle = o->addComponent<CircleImage>();
     }
-    ~CircleImageTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    ~CircleImageTest() override { Log::setQuiet(false); }
 
     /// A picture of `w` x `h` white pixels.
     static std::shared_ptr<const Sprite> picture(int w = 4, int h = 4, float pixelsPerUnit = 100)

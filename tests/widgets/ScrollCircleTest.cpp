@@ -24,11 +24,7 @@ protected:
         canvas = engine.createObject("Canvas")->addComponent<Canvas>();
         engine.createObject("EventSystem")->addComponent<EventSystem>();
     }
-    ~ScrollCircleTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    ~ScrollCircleTest() override { Log::setQuiet(false); }
 
     ScrollCircle* pad(float width, ScrollRect::MovementType movement = ScrollRect::MovementType::Unrestricted)
     {

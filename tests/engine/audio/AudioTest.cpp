@@ -149,14 +149,7 @@ protected:
         write("Sounds/cut.wav", wav(4000).substr(0, 30));
         write("Sounds/noaudio.ogg", ogg(0)); // headers only
 
-        previousRoot = Resources::root();
-        Resources::setRoot(root);
-        AudioClip::clearCache();
-    }
-    ~AudioTest() override
-    {
-        AudioClip::clearCache();
-        Resources::setRoot(previousRoot);
+        Resources::setRoot(root); // for this test's run only
     }
 
     void write(const std::string& relative, const std::string& bytes)
@@ -188,7 +181,6 @@ protected:
 
     ScratchDir scratch{"audio-test"};
     const fs::path& root = scratch.path;
-    fs::path previousRoot;
     LogCapture log;
     Engine engine;
 };

@@ -41,9 +41,7 @@ protected:
         fs::copy_file(real / "Fonts/DejaVuSans-Bold.ttf", good / "Thing.ttf");
         fs::copy_file(real / "Sounds/body.ogg", good / "Thing.ogg");
     }
-    ~ResourceCacheTest() override { Resources::setRoot(previousRoot); }
 
-    const fs::path previousRoot = Resources::root();
     // A folder of its own: under node every test process has the same process id.
     const ScratchDir scratchDir{"stickfight-resources"};
     const fs::path scratch = scratchDir.path;

@@ -54,7 +54,6 @@ TEST(ApplicationTest, AResizedWindowBoxesTheScreenAndTheCanvasFollows)
         EXPECT_NEAR(canvas->size().x * canvas->scaleFactor(), static_cast<float>(w), 1e-2f);
         EXPECT_NEAR(canvas->size().y * canvas->scaleFactor(), static_cast<float>(h), 1e-2f);
     }
-    Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
 }
 
 // The screenshot is the run's last word: one that cannot be saved ends the run with a failure, not 0.

@@ -298,11 +298,7 @@ struct PressMenu {
         button(&ui.box(canvas, "options", {1700, 900}, {300, 200})->gameObject(), "back", {150, 100});
         engine.frame(1.0 / 60);
     }
-    ~PressMenu()
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    ~PressMenu() { Log::setQuiet(false); }
 
     Button* button(GameObject* parent, const char* name, Vec2 at)
     {

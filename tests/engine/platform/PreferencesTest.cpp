@@ -64,12 +64,10 @@ protected:
         previousSink = Log::setSink([this](Log::Level level, std::string_view line) {
             lines.push_back({level, std::string(line)});
         });
-        Preferences::setCurrent(nullptr);
     }
 
     void TearDown() override
     {
-        Preferences::setCurrent(nullptr);
         Log::setSink(previousSink);
         Log::setQuiet(false);
     }

@@ -42,7 +42,6 @@ protected:
     {
         Log::setSink(previousSink);
         Log::setQuiet(false);
-        UrlOpener::setLauncherForTests({});
     }
 
     std::vector<Argv> launched;

@@ -85,7 +85,6 @@ protected:
     {
         Log::setSink(previousSink);
         Log::setQuiet(false);
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
     }
 
     Camera* addCamera(float size = 5, Vec2 at = {})

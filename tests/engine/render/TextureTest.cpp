@@ -52,15 +52,10 @@ protected:
         std::string huge = bytes.substr(0, 33);
         huge[16] = 0x7f; // width 2^30 and more
         std::ofstream(scratch.path / "huge.png", std::ios::binary) << huge;
-        Resources::setRoot(scratch.path);
-    }
-    ~TextureFileTest() override
-    {
-        Resources::setRoot(previousRoot);
-        Texture::clearCache();
+        Resources::setRoot(scratch.path); // for this test's run only
     }
 
-    const fs::path previousRoot = Resources::root();
+    const fs::path previousRoot = Resources::root(); ///< the game's
     const ScratchDir scratch{"stickfight-texture"};
     LogCapture log;
 };

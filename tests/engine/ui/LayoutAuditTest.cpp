@@ -33,11 +33,7 @@ public:
         overlay = engine.createObject("Overlay");
         overlay->addComponent<Canvas>()->sortingOrder = 10;
     }
-    ~LayoutAuditTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    ~LayoutAuditTest() override { Log::setQuiet(false); }
 
     /// A button centred at `at` from the bottom left of `parent` (the canvas by default).
     GameObject* button(const std::string& name, Vec2 at, Vec2 size = {200, 100}, GameObject* parent = nullptr)

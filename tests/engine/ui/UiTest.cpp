@@ -62,11 +62,7 @@ protected:
         canvas = engine.createObject("Canvas")->addComponent<Canvas>();
         events = engine.createObject("EventSystem")->addComponent<EventSystem>();
     }
-    ~UiTest() override
-    {
-        Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT);
-        Log::setQuiet(false);
-    }
+    ~UiTest() override { Log::setQuiet(false); }
 
     /// A UI object under `parent` (the canvas by default) placed by its rect transform.
     RectTransform* place(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta,
