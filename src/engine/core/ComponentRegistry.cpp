@@ -22,6 +22,8 @@
 
 ComponentRegistry& ComponentRegistry::instance()
 {
+    // Process-wide, not a run's: a table of the program's component types, the same for every run,
+    // filled at start-up (and by test fixtures) and never emptied.
     static ComponentRegistry registry;
     return registry;
 }

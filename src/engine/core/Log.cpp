@@ -4,6 +4,8 @@
 #include <utility>
 
 namespace {
+// Process-wide, not a run's: lines come before the run's engine exists (the command line's
+// refusals) and after it has gone, and the sink and the silence are for tests and benchmarks only.
 Log::Sink& sink()
 {
     static Log::Sink instance;

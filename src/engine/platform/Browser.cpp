@@ -33,14 +33,14 @@ void Browser::persist()
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* stickfight_report()
 {
-    static std::string text;
+    static std::string text; // scratch: the page reads it before it calls again
     text = dumpJson(Report::figures());
     return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* stickfight_scene()
 {
-    static std::string name;
+    static std::string name; // scratch: the page reads it before it calls again
     Engine* engine = Engine::currentOrNull();
     name = engine ? engine->scenes().activeSceneName() : std::string();
     return name.c_str();
