@@ -409,7 +409,8 @@ int runWindow(Engine& engine, const Application::Options& options)
 
 int Application::run(Engine& engine, const Options& options)
 {
-    runState() = {.quitRequested = false, .headless = options.headless, .replayed = options.replay != nullptr};
+    runState() = {
+        .quitRequested = false, .headless = options.headless, .replayed = options.replay != nullptr};
     const int status = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
     return replayFailed(options) ? REPLAY_FAILED : status;
 }
