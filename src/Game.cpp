@@ -171,7 +171,7 @@ DesktopAdService* Game::makeOutsideServices(Engine& engine)
     root->addComponent<AdsControl>();
     auto* ads = root->addComponent<AdsQuilloBest>();
     ads->Panelfeedpack = MenuScenes::feedbackPanel(engine, root);
-    ads->url = Preferences::current().getString(std::string(AdsQuilloBest::URL_SETTING), "");
+    ads->url = Data::getAdsUrl();
     ads->Subject = "Stick Fight";
     return service;
 }
@@ -235,11 +235,10 @@ void Game::saveWindow(Preferences& store, const Application::Window& window)
 
 void Game::storeAdsUrl(const std::string& url)
 {
-    const std::string key(AdsQuilloBest::URL_SETTING);
     if (url == ADS_URL_NONE) {
-        Preferences::current().deleteKey(key);
+        Data::deleteAdsUrl();
     } else {
-        Preferences::current().setString(key, url);
+        Data::saveAdsUrl(url);
     }
 }
 

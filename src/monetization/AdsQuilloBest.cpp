@@ -5,21 +5,17 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/WebRequest.h"
 #include "monetization/AdsControl.h"
 #include "monetization/GameLinks.h"
+#include "services/Data.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
-
-std::string key(std::string_view name)
-{
-    return std::string(name);
-}
 
 /// The component of type T on `object`, else the first one in the running scenes.
 template <class T> T* nearest(GameObject& object, Engine& engine)
@@ -66,7 +62,7 @@ void AdsQuilloBest::start()
         return; // refused at creation
     }
     startRoutine("geting", geting());
-    Log::info("AdsQuilloBest: rated us = " + std::to_string(Preferences::current().getInt(key(RATED_US), 0)));
+    Log::info("AdsQuilloBest: rated us = " + std::to_string(Data::getRatedUs()));
 }
 
 void AdsQuilloBest::onApplicationPause(bool paused)
@@ -111,9 +107,9 @@ void AdsQuilloBest::applyDocument()
     UrlRateUs = getBetween(data, RATE_US_MARKERS.start, RATE_US_MARKERS.end);
     Isfreed = getBetween(data, FEEDBACK_MARKERS.start, FEEDBACK_MARKERS.end);
     IsIsuspend = getBetween(data, SUSPEND_MARKERS.start, SUSPEND_MARKERS.end);
-    Preferences::current().setString(key(SUSPEND_STATE), IsIsuspend);
+    Data::saveSuspendState(IsIsuspend);
     if (Panelfeedpack) {
-        const bool rated = Preferences::current().getInt(key(RATED_US), 0) == 1;
+        const bool rated = Data::getRatedUs() == 1;
         Panelfeedpack->setActive(Isfreed == REMOTE_SWITCH_ON && !rated);
     }
 }
@@ -158,14 +154,13 @@ void AdsQuilloBest::RewardedVideoAdClosedEvent()
 
 void AdsQuilloBest::RewardedVideoAdEndedEvent()
 {
-    Preferences& store = Preferences::current();
-    const int count = store.getInt(key(VIDEO_ENDED_COUNT), INT_MIN);
-    if (count == INT_MIN && store.hasKey(key(VIDEO_ENDED_COUNT))) {
+    const std::optional<int> count = Data::getVideoEndedCount();
+    if (!count) {
         Log::error("AdsQuilloBest: the stored video count cannot be read; it is left as it is");
-    } else if (count > INT_MAX - 2) {
+    } else if (*count > INT_MAX - 2) {
         Log::warning("AdsQuilloBest: the stored video count is at its largest; it stays");
     } else {
-        store.setInt(key(VIDEO_ENDED_COUNT), (count == INT_MIN ? 0 : count) + 2);
+        Data::saveVideoEndedCount(*count + 2);
     }
     if (AdsControl* facade = AdsControl::Instance()) {
         facade->onRewardVideoComplete.raise(requesters_.empty() ? std::string() : requesters_.front());
@@ -219,7 +214,7 @@ void AdsQuilloBest::Showrewarded(std::string requester, bool grants)
 void AdsQuilloBest::RateUsButton()
 {
     GameLinks::open(GameLinks::linkOr(UrlRateUs, GameLinks::RATE_US));
-    Preferences::current().setInt(key(RATED_US), 1);
+    Data::saveRatedUs();
 }
 
 void AdsQuilloBest::MoreGameButton()

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/WebRequest.h"
+#include "services/Data.h"
 
 #include <deque>
 #include <string>
@@ -41,15 +42,15 @@ public:
     /// Stands for a value missing from the remote document; never equal to `REMOTE_SWITCH_ON`.
     static constexpr std::string_view FALLBACK = "none";
 
-    // Preference keys.
+    // Preference keys, stored through `Data`.
     /// Integer, 1 once the player used the rate-us button.
-    static constexpr std::string_view RATED_US = "ads_rated_us";
+    static constexpr std::string_view RATED_US = Data::RATED_US;
     /// Text, the suspend switch of the last start-up's remote document.
-    static constexpr std::string_view SUSPEND_STATE = "ads_suspend_state";
+    static constexpr std::string_view SUSPEND_STATE = Data::SUSPEND_STATE;
     /// Integer, raised by 2 each time a rewarded video is watched to its end.
-    static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
+    static constexpr std::string_view VIDEO_ENDED_COUNT = Data::VIDEO_ENDED_COUNT;
     /// Text, the address of the remote document (`--ads-url`); absent: none.
-    static constexpr std::string_view URL_SETTING = "ads_url";
+    static constexpr std::string_view URL_SETTING = Data::ADS_URL;
 
     /// Address of the remote document.
     std::string url;

@@ -2,26 +2,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
+#include "services/Data.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 void ReviewManger::start()
 {
-    Preferences& store = Preferences::current();
-    const std::string key(LAUNCH_COUNT);
-    const int stored = store.getInt(key, INT_MIN);
-    if (stored == INT_MIN && store.hasKey(key)) {
+    const std::optional<int> stored = Data::getLaunchCount();
+    if (!stored) {
         Log::error("ReviewManger: the stored start count cannot be read; it is left as it is");
         return;
     }
-    if (stored == INT_MAX) {
+    if (*stored == INT_MAX) {
         return; // counted as far as it goes; neither 1 nor 3 again
     }
-    CountLunch = (stored == INT_MIN ? 0 : stored) + 1;
-    store.setInt(key, CountLunch);
-    const int count = store.getInt(key, 0);
+    CountLunch = *stored + 1;
+    Data::saveLaunchCount(CountLunch);
+    const int count = Data::getLaunchCount().value_or(0);
     if (count == 1 || count == 3) {
         Log::info("ReviewManger: start " + std::to_string(count) + ", asking for the rating dialog");
         startRoutine("RequestInfo", RequestInfo());

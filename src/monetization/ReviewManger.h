@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/ReviewService.h"
+#include "services/Data.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@
 class ReviewManger final : public Component {
 public:
     /// Preference key: integer, how many times the component has started.
-    static constexpr std::string_view LAUNCH_COUNT = "review_launch_count";
+    static constexpr std::string_view LAUNCH_COUNT = Data::LAUNCH_COUNT;
 
     /// Starts a request for the rating dialog now (bound to a button).
     void ReviewM();

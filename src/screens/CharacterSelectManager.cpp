@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -80,8 +79,7 @@ void CharacterSelectManager::start()
     setShown(rightBtn, characters.size() > 1);
     setShown(addCoinBtn, versus() == nullptr);
     // The ad manager's remote suspend switch, as its last start-up stored it.
-    const std::string suspend =
-        Preferences::current().getString(std::string(AdsQuilloBest::SUSPEND_STATE), "");
+    const std::string suspend = Data::getSuspendState();
     setShown(PanelSusspend, suspend == AdsQuilloBest::REMOTE_SWITCH_ON);
     if (AdsQuilloBest* ads = AdsQuilloBest::Instence()) {
         ads->LoadBanner();

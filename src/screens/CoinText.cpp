@@ -1,7 +1,6 @@
 #include "screens/CoinText.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Preferences.h"
 #include "engine/ui/Text.h"
 #include "services/Data.h"
 #include "services/EventService.h"
@@ -21,6 +20,6 @@ void CoinText::refresh()
     if (auto* text = gameObject().getComponent<Text>()) {
         text->setText(std::to_string(Data::getCoins()));
         // Half strength: not the player's saved total.
-        text->setTint(Preferences::current().temporary() ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1});
+        text->setTint(Data::isProfileTemporary() ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1});
     }
 }

@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -242,8 +241,7 @@ void dailyReward(Engine& engine, GameObject* canvas, StartController* home)
     GameObject* panel = overlayWindow(engine, canvas, "dailyReward", {1280, 720}, window);
     label(engine, window, "DAILY REWARD", {640, 620}, {1000, 100}, 72, GOLD)->setOutline(4, OUTLINE);
     label(engine, window, "Come back every day for more coins", {640, 540}, {1100, 50}, 32, GREY);
-    const int collected =
-        std::clamp(Preferences::current().getInt(std::string(StartController::DAILY_REWARD_COUNT), 0), 0, 5);
+    const int collected = std::clamp(Data::getDailyRewardCount(), 0, 5);
     for (int day = 0; day < static_cast<int>(StartController::REWARDS.size()); ++day) {
         const bool today = day == collected;
         const bool done = day < collected;

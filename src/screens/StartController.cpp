@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalDate.h"
-#include "engine/platform/Preferences.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
 #include "services/Data.h"
@@ -19,10 +18,6 @@ std::string dateText(const LocalDate& d)
     return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
 }
 
-int rewardCount()
-{
-    return Preferences::current().getInt(std::string(StartController::DAILY_REWARD_COUNT), 0);
-}
 } // namespace
 
 void StartController::awake()
@@ -45,7 +40,7 @@ void StartController::start()
 
 bool StartController::checkReward() const
 {
-    const int count = rewardCount();
+    const int count = Data::getDailyRewardCount();
     if (count > 4) {
         return false;
     }
@@ -53,7 +48,7 @@ bool StartController::checkReward() const
         Log::warning("daily reward: stored count " + std::to_string(count) + " is not a count; no reward");
         return false;
     }
-    const std::string stored = Preferences::current().getString(std::string(DAILY_REWARD_DATE), "");
+    const std::string stored = Data::getDailyRewardDate();
     if (stored.empty()) {
         return true;
     }
@@ -86,7 +81,7 @@ void StartController::showDailyReward()
 
 void StartController::collectReward()
 {
-    const int count = rewardCount();
+    const int count = Data::getDailyRewardCount();
     if (count < 0 || count >= static_cast<int>(REWARDS.size())) {
         Log::warning("daily reward: none left to collect (count " + std::to_string(count) + ")");
     } else {
@@ -101,9 +96,7 @@ void StartController::collectReward()
 
 void StartController::saveCollectDate()
 {
-    Preferences& store = Preferences::current();
-    store.setString(std::string(DAILY_REWARD_DATE), dateText(LocalDate::today()));
-    store.setInt(std::string(DAILY_REWARD_COUNT), rewardCount() + 1);
+    Data::saveDailyRewardCollected(dateText(LocalDate::today()));
 }
 
 void StartController::leaveTo(std::string_view scene, bool click)

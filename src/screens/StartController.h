@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "services/Data.h"
 
 #include <array>
 #include <string_view>
@@ -13,9 +14,9 @@ class GameObject;
 class StartController final : public Component {
 public:
     /// Integer: daily rewards collected so far (0 to 5); 0 when absent.
-    static constexpr std::string_view DAILY_REWARD_COUNT = "daily_reward_count";
+    static constexpr std::string_view DAILY_REWARD_COUNT = Data::DAILY_REWARD_COUNT;
     /// Text: local date of the last collection, "year-month-day" without leading zeros; empty when absent.
-    static constexpr std::string_view DAILY_REWARD_DATE = "daily_reward_date";
+    static constexpr std::string_view DAILY_REWARD_DATE = Data::DAILY_REWARD_DATE;
     /// Coins of each daily reward, by the number collected before it.
     static constexpr std::array<int, 5> REWARDS = {100, 200, 500, 1000, 1200};
 

@@ -1,17 +1,17 @@
 #include "screens/TemporaryProfileNotice.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Preferences.h"
+#include "services/Data.h"
 
 void TemporaryProfileNotice::awake()
 {
-    reloaded_ = Preferences::current().reloaded.connect([this] { refresh(); });
+    reloaded_ = Data::onProfileReloaded([this] { refresh(); });
     refresh();
 }
 
 void TemporaryProfileNotice::refresh()
 {
-    const bool temporary = Preferences::current().temporary();
+    const bool temporary = Data::isProfileTemporary();
     for (GameObject* child : gameObject().children()) {
         child->setActive(temporary);
     }

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "monetization/RemoteConfig.h"
 #include "services/Data.h"
 #include "services/FileHelper.h"
@@ -29,10 +28,10 @@ Routine Welcome::waitForProgress()
 {
     // The frame loop tries the file again after every frame.
     const double until = Time::realtimeSinceStartup() + PROGRESS_WAIT;
-    if (GameObject* shown = loading.get(); shown && Preferences::current().temporary()) {
+    if (GameObject* shown = loading.get(); shown && Data::isProfileTemporary()) {
         shown->setActive(true);
     }
-    while (Preferences::current().temporary() && Time::realtimeSinceStartup() < until) {
+    while (Data::isProfileTemporary() && Time::realtimeSinceStartup() < until) {
         co_await WaitForNextFrame{};
     }
     checkClientUpdate();
@@ -41,7 +40,7 @@ Routine Welcome::waitForProgress()
 
 void Welcome::checkClientUpdate()
 {
-    const std::string stored = Preferences::current().getString(std::string(CLIENT_VERSION), "");
+    const std::string stored = Data::getClientVersion();
     if (stored.empty()) {
         saveClientVersion();
     } else if (stored != Application::version()) {
@@ -54,7 +53,7 @@ void Welcome::checkClientUpdate()
 
 void Welcome::saveClientVersion()
 {
-    Preferences::current().setString(std::string(CLIENT_VERSION), Application::version());
+    Data::saveClientVersion(Application::version());
 }
 
 void Welcome::complete()

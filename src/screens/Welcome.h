@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "services/Data.h"
 
 #include <string_view>
 
@@ -24,7 +25,7 @@ public:
     /// Where a returning player's start goes: the splash screen, which leads to the home screen.
     static constexpr std::string_view SCENE_SPLASH = "Splash";
     /// Text: the app version that last ran; empty when absent (a first run).
-    static constexpr std::string_view CLIENT_VERSION = "client_version";
+    static constexpr std::string_view CLIENT_VERSION = Data::CLIENT_VERSION;
 
     /// Stores the app version on a first run; on an update also deletes the remote configuration
     /// cache (this run keeps the configuration it loaded already).

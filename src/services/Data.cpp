@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,18 @@ void writeString(std::string_view key, const std::string& value)
 void writeFlag(std::string_view key, bool value)
 {
     writeInt(key, value ? 1 : 0);
+}
+
+/// An integer that may be absent (0) or stored as something else (nothing).
+std::optional<int> readCount(std::string_view key)
+{
+    const Preferences& store = Preferences::current();
+    const std::string name(key);
+    const int count = store.getInt(name, INT_MIN);
+    if (count == INT_MIN && store.hasKey(name)) {
+        return std::nullopt;
+    }
+    return count == INT_MIN ? 0 : count;
 }
 
 std::string starKey(int level)
@@ -337,4 +350,95 @@ std::optional<PreferenceValue> Data::merge(std::string_view key, const std::opti
         }
     }
     return mine;
+}
+
+int Data::getDailyRewardCount()
+{
+    return readInt(DAILY_REWARD_COUNT, 0);
+}
+
+std::string Data::getDailyRewardDate()
+{
+    return readString(DAILY_REWARD_DATE, "");
+}
+
+void Data::saveDailyRewardCollected(const std::string& day)
+{
+    writeString(DAILY_REWARD_DATE, day);
+    writeInt(DAILY_REWARD_COUNT, getDailyRewardCount() + 1);
+}
+
+std::string Data::getClientVersion()
+{
+    return readString(CLIENT_VERSION, "");
+}
+
+void Data::saveClientVersion(const std::string& version)
+{
+    writeString(CLIENT_VERSION, version);
+}
+
+std::optional<int> Data::getLaunchCount()
+{
+    return readCount(LAUNCH_COUNT);
+}
+
+void Data::saveLaunchCount(int count)
+{
+    writeInt(LAUNCH_COUNT, count);
+}
+
+int Data::getRatedUs()
+{
+    return readInt(RATED_US, 0);
+}
+
+void Data::saveRatedUs()
+{
+    writeInt(RATED_US, 1);
+}
+
+std::string Data::getSuspendState()
+{
+    return readString(SUSPEND_STATE, "");
+}
+
+void Data::saveSuspendState(const std::string& state)
+{
+    writeString(SUSPEND_STATE, state);
+}
+
+std::optional<int> Data::getVideoEndedCount()
+{
+    return readCount(VIDEO_ENDED_COUNT);
+}
+
+void Data::saveVideoEndedCount(int count)
+{
+    writeInt(VIDEO_ENDED_COUNT, count);
+}
+
+std::string Data::getAdsUrl()
+{
+    return readString(ADS_URL, "");
+}
+
+void Data::saveAdsUrl(const std::string& url)
+{
+    writeString(ADS_URL, url);
+}
+
+void Data::deleteAdsUrl()
+{
+    Preferences::current().deleteKey(std::string(ADS_URL));
+}
+
+bool Data::isProfileTemporary()
+{
+    return Preferences::current().temporary();
+}
+
+Connection Data::onProfileReloaded(std::function<void()> handler)
+{
+    return Preferences::current().reloaded.connect(std::move(handler));
 }

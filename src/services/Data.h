@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/platform/PreferenceValue.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,22 @@ public:
     static constexpr std::string_view LAST_PLAY_ENDLESS = "last_play_endless";
     /// Flag: the first-battle tutorial has been finished; false when absent.
     static constexpr std::string_view USER_GUIDE_FINISH = "user_guide_finish";
+    /// Integer: daily rewards collected so far; 0 when absent.
+    static constexpr std::string_view DAILY_REWARD_COUNT = "daily_reward_count";
+    /// Text: the day the last daily reward was collected ("2024-3-5"); empty when absent.
+    static constexpr std::string_view DAILY_REWARD_DATE = "daily_reward_date";
+    /// Text: the version of the game that ran last; empty when absent.
+    static constexpr std::string_view CLIENT_VERSION = "client_version";
+    /// Integer: the game's starts counted for the review prompt; 0 when absent.
+    static constexpr std::string_view LAUNCH_COUNT = "review_launch_count";
+    /// Flag: the player went to rate the game; 0 when absent.
+    static constexpr std::string_view RATED_US = "ads_rated_us";
+    /// Text: the ads' remote suspend switch as the last start-up document gave it.
+    static constexpr std::string_view SUSPEND_STATE = "ads_suspend_state";
+    /// Integer: twice the rewarded videos watched to their end; 0 when absent.
+    static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
+    /// Text: the address of the ads' start-up document; absent: none.
+    static constexpr std::string_view ADS_URL = "ads_url";
 
     /// The coin total; 50 on a fresh store.
     [[nodiscard]] static int getCoins();
@@ -142,6 +160,45 @@ public:
     [[nodiscard]] static bool getAddCoinShare();
     /// Stores whether the share bonus has been granted.
     static void saveAddCoinShare(bool added);
+
+    /// Daily rewards collected so far, as stored (a damaged value may be negative).
+    [[nodiscard]] static int getDailyRewardCount();
+    /// The day the last daily reward was collected; empty when never.
+    [[nodiscard]] static std::string getDailyRewardDate();
+    /// Stores `day` as the day of the last daily reward and counts one more.
+    static void saveDailyRewardCollected(const std::string& day);
+
+    /// The version of the game that ran last; empty when never stored.
+    [[nodiscard]] static std::string getClientVersion();
+    static void saveClientVersion(const std::string& version);
+
+    /// The starts counted so far: 0 when absent, nothing when the stored value cannot be read as an
+    /// integer (which then stays as it is).
+    [[nodiscard]] static std::optional<int> getLaunchCount();
+    static void saveLaunchCount(int count);
+
+    /// The rated flag as stored: 1 once the player went to rate the game, 0 when absent.
+    [[nodiscard]] static int getRatedUs();
+    static void saveRatedUs();
+    /// The ads' suspend switch as last stored; empty when absent.
+    [[nodiscard]] static std::string getSuspendState();
+    static void saveSuspendState(const std::string& state);
+    /// Twice the rewarded videos watched to their end: 0 when absent, nothing when the stored value
+    /// cannot be read as an integer (which then stays as it is).
+    [[nodiscard]] static std::optional<int> getVideoEndedCount();
+    static void saveVideoEndedCount(int count);
+    /// The address of the ads' start-up document; empty when none is stored.
+    [[nodiscard]] static std::string getAdsUrl();
+    static void saveAdsUrl(const std::string& url);
+    /// Forgets the stored address.
+    static void deleteAdsUrl();
+
+    /// Whether the progress shown is a temporary profile (the file was held by another copy of the
+    /// game), merged into the file once it is free.
+    [[nodiscard]] static bool isProfileTemporary();
+    /// Calls `handler` whenever the values changed under the game (a temporary profile merged into the
+    /// file), until the connection goes.
+    [[nodiscard]] static Connection onProfileReloaded(std::function<void()> handler);
 
     /// The store's merge: what a key takes when this run changed it from `base` to `mine` while the
     /// store came to hold `stored` (another copy of the game, or a run whose changes waited, changed it

@@ -133,6 +133,14 @@ TEST_F(DataTest, KeyTextsAreExactAndDistinct)
         {Data::CHARACTER_SELECT_PATH, "character_select_path"},
         {Data::CHANNEL, "channel"},
         {Data::ADD_COIN_SHARE, "add_coin_share"},
+        {Data::DAILY_REWARD_COUNT, "daily_reward_count"},
+        {Data::DAILY_REWARD_DATE, "daily_reward_date"},
+        {Data::CLIENT_VERSION, "client_version"},
+        {Data::LAUNCH_COUNT, "review_launch_count"},
+        {Data::RATED_US, "ads_rated_us"},
+        {Data::SUSPEND_STATE, "ads_suspend_state"},
+        {Data::VIDEO_ENDED_COUNT, "ads_video_ended_count"},
+        {Data::ADS_URL, "ads_url"},
     };
     std::set<std::string_view> seen;
     for (const auto& [key, text] : keys) {
@@ -143,6 +151,47 @@ TEST_F(DataTest, KeyTextsAreExactAndDistinct)
     seen.insert(Data::LAST_PLAY_ENDLESS);
     seen.insert(Data::USER_GUIDE_FINISH);
     EXPECT_EQ(seen.size(), keys.size() + 2);
+}
+
+// A count that cannot be read is told apart from an absent one, so its owner leaves it as it is
+// instead of counting on from 0 over the player's own.
+TEST_F(DataTest, CountsReadAbsentAsZeroAndDamagedAsNothing)
+{
+    struct Case {
+        const char* what;
+        std::string_view key;
+        std::function<std::optional<int>()> read;
+        std::function<void(int)> save;
+    };
+    const Case cases[] = {
+        {"launch count", Data::LAUNCH_COUNT, [] { return Data::getLaunchCount(); },
+         [](int n) { Data::saveLaunchCount(n); }},
+        {"video ended count", Data::VIDEO_ENDED_COUNT, [] { return Data::getVideoEndedCount(); },
+         [](int n) { Data::saveVideoEndedCount(n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key(c.key);
+        EXPECT_EQ(c.read(), 0);
+        c.save(INT_MAX);
+        EXPECT_EQ(c.read(), INT_MAX);
+        prefs().setString(key, "lots");
+        EXPECT_EQ(c.read(), std::nullopt);
+        EXPECT_EQ(prefs().getString(key, ""), "lots");
+    }
+}
+
+// The daily reward's day and count change together, the count from what was stored.
+TEST_F(DataTest, CollectingADailyRewardStoresTheDayAndCountsOneMore)
+{
+    EXPECT_EQ(Data::getDailyRewardCount(), 0);
+    EXPECT_EQ(Data::getDailyRewardDate(), "");
+    Data::saveDailyRewardCollected("2024-3-5");
+    prefs().setInt(std::string(Data::DAILY_REWARD_COUNT), 3);
+    Data::saveDailyRewardCollected("2024-3-6");
+    reopen();
+    EXPECT_EQ(Data::getDailyRewardCount(), 4);
+    EXPECT_EQ(Data::getDailyRewardDate(), "2024-3-6");
 }
 
 TEST_F(DataTest, UpdateCoinsStoresTheSumThenPublishes)
