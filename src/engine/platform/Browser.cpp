@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Resources.h"
@@ -34,7 +35,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* stickfight_report()
 {
     static std::string text; // scratch: the page reads it before it calls again
-    text = dumpJson(Report::figures());
+    // Before the run's engine is made (the page may ask early), there is no report yet.
+    text = Context::currentOrNull() ? dumpJson(Report::figures()) : std::string("{}");
     return text.c_str();
 }
 
@@ -62,7 +64,10 @@ EMSCRIPTEN_KEEPALIVE int stickfight_page_turned(int away)
 // made of it (0 while the device is closed or when the decoder refuses the file).
 EMSCRIPTEN_KEEPALIVE const char* stickfight_sounds()
 {
-    static std::string text;
+    static std::string text; // scratch: the page reads it before it calls again
+    if (!Context::currentOrNull()) {
+        return "{}"; // the run's engine is not made yet: the page asks again
+    }
     Json clips = Json::object();
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(Resources::root() / "Sounds", failed)) {
@@ -77,7 +82,7 @@ EMSCRIPTEN_KEEPALIVE const char* stickfight_sounds()
 
 EMSCRIPTEN_KEEPALIVE int stickfight_preference(const char* key, int defaultValue)
 {
-    return Preferences::current().getInt(key, defaultValue);
+    return Context::currentOrNull() ? Preferences::current().getInt(key, defaultValue) : defaultValue;
 }
 }
 #else
