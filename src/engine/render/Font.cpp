@@ -1,5 +1,6 @@
 #include "engine/render/Font.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceCache.h"
 #include "engine/core/Resources.h"
@@ -8,6 +9,8 @@
 #include <SDL_ttf.h>
 
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -61,11 +64,17 @@ bool covers(TTF_Font* font, std::string_view utf8)
     return eachWideCharacter(utf8, [font](Uint32 code) { return TTF_GlyphIsProvided32(font, code) != 0; });
 }
 
-/// Held weakly: a font's sizes close once no text uses it.
+/// The run's fonts.
+struct Fonts {
+    /// Held weakly: a font's sizes close once no text uses it.
+    ResourceCache<Font> cache{ResourceCache<Font>::Hold::Weak};
+    /// Held for the whole run so texts do not reopen it; loaded on first use.
+    std::optional<std::shared_ptr<Font>> fallback;
+};
+
 ResourceCache<Font>& cache()
 {
-    static ResourceCache<Font> fonts(ResourceCache<Font>::Hold::Weak);
-    return fonts;
+    return Context::current().get<Fonts>().cache;
 }
 } // namespace
 
@@ -104,9 +113,11 @@ std::shared_ptr<Font> Font::load(std::string_view path)
 
 std::shared_ptr<Font> Font::defaultFont()
 {
-    // Held for the whole run so texts do not reopen it.
-    static const std::shared_ptr<Font> font = load(DEFAULT_PATH);
-    return font;
+    std::optional<std::shared_ptr<Font>>& font = Context::current().get<Fonts>().fallback;
+    if (!font) {
+        font = load(DEFAULT_PATH);
+    }
+    return *font;
 }
 
 std::shared_ptr<Font> Font::forText(std::shared_ptr<Font> font, std::string_view utf8)

@@ -245,6 +245,7 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface)
 
 const std::shared_ptr<Texture>& Texture::white()
 {
+    // A constant picture, the same for every run (it lives on the live list like any other).
     static const std::uint8_t pixel[4] = {255, 255, 255, 255};
     static const std::shared_ptr<Texture> texture = fromPixels(1, 1, pixel);
     return texture;
