@@ -241,7 +241,7 @@ TEST_F(AdsQuilloBestTest, RateUsOpensTheLinkThenRemembersIt)
     Ads* manager = makeManager(server.url("/doc"));
     runUntilStarted();
     std::vector<std::string> opened;
-    UrlOpener::setLauncherForTests([&](const std::vector<std::string>& argv) {
+    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
         const bool rated = store->hasKey(std::string(Ads::RATED_US));
         opened.push_back(argv.back() + (rated ? " (rated)" : ""));
         return true;

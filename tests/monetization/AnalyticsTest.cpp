@@ -28,7 +28,7 @@ class AnalyticsTest : public AdsFixture {
 protected:
     AnalyticsTest()
     {
-        UrlOpener::setLauncherForTests([this](const std::vector<std::string>& argv) {
+        UrlOpener::setLauncher([this](const std::vector<std::string>& argv) {
             opened.push_back(argv.back());
             return true;
         });

@@ -28,7 +28,7 @@ class GameLinksTest : public AdsFixture {
 protected:
     GameLinksTest()
     {
-        UrlOpener::setLauncherForTests([this](const std::vector<std::string>& argv) {
+        UrlOpener::setLauncher([this](const std::vector<std::string>& argv) {
             opened.push_back(argv.back());
             return opens;
         });

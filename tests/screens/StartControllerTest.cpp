@@ -117,7 +117,7 @@ TEST_F(StartControllerTest, CommunityAndStoreButtonsOpenTheirPages)
     setDate("2024-3-5");
     open(Constants::Scene::SCENE_HOME);
     std::vector<std::string> opened;
-    UrlOpener::setLauncherForTests([&](const std::vector<std::string>& argv) {
+    UrlOpener::setLauncher([&](const std::vector<std::string>& argv) {
         opened.push_back(argv.back());
         return true;
     });

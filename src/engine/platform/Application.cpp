@@ -411,6 +411,10 @@ int Application::run(Engine& engine, const Options& options)
 {
     runState() = {
         .quitRequested = false, .headless = options.headless, .replayed = options.replay != nullptr};
+    // A headless run has no browser to open links in: it is given a launcher that only logs them.
+    if (options.headless && !UrlOpener::hasLauncher()) {
+        UrlOpener::setLauncher(UrlOpener::declining("headless run"));
+    }
     const int status = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
     return replayFailed(options) ? REPLAY_FAILED : status;
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 
 #include <algorithm>
 #include <array>
@@ -25,15 +24,15 @@ namespace {
 constexpr std::array<std::string_view, 3> SCHEMES{"http", "https", "market"};
 constexpr std::size_t LOGGED_CHARACTERS = 200;
 
-/// The run's links: a launcher a test put in, and the children earlier links started.
+/// The run's links: the launcher it was given, and the children earlier links started.
 struct Links {
-    UrlOpener::Launcher testLauncher;
+    UrlOpener::Launcher launcher;
     std::vector<int> children; ///< process ids
 };
 
-UrlOpener::Launcher& testLauncher()
+UrlOpener::Launcher& givenLauncher()
 {
-    return Context::current().get<Links>().testLauncher;
+    return Context::current().get<Links>().launcher;
 }
 
 // The link as a log line may show it: control characters as '?', long links cut.
@@ -151,17 +150,26 @@ bool UrlOpener::open(std::string_view url)
     }
     // The program and the link, each one argument; the link last.
     const std::vector<std::string> argv{"xdg-open", std::string(url)};
-    if (const Launcher& launcher = testLauncher()) {
+    if (const Launcher& launcher = givenLauncher()) {
         return launcher(argv);
-    }
-    if (Application::isHeadless()) {
-        Log::info("headless run: not opening link \"" + printable(url) + "\"");
-        return false;
     }
     return launch(argv);
 }
 
-void UrlOpener::setLauncherForTests(Launcher launcher)
+void UrlOpener::setLauncher(Launcher launcher)
 {
-    testLauncher() = std::move(launcher);
+    givenLauncher() = std::move(launcher);
+}
+
+bool UrlOpener::hasLauncher()
+{
+    return static_cast<bool>(givenLauncher());
+}
+
+UrlOpener::Launcher UrlOpener::declining(std::string who)
+{
+    return [who = std::move(who)](const std::vector<std::string>& argv) {
+        Log::info(who + ": not opening link \"" + printable(argv.back()) + "\"");
+        return false;
+    };
 }

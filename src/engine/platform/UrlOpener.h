@@ -13,7 +13,8 @@
 ///
 /// No shell is involved: on desktop Linux `xdg-open` is spawned directly with the link as its one
 /// argument, so characters such as ; $( ) ` reach it as they are; on Android and other systems
-/// SDL_OpenURL hands the link over. A headless run opens nothing and logs the link instead.
+/// SDL_OpenURL hands the link over. A run can be given a launcher of its own: a headless run gets one
+/// that opens nothing and logs the link instead (`Application`), a test one that notes it.
 class UrlOpener {
 public:
     /// Runs a command line (argv[0] is the program); returns whether it was started.
@@ -26,7 +27,11 @@ public:
     static void reapExited();
     /// Whether `open` would accept `url`.
     [[nodiscard]] static bool isAllowed(std::string_view url);
-    /// Replaces what starts the handler, so a test sees what would run; empty: the system's own.
-    /// While set it is called in headless runs too.
-    static void setLauncherForTests(Launcher launcher);
+    /// Replaces what starts the handler in the current run, so a test sees what would run; empty:
+    /// the system's own.
+    static void setLauncher(Launcher launcher);
+    /// Whether the current run was given a launcher.
+    [[nodiscard]] static bool hasLauncher();
+    /// A launcher that opens nothing and logs each link as `who` declines it.
+    [[nodiscard]] static Launcher declining(std::string who);
 };

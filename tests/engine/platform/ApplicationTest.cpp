@@ -9,8 +9,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBuilder.h"
 
+#include "LogCapture.h"
 #include "ScratchDir.h"
 #include "engine/core/Log.h"
+#include "engine/platform/UrlOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,33 @@ TEST(ApplicationTest, AReplayThatCannotPressItsButtonStopsTheRunAndFailsIt)
                     c.status == 0 ? "" : "walk:2: cannot press \"window/next\"");
     }
 #endif
+}
+
+// A headless run has no browser: it is given a launcher that logs its links instead of opening them,
+// unless the run was given one already (a test's).
+TEST(ApplicationTest, AHeadlessRunDeclinesLinksUnlessItWasGivenALauncher)
+{
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "given a launcher" : "on its own");
+        Engine engine;
+        std::vector<std::string> launched;
+        if (given) {
+            UrlOpener::setLauncher([&launched](const std::vector<std::string>& argv) {
+                launched.push_back(argv.back());
+                return true;
+            });
+        }
+        Application::Options options;
+        options.headless = true;
+        options.frames = 1;
+        ASSERT_EQ(Application::run(engine, options), 0);
+        LogCapture log;
+        EXPECT_EQ(UrlOpener::open("https://example.org/"), given);
+        EXPECT_EQ(launched,
+                  given ? std::vector<std::string>{"https://example.org/"} : std::vector<std::string>{});
+        const std::vector<std::string> declined{"headless run: not opening link \"https://example.org/\""};
+        EXPECT_EQ(log.of(Log::Level::Info), given ? std::vector<std::string>{} : declined);
+    }
 }
 
 } // namespace

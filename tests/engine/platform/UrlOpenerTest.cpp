@@ -27,7 +27,7 @@ class UrlOpenerTest : public ::testing::Test {
 protected:
     UrlOpenerTest()
     {
-        UrlOpener::setLauncherForTests([this](const Argv& argv) {
+        UrlOpener::setLauncher([this](const Argv& argv) {
             launched.push_back(argv);
             return launcherSucceeds;
         });
