@@ -10,12 +10,16 @@
 /// services a test without an engine touches (the store in use, the bus, the random source, the
 /// report, ...) start fresh and nothing one test leaves reaches the next. An engine a test makes has
 /// a context of its own inside this one, current while it lives.
+///
+/// The test support headers (`LogCapture.h`, `ScratchDir.h`) include this one, so every test binary
+/// that uses one of them has it; a test that reaches a service in a binary without it stops, saying
+/// that no context was made.
 class FreshContext final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { context_ = std::make_unique<Context>(); }
     void OnTestEnd(const ::testing::TestInfo&) override { context_.reset(); }
 
-    /// Puts one in every test of the binary that links this file's registration.
+    /// Puts one in every test of the binary; gtest owns the listener from then on.
     static bool install()
     {
         ::testing::UnitTest::GetInstance()->listeners().Append(new FreshContext);
@@ -25,3 +29,6 @@ public:
 private:
     std::unique_ptr<Context> context_;
 };
+
+/// Registered once per test binary, before main runs the tests.
+inline const bool freshContextInstalled = FreshContext::install();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreshContext.h"
 #include "engine/core/Log.h"
 
 #include <string>
