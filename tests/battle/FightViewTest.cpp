@@ -143,7 +143,6 @@ TEST_F(FightViewTest, CountsTheFramesWithAHeadUnderAShownHudElement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Report::figures() = Json::object();
         Stage stage;
         stage.view->keepClear = false;
         stage.clock->setActive(c.clockShown);

@@ -26,19 +26,7 @@ std::string nameOf(Size size)
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-/// Restores the headless screen after each test.
-class ScreenSizes {
-public:
-    ScreenSizes() = default;
-    ScreenSizes(const ScreenSizes&) = delete;
-    ScreenSizes& operator=(const ScreenSizes&) = delete;
-    ~ScreenSizes() { Screen::setSize(Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT); }
-};
-
-class MenuLayoutTest : public MenuFixture {
-protected:
-    ScreenSizes sizes;
-};
+class MenuLayoutTest : public MenuFixture {};
 
 TEST_F(MenuLayoutTest, EveryMenuFitsEveryScreenWithAndWithoutTheBanner)
 {
@@ -91,10 +79,7 @@ TEST_F(MenuLayoutTest, TheAuditSeesWhatTheBannerCovers)
         << ::testing::PrintToString(faults);
 }
 
-class LevelPanelLayoutTest : public MenuFixture {
-protected:
-    ScreenSizes sizes;
-};
+class LevelPanelLayoutTest : public MenuFixture {};
 
 TEST_F(LevelPanelLayoutTest, ThePauseAndResultPanelsFitEveryScreen)
 {
@@ -116,10 +101,7 @@ TEST_F(LevelPanelLayoutTest, ThePauseAndResultPanelsFitEveryScreen)
     }
 }
 
-class EndlessPanelLayoutTest : public EndlessBattleFixture {
-protected:
-    ScreenSizes sizes;
-};
+class EndlessPanelLayoutTest : public EndlessBattleFixture {};
 
 TEST_F(EndlessPanelLayoutTest, TheReliveAndResultPanelsFitEveryScreen)
 {

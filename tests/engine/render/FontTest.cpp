@@ -93,7 +93,6 @@ TEST(FontTest, WithoutAWideFileTheSmallOneDrawsAndWarnsOnce)
         ASSERT_EQ(log.of(Log::Level::Warning).size(), 1u);
         EXPECT_NE(log.of(Log::Level::Warning)[0].find("Fonts/Wide/Small"), std::string::npos);
     }
-    Resources::setRoot(previous);
 }
 
 } // namespace
