@@ -9,8 +9,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -138,10 +140,35 @@ void submit(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const SDL_Ve
                            static_cast<int>(cutIndices.size()));
     }
 }
+/// A rectangle of one colour, unblended where it is opaque.
+void fillQuad(SDL_Renderer* renderer, float x, float y, Vec2 size, Color color)
+{
+    const SDL_Color c = toSdl(color);
+    if (c.a == 0) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{x, y, size.x, size.y};
+    SDL_RenderFillRectF(renderer, &rect);
+}
+
+/// The pixel at (x, y) of `texture` as 0..1 channels; none when its pixels cannot be read.
+std::optional<Color> pixelOf(const Texture& texture, int x, int y)
+{
+    const SDL_Surface* surface = texture.sdlSurface();
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        return std::nullopt;
+    }
+    // RGBA32 is R, G, B, A in memory.
+    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
-    : renderer_(renderer), software_(false), outputFormat_(OFFSCREEN_FORMAT)
+    : renderer_(renderer), software_(false), window_(SDL_RenderGetWindow(renderer) != nullptr),
+      outputFormat_(OFFSCREEN_FORMAT)
 {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -204,7 +231,7 @@ void Renderer::clear(Color color)
 void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                             std::span<const int> indices)
 {
-    if (vertices.empty()) {
+    if (vertices.empty() || (window_ && drawQuad(texture, vertices, indices))) {
         return;
     }
     static std::vector<SDL_Vertex> converted; // reused: the UI draws many small meshes a frame
@@ -223,6 +250,76 @@ void Renderer::drawGeometry(const Texture* texture, std::span<const Vertex> vert
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     submit(renderer_, sdlTexture, converted, indices);
+}
+
+bool Renderer::drawQuad(const Texture* texture, std::span<const Vertex> vertices,
+                        std::span<const int> indices)
+{
+    // The quad every image and text builds: corners around it from the bottom left, two triangles.
+    static constexpr std::array<int, 6> QUAD = {0, 1, 2, 2, 3, 0};
+    if (vertices.size() != 4 || indices.size() != QUAD.size() ||
+        !std::equal(QUAD.begin(), QUAD.end(), indices.begin())) {
+        return false;
+    }
+    const Vertex& a = vertices[0];
+    const Vertex& b = vertices[1];
+    const Vertex& c = vertices[2];
+    const Vertex& d = vertices[3];
+    const auto upright = [](Vec2 p, Vec2 q, Vec2 r, Vec2 t) {
+        return p.x == q.x && r.x == t.x && p.y == t.y && q.y == r.y;
+    };
+    if (!upright(a.position, b.position, c.position, d.position) || !upright(a.uv, b.uv, c.uv, d.uv) ||
+        a.color != b.color || a.color != c.color || a.color != d.color) {
+        return false;
+    }
+    const float across = c.position.x - a.position.x;
+    const float down = b.position.y - a.position.y;
+    // A picture upside down is left to the triangles.
+    if ((down < 0) != (b.uv.y - a.uv.y < 0)) {
+        return false;
+    }
+    const bool flipX = (across < 0) != (c.uv.x - a.uv.x < 0);
+    const float x = std::min(a.position.x, c.position.x);
+    const float y = std::min(a.position.y, b.position.y);
+    const Vec2 size{std::fabs(across), std::fabs(down)};
+    if (size.x == 0 || size.y == 0) {
+        return true;
+    }
+    if (!texture) {
+        fillQuad(renderer_, x, y, size, a.color);
+        return true;
+    }
+    // The picture's region in whole pixels; a part of a pixel (a bar filled to a share) is left to the
+    // triangles, which cut it exactly.
+    float source[4];
+    const float u0 = std::min(a.uv.x, c.uv.x) * static_cast<float>(texture->width());
+    const float u1 = std::max(a.uv.x, c.uv.x) * static_cast<float>(texture->width());
+    const float v0 = std::min(a.uv.y, b.uv.y) * static_cast<float>(texture->height());
+    const float v1 = std::max(a.uv.y, b.uv.y) * static_cast<float>(texture->height());
+    const float ends[4] = {u0, v0, u1, v1};
+    for (const float end : ends) {
+        if (std::fabs(end - std::round(end)) > 0.01f) {
+            return false;
+        }
+    }
+    source[0] = std::round(u0);
+    source[1] = std::round(v0);
+    source[2] = std::round(u1) - source[0];
+    source[3] = std::round(v1) - source[1];
+    if (source[2] <= 0 || source[3] <= 0) {
+        return false;
+    }
+    // One pixel stretched (a plain panel's or a dimming veil's white picture) is a fill of its colour.
+    if (source[2] == 1 && source[3] == 1) {
+        if (const auto pixel = pixelOf(*texture, static_cast<int>(source[0]), static_cast<int>(source[1]))) {
+            fillQuad(
+                renderer_, x, y, size,
+                {a.color.r * pixel->r, a.color.g * pixel->g, a.color.b * pixel->b, a.color.a * pixel->a});
+        }
+        return true;
+    }
+    drawTexture(*texture, source, {x + size.x / 2, y + size.y / 2}, size, 0, a.color, flipX);
+    return true;
 }
 
 void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 center, Vec2 size,
@@ -259,9 +356,11 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
         const bool cut = whole.x < 0 || whole.y < 0 || static_cast<float>(whole.x + whole.w) > outputWidth ||
                          static_cast<float>(whole.y + whole.h) > outputHeight;
         const float area = static_cast<float>(whole.w) * static_cast<float>(whole.h);
-        SDL_Texture* copy = software_ && scaled && cut && whole.w > 0 && whole.h > 0 &&
+        // A window's pictures shown at a steady size are scaled once too: SDL scales a blended copy
+        // through scratch pictures made and freed each time.
+        SDL_Texture* copy = software_ && scaled && (cut || window_) && whole.w > 0 && whole.h > 0 &&
                                     area <= MAX_SCALED_COPY * outputWidth * outputHeight
-                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_)
+                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_, cut)
                                 : nullptr;
         SDL_Texture* drawn = copy ? copy : sdlTexture;
         SDL_SetTextureBlendMode(drawn, blend);

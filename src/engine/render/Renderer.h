@@ -72,9 +72,18 @@ public:
     [[nodiscard]] SDL_Renderer* sdl() const { return renderer_; }
 
 private:
+    /// `drawGeometry`'s mesh as a rectangle copy, when it is one (an upright quad of one colour with
+    /// whole texture pixels); false, drawing nothing, when it is not.
+    bool drawQuad(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+
     SDL_Renderer* renderer_;
     /// SDL's software renderer (headless images, machines without GL), whose copies cost pixels.
     bool software_;
+    /// Draws a window, frame after frame: rectangles go as copies (SDL's software renderer fills a
+    /// triangle pixel by pixel, several hundred instructions each) and scaled pictures are kept. An
+    /// image in memory (headless screenshots, tests) is drawn once and keeps SDL's triangles, so it
+    /// stays exactly as it was.
+    bool window_;
     /// The pixel format it draws into (SDL_PixelFormatEnum).
     std::uint32_t outputFormat_;
 };

@@ -152,8 +152,8 @@ Texture::~Texture()
     for (const auto& [renderer, texture] : others_) {
         SDL_DestroyTexture(texture);
     }
-    if (scaled_.texture) {
-        SDL_DestroyTexture(scaled_.texture);
+    for (const Scaled& kept : scaled_) {
+        SDL_DestroyTexture(kept.texture);
     }
     SDL_FreeSurface(surface_);
 }
@@ -351,12 +351,27 @@ const Texture& Texture::contrasting() const
 }
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height,
-                                 std::uint32_t format) const
+                                 std::uint32_t format, bool once) const
 {
-    Scaled& s = scaled_;
-    if (s.texture && s.renderer == renderer && s.x == source.x && s.y == source.y && s.w == source.w &&
-        s.h == source.h && s.width == width && s.height == height) {
-        return s.texture;
+    static std::uint64_t calls = 0;
+    const Scaled wanted{renderer, source.x, source.y, source.w, source.h, width, height, nullptr, ++calls};
+    for (Scaled& kept : scaled_) {
+        if (kept.same(wanted)) {
+            kept.used = wanted.used;
+            return kept.texture;
+        }
+    }
+    if (!once) {
+        const auto seen =
+            std::find_if(asked_.begin(), asked_.end(), [&](const Scaled& s) { return s.same(wanted); });
+        if (seen == asked_.end()) {
+            if (asked_.size() >= MAX_ASKED) {
+                asked_.erase(asked_.begin());
+            }
+            asked_.push_back(wanted);
+            return nullptr;
+        }
+        asked_.erase(seen);
     }
     SDL_Texture* original = sdlTexture(renderer);
     Uint32 own = 0;
@@ -375,20 +390,30 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source,
     if (!copy) {
         return nullptr;
     }
-    if (s.texture) {
-        SDL_DestroyTexture(s.texture);
+    Scaled made = wanted;
+    made.texture = copy;
+    if (scaled_.size() < MAX_SCALED) {
+        scaled_.push_back(made);
+    } else {
+        Scaled& oldest = *std::min_element(scaled_.begin(), scaled_.end(),
+                                           [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+        SDL_DestroyTexture(oldest.texture);
+        oldest = made;
     }
-    s = {renderer, source.x, source.y, source.w, source.h, width, height, copy};
     return copy;
 }
 
 void Texture::releaseRenderer(SDL_Renderer* renderer)
 {
     for (const Texture* t : live()) {
-        if (t->scaled_.renderer == renderer && t->scaled_.texture) {
-            SDL_DestroyTexture(t->scaled_.texture);
-            t->scaled_ = {};
-        }
+        std::erase_if(t->scaled_, [renderer](const Scaled& kept) {
+            if (kept.renderer != renderer) {
+                return false;
+            }
+            SDL_DestroyTexture(kept.texture);
+            return true;
+        });
+        std::erase_if(t->asked_, [renderer](const Scaled& asked) { return asked.renderer == renderer; });
         if (t->owner_ == renderer && t->texture_) {
             SDL_DestroyTexture(t->texture_);
             t->texture_ = nullptr;

@@ -41,9 +41,12 @@ public:
     /// The region `source` of the picture scaled to `width` x `height` pixels, for `renderer`, in the
     /// pixel format `format` (the output's) when the picture is opaque: made once and kept while the same
     /// region is asked for at the same size (the background, drawn at the size it is shown every frame, is
-    /// scaled once, not every frame). Null when it cannot be made. Engine use only.
+    /// scaled once, not every frame). A few sizes are kept at once, the least recently drawn going first.
+    /// With `once` false a copy is made only for a size asked for before, so a picture whose size changes
+    /// every frame (a zooming view) is not scaled twice a frame; null until then. Null when it cannot be
+    /// made. Engine use only.
     [[nodiscard]] SDL_Texture* scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width,
-                                          int height, std::uint32_t format) const;
+                                          int height, std::uint32_t format, bool once = true) const;
     /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
     /// need no blending.
     [[nodiscard]] bool opaque() const;
@@ -75,7 +78,17 @@ private:
         int x = 0, y = 0, w = 0, h = 0; ///< the region scaled
         int width = 0, height = 0;      ///< its size once scaled
         SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0; ///< when last drawn, in `scaledCopy` calls of every picture
+        [[nodiscard]] bool same(const Scaled& o) const
+        {
+            return renderer == o.renderer && x == o.x && y == o.y && w == o.w && h == o.h &&
+                   width == o.width && height == o.height;
+        }
     };
+    /// Scaled copies kept a picture (a button's picture may show at a few sizes on one screen).
+    static constexpr std::size_t MAX_SCALED = 8;
+    /// Sizes asked for without a copy, remembered a picture.
+    static constexpr std::size_t MAX_ASKED = 8;
 
     explicit Texture(SDL_Surface* surface);
     /// A picture in `file`, of the size its header gives, not decoded yet.
@@ -93,5 +106,6 @@ private:
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> others_;
     mutable std::unique_ptr<Texture> silhouette_;
     mutable std::unique_ptr<Texture> contrasting_;
-    mutable Scaled scaled_;
+    mutable std::vector<Scaled> scaled_;
+    mutable std::vector<Scaled> asked_; ///< sizes asked for once, without `once`; the oldest goes first
 };
