@@ -1,0 +1,171 @@
+// A window's renderer draws the canvas's rectangles as copies and fills, and keeps scaled pictures:
+// each must show its picture where the mesh puts it, the right way round, tinted as the mesh says.
+
+#include "FreshContext.h"
+#include "ScopedEnv.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 120;
+constexpr int H = 80;
+constexpr Color BLACK{0, 0, 0, 1};
+constexpr Color WHITE{1, 1, 1, 1};
+
+::testing::AssertionResult near(Color expected, Color actual)
+{
+    const float tolerance = 4.0f / 255;
+    if (std::fabs(expected.r - actual.r) <= tolerance && std::fabs(expected.g - actual.g) <= tolerance &&
+        std::fabs(expected.b - actual.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
+           << actual.r << ", " << actual.g << ", " << actual.b << ")";
+}
+
+/// 8 x 8 pixels in four colours: red, green on top; blue, white below.
+std::shared_ptr<Texture> corners()
+{
+    constexpr std::uint8_t QUARTERS[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t* c = QUARTERS[(y >= 4 ? 2 : 0) + (x >= 4 ? 1 : 0)];
+            rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+        }
+    }
+    return Texture::fromPixels(8, 8, rgba.data());
+}
+
+/// The quad a canvas hands over for a rectangle (x, y from the top left, w, h in pixels): corners from
+/// the bottom left, clockwise on screen, texture coordinates `uv` (left, top, right, bottom; v down).
+std::vector<Vertex> quad(float x, float y, float w, float h, const float uv[4], Color color)
+{
+    return {{{x, y + h}, color, {uv[0], uv[3]}},
+            {{x, y}, color, {uv[0], uv[1]}},
+            {{x + w, y}, color, {uv[2], uv[1]}},
+            {{x + w, y + h}, color, {uv[2], uv[3]}}};
+}
+
+const std::vector<int> QUAD = {0, 1, 2, 2, 3, 0};
+
+/// A window of the offscreen video driver with SDL's software renderer; skipped where SDL has none.
+class WindowRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+        }
+        window_ = SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_HIDDEN);
+        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (!sdl_) {
+            GTEST_SKIP() << "no window renderer: " << SDL_GetError();
+        }
+        renderer_ = std::make_unique<Renderer>(sdl_);
+    }
+    void TearDown() override
+    {
+        renderer_.reset();
+        if (sdl_) {
+            Renderer::releaseSdl(sdl_);
+            SDL_DestroyRenderer(sdl_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    /// The window's pixel at (x, y).
+    Color pixel(const std::vector<std::uint8_t>& pixels, int x, int y) const
+    {
+        const std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * W + x) * 4;
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+TEST_F(WindowRenderTest, RectanglesShowTheirPictureTheRightWayRound)
+{
+    const auto picture = corners();
+    constexpr Color RED{1, 0, 0, 1};
+    constexpr Color GREEN{0, 1, 0, 1};
+    constexpr Color BLUE{0, 0, 1, 1};
+    constexpr float WHOLE[4] = {0, 0, 1, 1};
+    constexpr float MIRRORED[4] = {1, 0, 0, 1};
+    constexpr float UPSIDE_DOWN[4] = {0, 1, 1, 0};
+    constexpr float LEFT_PIXELS[4] = {0, 0, 0.5f, 1};
+    constexpr float SHARE[4] = {0, 0, 0.3f, 1}; // a bar filled to 30%: part of a pixel
+    struct Case {
+        const char* name;
+        const float* uv;
+        Color color;
+        /// Seen in the middle of each quarter: top left, top right, bottom left, bottom right.
+        Color seen[4];
+    };
+    const Case cases[] = {
+        {"upright", WHOLE, WHITE, {RED, GREEN, BLUE, WHITE}},
+        {"mirrored", MIRRORED, WHITE, {GREEN, RED, WHITE, BLUE}},
+        {"upside down", UPSIDE_DOWN, WHITE, {BLUE, WHITE, RED, GREEN}},
+        {"the left pixels only", LEFT_PIXELS, WHITE, {RED, RED, BLUE, BLUE}},
+        {"part of a pixel", SHARE, WHITE, {RED, RED, BLUE, BLUE}},
+        {"tinted and faded over black",
+         WHOLE,
+         {1, 0.5f, 0.5f, 0.5f},
+         {{0.5f, 0, 0, 1}, {0, 0.25f, 0, 1}, {0, 0, 0.25f, 1}, {0.5f, 0.25f, 0.25f, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // At the picture's size, then larger twice running (scaled once and kept the second time).
+        for (const float size : {40.0f, 80.0f, 80.0f}) {
+            SCOPED_TRACE(testing::Message() << size << " pixels wide");
+            renderer_->clear(BLACK);
+            renderer_->drawGeometry(picture.get(), quad(10, 0, size, size * 0.75f, c.uv, c.color), QUAD);
+            const std::vector<std::uint8_t> drawn = renderer_->readPixels();
+            ASSERT_EQ(drawn.size(), static_cast<std::size_t>(W) * H * 4);
+            int corner = 0;
+            for (const float fy : {0.25f, 0.75f}) {
+                for (const float fx : {0.25f, 0.75f}) {
+                    const int x = static_cast<int>(10 + fx * size);
+                    const int y = static_cast<int>(fy * size * 0.75f);
+                    EXPECT_TRUE(near(c.seen[corner++], pixel(drawn, x, y))) << "at " << x << ", " << y;
+                }
+            }
+            EXPECT_TRUE(near(BLACK, pixel(drawn, 5, 5))) << "beside it";
+        }
+    }
+}
+
+TEST_F(WindowRenderTest, OnePixelStretchedIsAFillOfItsColourTimesTheTint)
+{
+    const std::uint8_t grey[] = {128, 128, 128, 255};
+    const auto picture = Texture::fromPixels(1, 1, grey);
+    constexpr float WHOLE[4] = {0, 0, 1, 1};
+    renderer_->clear({0, 0, 1, 1});
+    // Over blue: a red veil of half the grey at half alpha.
+    renderer_->drawGeometry(picture.get(), quad(0, 0, W, H / 2.0f, WHOLE, {1, 0, 0, 0.5f}), QUAD);
+    // Untextured: the colour itself.
+    renderer_->drawGeometry(nullptr, quad(0, H / 2.0f, W, H / 2.0f, WHOLE, {0, 1, 0, 1}), QUAD);
+    const std::vector<std::uint8_t> drawn = renderer_->readPixels();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(near({0.25f, 0, 0.5f, 1}, pixel(drawn, W / 2, H / 4)));
+    EXPECT_TRUE(near({0, 1, 0, 1}, pixel(drawn, W / 2, 3 * H / 4)));
+}
+
+} // namespace
