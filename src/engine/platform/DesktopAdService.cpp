@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -56,7 +55,6 @@ Text* button(UiBuilder& ui, GameObject* parent, const std::string& label, Vec2 a
 
 void DesktopAdService::awake()
 {
-    stopsGame_ = !Application::isHeadless();
     GameObject* canvas = engine().createObject("ad overlays", &gameObject());
     canvas->addComponent<Canvas>()->sortingOrder = OVERLAY_ORDER;
     buildBanner(canvas);
@@ -339,7 +337,7 @@ void DesktopAdService::refreshVideo()
 
 void DesktopAdService::holdTime()
 {
-    if (stopsGame_ && engine().timeScale() != 0) {
+    if (engine().timeScale() != 0) {
         heldScale_ = engine().timeScale(); // set under the ad, e.g. by a countdown that ended
         engine().setTimeScale(0);
     }
@@ -347,7 +345,7 @@ void DesktopAdService::holdTime()
 
 void DesktopAdService::closeAd()
 {
-    if (showing_ != Showing::Nothing && stopsGame_) {
+    if (showing_ != Showing::Nothing) {
         engine().setTimeScale(heldScale_);
     }
     switch (showing_) {

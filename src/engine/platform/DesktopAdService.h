@@ -27,8 +27,8 @@ class Text;
 /// Events are raised during its update, in a real service's order: a video's end before its close.
 ///
 /// Like a phone's ad, a full-screen ad stops the game: while one is open the time scale is held at 0,
-/// and on its close the scale in force before it (or last set under it) comes back. Headless runs,
-/// where nobody can close an ad, are not stopped.
+/// and on its close the scale in force before it (or last set under it) comes back, headless too
+/// (a pilot or a tape closes it there).
 class DesktopAdService final : public AdService {
 public:
     /// What a house ad shows.
@@ -63,7 +63,7 @@ public:
     void hideBanner() override;
     void setPaused(bool paused) override;
     void shouldTrackNetworkState(bool track) override;
-    [[nodiscard]] bool holdsTime() const override { return showing_ != Showing::Nothing && stopsGame_; }
+    [[nodiscard]] bool holdsTime() const override { return showing_ != Showing::Nothing; }
 
     [[nodiscard]] bool bannerVisible() const;
     [[nodiscard]] bool interstitialVisible() const;
@@ -125,7 +125,6 @@ private:
     Showing showing_ = Showing::Nothing;
     float watched_ = 0; ///< real seconds of the playing video
     std::deque<std::function<void()>> due_;
-    bool stopsGame_ = true;
     float heldScale_ = 1; ///< the time scale to bring back when the open ad closes
 
     // The overlays, children of this object.
