@@ -10,15 +10,20 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <vector>
 
 namespace {
+/// Clips up to this long (seconds) are decoded for the mixer as they load.
+constexpr double DECODE_AHEAD_SECONDS = 3;
+
 struct Decoded {
     double length = 0; ///< seconds
     int frequency = 0; ///< Hz
@@ -224,6 +229,8 @@ std::optional<Decoded> decode(const std::filesystem::path& file, std::string& er
 AudioClip::~AudioClip()
 {
     live().erase(this);
+    AudioDevice::forgetWaiting(*this);
+    collect();
     if (chunk_) {
         MixerLibrary::get()->freeChunk(chunk_);
     }
@@ -255,8 +262,11 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path)
             clip->frequency_ = decoded->frequency;
             clip->channels_ = decoded->channels;
             live().insert(clip.get());
-            // With the device open, decode for the mixer now rather than on the first play.
-            (void)clip->chunk();
+            // With the device open, a short clip is decoded for the mixer now rather than on its
+            // first play; the music, long and resampled, when it first plays.
+            if (AudioDevice::isOpen() && clip->length_ <= DECODE_AHEAD_SECONDS) {
+                clip->decodeAhead();
+            }
             return clip;
         });
     });
@@ -268,8 +278,57 @@ void AudioClip::clearCache()
     byFile().clear();
 }
 
+void AudioClip::decodeAhead() const
+{
+    if (chunk_ || chunkFailed_ || decoding_.valid()) {
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    const MixerLibrary* mixer = MixerLibrary::get();
+    try {
+        // The mixer decodes and resamples a file without touching what it plays meanwhile.
+        decoding_ = std::async(std::launch::async, [mixer, file = file_.string()] {
+            Samples samples{mixer->loadWav(file.c_str()), {}};
+            if (!samples.chunk) {
+                samples.error = Mix_GetError(); // this thread's own
+            }
+            return samples;
+        });
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had: decode here.
+    }
+#endif
+    (void)chunk();
+}
+
+void AudioClip::collect() const
+{
+    if (!decoding_.valid()) {
+        return;
+    }
+    Samples samples = decoding_.get();
+    if (chunk_ || chunkFailed_) { // cannot happen while decoding, but never leak one
+        if (samples.chunk) {
+            MixerLibrary::get()->freeChunk(samples.chunk);
+        }
+        return;
+    }
+    chunk_ = samples.chunk;
+    if (!chunk_) {
+        chunkFailed_ = true;
+        Log::error("audio clip \"" + path_ + "\": the mixer cannot play it: " + samples.error);
+    }
+}
+
+bool AudioClip::ready() const
+{
+    return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 Mix_Chunk* AudioClip::chunk() const
 {
+    collect();
     if (chunk_ || chunkFailed_ || !AudioDevice::isOpen()) {
         return chunk_;
     }
@@ -298,6 +357,7 @@ double AudioClip::playableLength() const
 void AudioClip::releaseAllChunks()
 {
     for (const AudioClip* clip : live()) {
+        clip->collect();
         if (clip->chunk_) {
             MixerLibrary::get()->freeChunk(clip->chunk_);
             clip->chunk_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@ struct Mix_Chunk;
 /// Its length comes from the header of a plain PCM or float WAV; any other file is decoded once
 /// when loaded, to know its length and to refuse a broken file. Clips are cached by file, so every
 /// source playing "Sounds/click" shares one clip. The samples the mixer plays are made only while
-/// the audio device is open (see `AudioDevice`).
+/// the audio device is open (see `AudioDevice`), on a thread of their own: a short clip's as it
+/// loads, a long one's (the music) when it first plays. So a scene starts without waiting for its
+/// sounds, and music that a scene does not play is never decoded.
 class AudioClip {
 public:
     ~AudioClip();
@@ -46,9 +49,13 @@ private:
 
     AudioClip() = default;
 
-    /// The mixer's samples, made on first need while the device is open; null when closed or
-    /// when the mixer cannot decode the file (logged once).
+    /// The mixer's samples, made on first need while the device is open (waiting for the decoding
+    /// begun at the load); null when closed or when the mixer cannot decode the file (logged once).
     [[nodiscard]] Mix_Chunk* chunk() const;
+    /// Whether `chunk` gives its answer without waiting.
+    [[nodiscard]] bool ready() const;
+    /// Begins decoding the samples on another thread (at once where there are no threads).
+    void decodeAhead() const;
     /// Frees the mixer's samples of every live clip; the device calls this before closing.
     static void releaseAllChunks();
 
@@ -58,6 +65,15 @@ private:
     double length_ = 0;
     int frequency_ = 0;
     int channels_ = 0;
+    /// What decoding a file for the mixer gives.
+    struct Samples {
+        Mix_Chunk* chunk = nullptr;
+        std::string error; ///< why there is no chunk
+    };
+    /// Takes the samples decoded ahead, waiting for them if need be.
+    void collect() const;
+
     mutable Mix_Chunk* chunk_ = nullptr;
-    mutable bool chunkFailed_ = false; ///< the mixer refused the file; not retried
+    mutable bool chunkFailed_ = false;      ///< the mixer refused the file; not retried
+    mutable std::future<Samples> decoding_; ///< valid while decoded ahead and not yet collected
 };

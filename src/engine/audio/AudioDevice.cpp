@@ -17,6 +17,16 @@ constexpr int FREQUENCY = 44100;    // Hz
 constexpr int BUFFER_FRAMES = 1024; // ~23 ms of latency at 44.1 kHz
 constexpr int FIRST_CHANNELS = 16;
 
+/// A sound played while its clip was still being decoded.
+struct Waiting {
+    const AudioClip* clip = nullptr;
+    int channel = -1;
+    std::uint64_t id = 0;
+    bool loop = false;
+    int volume = 0; ///< the mixer's
+    bool paused = false;
+};
+
 /// The run's sound output; closed (silent) until `open`, as in a headless run.
 struct Device {
     const MixerLibrary* mixer = nullptr; // set by open
@@ -25,6 +35,7 @@ struct Device {
     std::vector<std::uint64_t> soundIds; // by channel: the playback last started there; 0: none
     std::uint64_t lastId = 0;
     bool toldChannelsFull = false;
+    std::vector<Waiting> waiting; ///< in the order played
 };
 
 Device& device()
@@ -47,13 +58,31 @@ bool current(const AudioDevice::Playback& playback)
            d.soundIds[static_cast<std::size_t>(playback.channel)] == playback.id;
 }
 
+Waiting* waitingFor(const AudioDevice::Playback& playback)
+{
+    for (Waiting& w : device().waiting) {
+        if (w.channel == playback.channel && w.id == playback.id) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+bool waitingOn(int channel)
+{
+    const auto& waiting = device().waiting;
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [channel](const Waiting& w) { return w.channel == channel; });
+}
+
 // An unreserved channel with nothing on it, growing the channel count when all are busy.
 int freeChannel()
 {
     Device& d = device();
     const int count = static_cast<int>(d.reserved.size());
     for (int channel = 0; channel < count; ++channel) {
-        if (!d.reserved[static_cast<std::size_t>(channel)] && !d.mixer->playing(channel)) {
+        if (!d.reserved[static_cast<std::size_t>(channel)] && !d.mixer->playing(channel) &&
+            !waitingOn(channel)) {
             return channel;
         }
     }
@@ -112,6 +141,7 @@ void AudioDevice::close()
         return;
     }
     d.mixer->haltChannel(-1);
+    d.waiting.clear();
     AudioClip::releaseAllChunks();
     d.mixer->closeAudio();
     d.mixer->quit();
@@ -154,8 +184,10 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
     if (!d.opened) {
         return {};
     }
-    Mix_Chunk* chunk = clip.chunk();
-    if (!chunk) {
+    clip.decodeAhead(); // a long clip's first play: decoded meanwhile
+    const bool ready = clip.ready();
+    Mix_Chunk* chunk = ready ? clip.chunk() : nullptr;
+    if (ready && !chunk) {
         return {};
     }
     if (channel < 0 || channel >= static_cast<int>(d.reserved.size())) {
@@ -163,6 +195,13 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
         if (channel < 0) {
             return {};
         }
+    }
+    std::erase_if(d.waiting, [channel](const Waiting& w) { return w.channel == channel; });
+    if (!ready) {
+        d.mixer->haltChannel(channel); // what played there gives way, as to any start
+        d.soundIds[static_cast<std::size_t>(channel)] = ++d.lastId;
+        d.waiting.push_back({&clip, channel, d.lastId, loop, mixerVolume(volume), false});
+        return {channel, d.lastId};
     }
     d.mixer->volume(channel, mixerVolume(volume));
     if (d.mixer->playChannel(channel, chunk, loop ? -1 : 0) < 0) {
@@ -173,10 +212,47 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
     return {channel, d.lastId};
 }
 
+void AudioDevice::update()
+{
+    Device& d = device();
+    if (!d.opened || d.waiting.empty()) {
+        return;
+    }
+    std::vector<Waiting> due;
+    std::erase_if(d.waiting, [&due](const Waiting& w) {
+        if (!w.clip->ready()) {
+            return false;
+        }
+        due.push_back(w);
+        return true;
+    });
+    for (const Waiting& w : due) {
+        Mix_Chunk* chunk = w.clip->chunk();
+        if (!chunk) {
+            continue; // the clip said why
+        }
+        d.mixer->volume(w.channel, w.volume);
+        if (d.mixer->playChannel(w.channel, chunk, w.loop ? -1 : 0) < 0) {
+            Log::warning("audio: cannot play \"" + w.clip->path() + "\": " + Mix_GetError());
+        } else if (w.paused) {
+            d.mixer->pause(w.channel);
+        }
+    }
+}
+
+void AudioDevice::forgetWaiting(const AudioClip& clip)
+{
+    const Context* context = Context::currentOrNull();
+    if (Device* d = context ? context->find<Device>() : nullptr) {
+        std::erase_if(d->waiting, [&clip](const Waiting& w) { return w.clip == &clip; });
+    }
+}
+
 void AudioDevice::halt(const Playback& playback)
 {
     Device& d = device();
     if (current(playback)) {
+        std::erase_if(d.waiting, [&playback](const Waiting& w) { return w.id == playback.id; });
         d.mixer->haltChannel(playback.channel);
         d.soundIds[static_cast<std::size_t>(playback.channel)] = 0;
     }
@@ -185,7 +261,12 @@ void AudioDevice::halt(const Playback& playback)
 void AudioDevice::pause(const Playback& playback)
 {
     Device& d = device();
-    if (current(playback)) {
+    if (!current(playback)) {
+        return;
+    }
+    if (Waiting* w = waitingFor(playback)) {
+        w->paused = true;
+    } else {
         d.mixer->pause(playback.channel);
     }
 }
@@ -193,7 +274,12 @@ void AudioDevice::pause(const Playback& playback)
 void AudioDevice::resume(const Playback& playback)
 {
     Device& d = device();
-    if (current(playback)) {
+    if (!current(playback)) {
+        return;
+    }
+    if (Waiting* w = waitingFor(playback)) {
+        w->paused = false;
+    } else {
         d.mixer->resume(playback.channel);
     }
 }
@@ -201,7 +287,12 @@ void AudioDevice::resume(const Playback& playback)
 void AudioDevice::setVolume(const Playback& playback, float volume)
 {
     Device& d = device();
-    if (current(playback)) {
+    if (!current(playback)) {
+        return;
+    }
+    if (Waiting* w = waitingFor(playback)) {
+        w->volume = mixerVolume(volume);
+    } else {
         d.mixer->volume(playback.channel, mixerVolume(volume));
     }
 }
@@ -209,7 +300,7 @@ void AudioDevice::setVolume(const Playback& playback, float volume)
 bool AudioDevice::isSounding(const Playback& playback)
 {
     Device& d = device();
-    return current(playback) && d.mixer->playing(playback.channel) != 0;
+    return current(playback) && (waitingFor(playback) != nullptr || d.mixer->playing(playback.channel) != 0);
 }
 
 int AudioDevice::channelCount()

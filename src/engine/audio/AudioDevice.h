@@ -9,7 +9,9 @@ class AudioClip;
 /// While it is closed every call below does nothing, and audio sources keep their state on the
 /// real-time clock alone, so what plays is the same with or without a device (see `AudioSource`).
 /// Each source that plays a clip owns one mixer channel; one-shots take any channel that is free,
-/// and the channel count grows when all are busy.
+/// and the channel count grows when all are busy. A clip still being decoded (see `AudioClip`)
+/// waits on its channel and starts, from its beginning, at the first `update` after its samples
+/// are ready; meanwhile it counts as sounding.
 class AudioDevice {
 public:
     /// One sound started on a mixer channel. Operations on a playback that has ended, or whose
@@ -43,8 +45,17 @@ public:
     /// The sound is still coming out of its channel (paused counts).
     [[nodiscard]] static bool isSounding(const Playback& playback);
 
+    /// Starts the sounds whose clips were still being decoded when played and are ready now. Once
+    /// a frame.
+    static void update();
+
     /// Mixer channels allocated so far; 0 when closed.
     [[nodiscard]] static int channelCount();
     /// Upper bound on mixer channels; a one-shot with all of them busy is dropped.
     static constexpr int MAX_CHANNELS = 128;
+
+private:
+    friend class AudioClip;
+    /// Drops the waiting starts of a clip that goes.
+    static void forgetWaiting(const AudioClip& clip);
 };

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@ int saveScreenshot(const Renderer& renderer, const std::string& file)
 /// The machine's own chores between frames, none of which waits.
 void afterFrame()
 {
+    AudioDevice::update();        // sounds whose clips were still being decoded
     Preferences::commitCurrent(); // the frame's changes to the store, in one transaction
     UrlOpener::reapExited();
 }

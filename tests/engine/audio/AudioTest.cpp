@@ -590,6 +590,38 @@ TEST_F(AudioTest, TheDeviceOpensPlaysAndCloses)
 #endif
 }
 
+// A long clip (the music) is decoded for the mixer when first played, on another thread: the play
+// counts as sounding while it waits and starts at the first update after its samples are ready; one
+// halted while it waits never starts.
+TEST_F(AudioTest, ALongClipWaitsForItsSamplesAndAHaltWhileItWaitsStartsNothing)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node";
+#else
+    write("Sounds/long.wav", wav(8000 * 20)); // 20 s, resampled to the device's rate
+    const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(AudioDevice::open()) << log.lines.back().second;
+    const MixerLibrary* mixer = MixerLibrary::get();
+    const auto music = clip("Sounds/long");
+    const AudioDevice::Playback halted = AudioDevice::play(*music, -1, true, 1);
+    ASSERT_TRUE(halted.started());
+    EXPECT_TRUE(AudioDevice::isSounding(halted));
+    AudioDevice::halt(halted);
+    EXPECT_FALSE(AudioDevice::isSounding(halted));
+
+    const AudioDevice::Playback played = AudioDevice::play(*music, -1, true, 1);
+    EXPECT_TRUE(AudioDevice::isSounding(played));
+    EXPECT_NEAR(music->playableLength(), 20, 0.01) << "waits for the samples";
+    AudioDevice::update();
+    EXPECT_TRUE(AudioDevice::isSounding(played));
+    EXPECT_EQ(mixer->playing(-1), 1) << "the halted play did not start";
+    AudioDevice::halt(played);
+    EXPECT_EQ(mixer->playing(-1), 0);
+    AudioDevice::close();
+    EXPECT_TRUE(logged(Log::Level::Warning).empty());
+#endif
+}
+
 // --- the game's own sounds ---------------------------------------------------------------------
 
 TEST(GameSounds, AllEightLoadAndLastAsLongAsTheirUseNeeds)
