@@ -9,7 +9,7 @@
 namespace {
 /// The run's pictures loaded as sprites.
 struct Sprites {
-    ResourceCache<const Sprite> cache;
+    ResourceCache<const Sprite> cache{ResourceCache<const Sprite>::Hold::Weak}; // they hold their pictures
 };
 
 ResourceCache<const Sprite>& cache()

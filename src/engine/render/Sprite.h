@@ -35,7 +35,7 @@ public:
     static constexpr float DEFAULT_PIXELS_PER_UNIT = 100;
 
     /// The whole PNG at a resource path ("Pictures/limb"), pivot in the centre, 100 pixels a
-    /// unit; loaded once and cached. Null, with an error logged, when the picture is missing.
+    /// unit; cached while something holds it. Null, with an error logged, when the picture is missing.
     [[nodiscard]] static std::shared_ptr<const Sprite> load(std::string_view path);
     /// A region of `texture` (the whole of it when `rect` is empty). `pivot` is the point that sits
     /// on the object's position, as fractions of the region from its left and its bottom edge.

@@ -21,7 +21,7 @@
 namespace {
 /// The run's pictures.
 struct Textures {
-    ResourceCache<Texture> cache;
+    ResourceCache<Texture> cache{ResourceCache<Texture>::Hold::Weak}; // a scene's pictures go with it
 };
 
 ResourceCache<Texture>& cache()
@@ -87,9 +87,38 @@ std::optional<PictureSize> pngSize(const std::filesystem::path& file, std::strin
     return PictureSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+/// Whether `renderer` takes RGBA32 pixels as they are. SDL's software renderer is left to convert
+/// them once into the output's format, which it copies fastest; any other would convert them into a
+/// temporary copy of the whole picture before the upload (13 MB for the arena's background).
+bool takesRgba(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return false;
+    }
+    return std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                     static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) !=
+           info.texture_formats + info.num_texture_formats;
+}
+
+/// A texture of `surface` made without a converted copy, where the renderer allows it.
+SDL_Texture* uploaded(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || !takesRgba(renderer)) {
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    }
+    return texture;
+}
+
 SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
 {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = uploaded(renderer, surface);
     if (!texture) {
         Log::error(std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
@@ -194,6 +223,7 @@ SDL_Surface* Texture::sdlSurface() const
         surface = nullptr;
     }
     undecodable_ = surface == nullptr;
+    everDecoded_ = everDecoded_ || surface != nullptr;
     surface_ = surface;
     return surface_;
 }
@@ -272,7 +302,18 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const
     } else {
         others_.emplace_back(renderer, texture);
     }
+    releasePixels();
     return texture;
+}
+
+void Texture::releasePixels() const
+{
+    if (file_.empty() || !surface_ || (!texture_ && others_.empty())) {
+        return;
+    }
+    (void)opaque(); // every upright copy asks, so it is known before the pixels go
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
 }
 
 const Texture& Texture::silhouette() const
@@ -294,6 +335,7 @@ const Texture& Texture::silhouette() const
             }
         }
         silhouette_.reset(new Texture(copy));
+        releasePixels();
     }
     return *silhouette_;
 }
@@ -347,6 +389,7 @@ const Texture& Texture::contrasting() const
         }
     }
     contrasting_.reset(new Texture(copy));
+    releasePixels();
     return *contrasting_;
 }
 

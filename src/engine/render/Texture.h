@@ -15,16 +15,18 @@ struct SDL_Texture;
 /// A picture. It keeps its pixels and makes the GPU texture of a renderer on first use, so pictures
 /// can be loaded before any window exists and drawn headless too. A picture loaded from a file knows
 /// its size from the file's header and decodes its pixels only when first drawn: a headless run that
-/// draws nothing decodes nothing.
+/// draws nothing decodes nothing. Once its texture is made it lets its pixels go (the file gives them
+/// again if another renderer or a derived picture needs them), so a picture is in memory once, not
+/// twice. Pictures loaded by path stay cached while something holds them: they go with the scene.
 class Texture {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// A PNG by resource path ("Pictures/head_0" is assets/Pictures/head_0.png), loaded once and
-    /// cached; null, with an error logged, when missing or not a PNG. Pixels that turn out unreadable
-    /// when first needed are logged once and the picture draws nothing.
+    /// A PNG by resource path ("Pictures/head_0" is assets/Pictures/head_0.png), cached while
+    /// something holds it; null, with an error logged, when missing or not a PNG. Pixels that turn out
+    /// unreadable when first needed are logged once and the picture draws nothing.
     [[nodiscard]] static std::shared_ptr<Texture> load(std::string_view path);
     /// A picture made from RGBA pixels, row by row from the top (8 bits a channel, R first in memory).
     [[nodiscard]] static std::shared_ptr<Texture> fromPixels(int width, int height, const std::uint8_t* rgba);
@@ -50,8 +52,9 @@ public:
     /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
     /// need no blending.
     [[nodiscard]] bool opaque() const;
-    /// Whether the pixels are in memory yet.
-    [[nodiscard]] bool decoded() const { return surface_ != nullptr; }
+    /// Whether the pixels have been decoded yet (a picture from a file may since have let them go to
+    /// its texture).
+    [[nodiscard]] bool decoded() const { return surface_ != nullptr || everDecoded_; }
 
     /// The same picture with every pixel white and its alpha kept, made on first use: tinted by a
     /// colour it draws the picture's silhouette in that colour (the "flash" material).
@@ -93,10 +96,13 @@ private:
     explicit Texture(SDL_Surface* surface);
     /// A picture in `file`, of the size its header gives, not decoded yet.
     Texture(std::string file, int width, int height);
+    /// Frees the pixels of a picture from a file once it has a texture; its opacity is kept.
+    void releasePixels() const;
 
     mutable SDL_Surface* surface_;
     std::string file_;                 ///< where undecoded pixels are; empty for pictures made in memory
     mutable bool undecodable_ = false; ///< decoding failed (logged); not retried
+    mutable bool everDecoded_ = false;
     mutable Opacity opacity_ = Opacity::Unknown;
     int width_;
     int height_;

@@ -79,6 +79,29 @@ TEST_F(TextureFileTest, APictureKnowsItsSizeFromTheHeaderAndDecodesWhenFirstDraw
     EXPECT_TRUE(log.of(Log::Level::Error).empty());
 }
 
+// Once drawn, a picture from a file keeps its pixels only in the texture: what needs them again (a
+// silhouette, another renderer) decodes them anew rather than drawing nothing.
+TEST_F(TextureFileTest, PixelsGoneToATextureAreDecodedAgainWhenNeeded)
+{
+    const auto disc = Texture::load("disc");
+    ASSERT_TRUE(disc);
+    const float whole[4] = {0, 0, 64, 64};
+    OffscreenRenderer first(64, 64);
+    OffscreenRenderer second(64, 64);
+    ASSERT_TRUE(first.valid() && second.valid());
+    first.renderer().clear({0, 0, 0, 1});
+    first.renderer().drawTexture(*disc, whole, {32, 32}, {64, 64}, 0, WHITE);
+    const Color drawn = first.pixel(32, 32);
+
+    second.renderer().clear({0, 0, 0, 1});
+    second.renderer().drawTexture(*disc, whole, {32, 32}, {64, 64}, 0, WHITE);
+    EXPECT_EQ(second.pixel(32, 32).r, drawn.r) << "the second renderer's texture has the same pixels";
+    first.renderer().clear({0, 0, 0, 1});
+    first.renderer().drawTexture(disc->silhouette(), whole, {32, 32}, {64, 64}, 0, WHITE);
+    EXPECT_EQ(first.pixel(32, 32).r, 1.0f) << "the silhouette is white where the disc is";
+    EXPECT_TRUE(log.of(Log::Level::Error).empty());
+}
+
 TEST_F(TextureFileTest, BrokenPixelsAreLoggedOnceAndDrawNothing)
 {
     const auto cut = Texture::load("cut");
