@@ -190,6 +190,7 @@ int main(int argc, char** argv)
     // As the game opens its window (without vsync: the frame's own cost is measured).
     SDL_Window* window =
         SDL_CreateWindow("window_bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0);
+    Renderer::prepareWindow();
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!sdl && window) {
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

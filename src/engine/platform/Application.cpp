@@ -182,6 +182,7 @@ public:
                              wanted.y.value_or(SDL_WINDOWPOS_CENTERED), wanted.width, wanted.height,
                              SDL_WINDOW_RESIZABLE | (wanted.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                                  (wanted.maximised ? SDL_WINDOW_MAXIMIZED : 0));
+        Renderer::prepareWindow();
         renderer_ =
             window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                     : nullptr;

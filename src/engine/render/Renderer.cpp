@@ -420,6 +420,11 @@ bool Renderer::savePng(const std::filesystem::path& file) const
     return saved;
 }
 
+void Renderer::prepareWindow()
+{
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 void Renderer::releaseSdl(SDL_Renderer* renderer)
 {
     Texture::releaseRenderer(renderer);

@@ -60,6 +60,12 @@ public:
     /// What has been drawn so far: RGBA, 8 bits a channel, rows from the top; empty on failure.
     [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
 
+    /// Call before making a window's SDL renderer: SDL's software renderer then shows its frames
+    /// through the window system's own image (X11's shared memory) rather than uploading each one to
+    /// a GL texture, which on a machine without a GPU (llvmpipe) cost more than drawing the frame. GL
+    /// renderers are not affected; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    static void prepareWindow();
+
     /// Frees what the engine made for an SDL renderer (its textures); call it before
     /// SDL_DestroyRenderer.
     static void releaseSdl(SDL_Renderer* renderer);
