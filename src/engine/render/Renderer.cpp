@@ -356,16 +356,28 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
         const bool cut = whole.x < 0 || whole.y < 0 || static_cast<float>(whole.x + whole.w) > outputWidth ||
                          static_cast<float>(whole.y + whole.h) > outputHeight;
         const float area = static_cast<float>(whole.w) * static_cast<float>(whole.h);
-        // A window's pictures shown at a steady size are scaled once too: SDL scales a blended copy
-        // through scratch pictures made and freed each time.
-        SDL_Texture* copy = software_ && scaled && (cut || window_) && whole.w > 0 && whole.h > 0 &&
-                                    area <= MAX_SCALED_COPY * outputWidth * outputHeight
-                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_, cut)
+        // A window's pictures shown at a steady size are scaled once too (SDL scales a blended copy
+        // through scratch pictures made and freed each time), and tinted pictures are kept tinted: SDL
+        // tints a copy pixel by pixel in a generic loop, several times slower than a plain blend.
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        const std::uint32_t baked = window_ ? static_cast<std::uint32_t>(c.r) << 24 |
+                                                  static_cast<std::uint32_t>(c.g) << 16 |
+                                                  static_cast<std::uint32_t>(c.b) << 8 | c.a
+                                            : Texture::UNTINTED;
+        SDL_Texture* copy = software_ && (scaled || (window_ && tinted)) && (cut || window_) && whole.w > 0 &&
+                                    whole.h > 0 && area <= MAX_SCALED_COPY * outputWidth * outputHeight
+                                ? texture.scaledCopy(renderer_, src, whole.w, whole.h, outputFormat_,
+                                                     cut && baked == Texture::UNTINTED, baked)
                                 : nullptr;
         SDL_Texture* drawn = copy ? copy : sdlTexture;
         SDL_SetTextureBlendMode(drawn, blend);
-        SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(drawn, c.a);
+        if (copy && baked != Texture::UNTINTED) {
+            SDL_SetTextureColorMod(drawn, 255, 255, 255);
+            SDL_SetTextureAlphaMod(drawn, 255);
+        } else {
+            SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(drawn, c.a);
+        }
         if (copy) {
             SDL_RenderCopy(renderer_, copy, nullptr, &whole);
         } else {

@@ -132,10 +132,11 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface)
 }
 
 /// `source` of `from` (all of it when null) drawn into a new texture of `width` x `height` pixels in
-/// `format`: the pixels themselves, unblended and untinted (whoever draws the copy blends and tints it).
+/// `format`: the pixels themselves, unblended, multiplied by `tint` (red, green, blue, alpha bytes from the
+/// top; whoever draws the copy blends it, and tints it if it is untinted).
 /// Null, logged, when it cannot be made.
 SDL_Texture* copyOf(SDL_Renderer* renderer, SDL_Texture* from, const SDL_Rect* source, Uint32 format,
-                    int width, int height)
+                    int width, int height, Uint32 tint = Texture::UNTINTED)
 {
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) {
@@ -145,11 +146,14 @@ SDL_Texture* copyOf(SDL_Renderer* renderer, SDL_Texture* from, const SDL_Rect* s
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, copy);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from, 255, 255, 255);
-    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureColorMod(from, static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                           static_cast<Uint8>(tint >> 8));
+    SDL_SetTextureAlphaMod(from, static_cast<Uint8>(tint));
     const SDL_Rect whole{0, 0, width, height};
     const bool drawn = SDL_RenderCopy(renderer, from, source, &whole) == 0;
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
     SDL_SetRenderTarget(renderer, target);
     if (!drawn) {
         Log::error(std::string("cannot scale a picture: ") + SDL_GetError());
@@ -394,10 +398,11 @@ const Texture& Texture::contrasting() const
 }
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height,
-                                 std::uint32_t format, bool once) const
+                                 std::uint32_t format, bool once, std::uint32_t tint) const
 {
     static std::uint64_t calls = 0;
-    const Scaled wanted{renderer, source.x, source.y, source.w, source.h, width, height, nullptr, ++calls};
+    const Scaled wanted{renderer, source.x, source.y, source.w, source.h,
+                        width,    height,   tint,     nullptr,  ++calls};
     for (Scaled& kept : scaled_) {
         if (kept.same(wanted)) {
             kept.used = wanted.used;
@@ -424,8 +429,8 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source,
     // Scaled in the picture's own format, as a copy straight into the output would be; an opaque one is
     // then turned into the output's, so drawing it is a plain copy of rows. (SDL blends see-through
     // pixels of the output's format with other rounding.)
-    SDL_Texture* copy = copyOf(renderer, original, &source, own, width, height);
-    if (copy && own != format && opaque()) {
+    SDL_Texture* copy = copyOf(renderer, original, &source, own, width, height, tint);
+    if (copy && own != format && opaque() && (tint & 0xff) == 0xff) {
         SDL_Texture* converted = copyOf(renderer, copy, nullptr, format, width, height);
         SDL_DestroyTexture(copy);
         copy = converted;

@@ -45,10 +45,13 @@ public:
     /// region is asked for at the same size (the background, drawn at the size it is shown every frame, is
     /// scaled once, not every frame). A few sizes are kept at once, the least recently drawn going first.
     /// With `once` false a copy is made only for a size asked for before, so a picture whose size changes
-    /// every frame (a zooming view) is not scaled twice a frame; null until then. Null when it cannot be
-    /// made. Engine use only.
+    /// every frame (a zooming view) is not scaled twice a frame; null until then. `tint` (red, green, blue
+    /// and alpha bytes from the top, 0xffffffff none) is multiplied into the copy, to be drawn untinted.
+    /// Null when it cannot be made. Engine use only.
     [[nodiscard]] SDL_Texture* scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source, int width,
-                                          int height, std::uint32_t format, bool once = true) const;
+                                          int height, std::uint32_t format, bool once = true,
+                                          std::uint32_t tint = UNTINTED) const;
+    static constexpr std::uint32_t UNTINTED = 0xffffffff;
     /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
     /// need no blending.
     [[nodiscard]] bool opaque() const;
@@ -80,12 +83,13 @@ private:
         SDL_Renderer* renderer = nullptr;
         int x = 0, y = 0, w = 0, h = 0; ///< the region scaled
         int width = 0, height = 0;      ///< its size once scaled
+        std::uint32_t tint = UNTINTED;  ///< multiplied in
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0; ///< when last drawn, in `scaledCopy` calls of every picture
         [[nodiscard]] bool same(const Scaled& o) const
         {
             return renderer == o.renderer && x == o.x && y == o.y && w == o.w && h == o.h &&
-                   width == o.width && height == o.height;
+                   width == o.width && height == o.height && tint == o.tint;
         }
     };
     /// Scaled copies kept a picture (a button's picture may show at a few sizes on one screen).
