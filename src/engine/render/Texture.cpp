@@ -38,6 +38,17 @@ std::vector<const Texture*>& live()
     return *textures;
 }
 
+/// Bytes of every scaled copy kept, over all pictures (process-wide, like the list above).
+std::size_t& scaledBytes()
+{
+    static std::size_t bytes = 0;
+    return bytes;
+}
+
+/// Scaled copies are kept up to this many bytes in all (four times a 1280x720 output at 4 bytes a
+/// pixel); past it the least recently drawn go.
+constexpr std::size_t MAX_SCALED_BYTES = std::size_t{16} << 20;
+
 /// `surface` as RGBA32, taking it over; null when it cannot be converted.
 SDL_Surface* toRgba(SDL_Surface* surface)
 {
@@ -186,6 +197,7 @@ Texture::~Texture()
         SDL_DestroyTexture(texture);
     }
     for (const Scaled& kept : scaled_) {
+        scaledBytes() -= kept.bytes();
         SDL_DestroyTexture(kept.texture);
     }
     SDL_FreeSurface(surface_);
@@ -445,10 +457,36 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source,
     } else {
         Scaled& oldest = *std::min_element(scaled_.begin(), scaled_.end(),
                                            [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+        scaledBytes() -= oldest.bytes();
         SDL_DestroyTexture(oldest.texture);
         oldest = made;
     }
+    scaledBytes() += made.bytes();
+    trimScaled(copy);
     return copy;
+}
+
+void Texture::trimScaled(const SDL_Texture* keep)
+{
+    while (scaledBytes() > MAX_SCALED_BYTES) {
+        const Texture* owner = nullptr;
+        std::size_t at = 0;
+        for (const Texture* t : live()) {
+            for (std::size_t i = 0; i < t->scaled_.size(); ++i) {
+                const Scaled& kept = t->scaled_[i];
+                if (kept.texture != keep && (!owner || kept.used < owner->scaled_[at].used)) {
+                    owner = t;
+                    at = i;
+                }
+            }
+        }
+        if (!owner) {
+            return; // only the one just made, however large
+        }
+        scaledBytes() -= owner->scaled_[at].bytes();
+        SDL_DestroyTexture(owner->scaled_[at].texture);
+        owner->scaled_.erase(owner->scaled_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 }
 
 void Texture::releaseRenderer(SDL_Renderer* renderer)
@@ -458,6 +496,7 @@ void Texture::releaseRenderer(SDL_Renderer* renderer)
             if (kept.renderer != renderer) {
                 return false;
             }
+            scaledBytes() -= kept.bytes();
             SDL_DestroyTexture(kept.texture);
             return true;
         });

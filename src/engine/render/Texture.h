@@ -43,7 +43,8 @@ public:
     /// The region `source` of the picture scaled to `width` x `height` pixels, for `renderer`, in the
     /// pixel format `format` (the output's) when the picture is opaque: made once and kept while the same
     /// region is asked for at the same size (the background, drawn at the size it is shown every frame, is
-    /// scaled once, not every frame). A few sizes are kept at once, the least recently drawn going first.
+    /// scaled once, not every frame). A few sizes are kept at once, the least recently drawn going first,
+    /// and 16 MB of copies over all pictures.
     /// With `once` false a copy is made only for a size asked for before, so a picture whose size changes
     /// every frame (a zooming view) is not scaled twice a frame; null until then. `tint` (red, green, blue
     /// and alpha bytes from the top, 0xffffffff none) is multiplied into the copy, to be drawn untinted.
@@ -86,6 +87,7 @@ private:
         std::uint32_t tint = UNTINTED;  ///< multiplied in
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0; ///< when last drawn, in `scaledCopy` calls of every picture
+        [[nodiscard]] std::size_t bytes() const { return std::size_t{4} * width * height; }
         [[nodiscard]] bool same(const Scaled& o) const
         {
             return renderer == o.renderer && x == o.x && y == o.y && w == o.w && h == o.h &&
@@ -100,6 +102,9 @@ private:
     explicit Texture(SDL_Surface* surface);
     /// A picture in `file`, of the size its header gives, not decoded yet.
     Texture(std::string file, int width, int height);
+    /// Destroys the least recently drawn scaled copies of every picture, but `keep`, while they
+    /// take more than their budget.
+    static void trimScaled(const SDL_Texture* keep);
     /// Frees the pixels of a picture from a file once it has a texture; its opacity is kept.
     void releasePixels() const;
 
