@@ -466,6 +466,11 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const SDL_Rect& source,
     return copy;
 }
 
+std::size_t Texture::scaledCopyBytes()
+{
+    return scaledBytes();
+}
+
 void Texture::trimScaled(const SDL_Texture* keep)
 {
     while (scaledBytes() > MAX_SCALED_BYTES) {

@@ -53,6 +53,8 @@ public:
                                           int height, std::uint32_t format, bool once = true,
                                           std::uint32_t tint = UNTINTED) const;
     static constexpr std::uint32_t UNTINTED = 0xffffffff;
+    /// Bytes of the scaled copies kept now, over all pictures.
+    [[nodiscard]] static std::size_t scaledCopyBytes();
     /// Whether every pixel is fully opaque (decodes the pixels; false when they cannot be), so copies
     /// need no blending.
     [[nodiscard]] bool opaque() const;

@@ -232,4 +232,30 @@ TEST(RendererCopyTest, AScaledCopyFollowsANewSizeAndIsReleasedWithItsRenderer)
     expectSameAsSdl(*picture, whole, {100, 90}, {400, 250}, WHITE);
 }
 
+// Scaled copies of many pictures at many sizes (a menu's buttons, a zooming view) stay within one
+// budget: the least recently drawn go, the one drawn last stays, and a picture that goes takes its own.
+TEST(RendererCopyTest, ScaledCopiesOfEveryPictureStayWithinTheirBudget)
+{
+    OffscreenRenderer image(1280, 720);
+    ASSERT_TRUE(image.valid());
+    const std::size_t before = Texture::scaledCopyBytes();
+    const SDL_Rect whole{0, 0, 64, 64};
+    std::vector<std::shared_ptr<Texture>> pictures;
+    SDL_Texture* last = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        pictures.push_back(pattern(64, 64));
+        for (int size = 0; size < 3; ++size) {
+            last = pictures.back()->scaledCopy(image.renderer().sdl(), whole, 1000 + size, 700,
+                                               SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_TRUE(last);
+        }
+        EXPECT_LE(Texture::scaledCopyBytes() - before, std::size_t{16} << 20);
+    }
+    EXPECT_EQ(pictures.back()->scaledCopy(image.renderer().sdl(), whole, 1002, 700, SDL_PIXELFORMAT_ARGB8888),
+              last)
+        << "the copy drawn last is kept";
+    pictures.clear();
+    EXPECT_EQ(Texture::scaledCopyBytes(), before);
+}
+
 } // namespace
