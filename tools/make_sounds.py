@@ -39,14 +39,14 @@ SEED = 1234
 
 # Vorbis quality (oggenc -q, -1 to 10): the short effects are a few kilobytes at any setting, so
 # they get a good one; the two music loops, most of the bytes, a middle one.
-EFFECT_QUALITY = 5
-MUSIC_QUALITY = 2
+EFFECT_QUALITY = 4
+MUSIC_QUALITY = 1.5
 STREAM_SERIAL = 1  # oggenc picks a random one otherwise, and the bytes change every run
-# What an encoded sound may differ from its WAV by: its RMS and its peak, in dB (Vorbis rings a
-# little over sharp attacks, so the peak may rise a bit, never to full scale), and the level of the
-# difference under the sound's RMS (a signal-to-noise ratio, dB).
+# What an encoded sound may differ from its WAV by: its RMS and its peak, in dB (Vorbis shifts the
+# phases, so a drum's attack may peak a little higher or lower, never at full scale), and the level
+# of the difference under the sound's RMS (a signal-to-noise ratio, dB).
 MAX_RMS_CHANGE_DB = 0.5
-MAX_PEAK_CHANGE_DB = 1.5
+MAX_PEAK_CHANGE_DB = 2.5
 MIN_SNR_DB = 15.0
 
 
