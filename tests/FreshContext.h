@@ -11,9 +11,7 @@
 /// report, ...) start fresh and nothing one test leaves reaches the next. An engine a test makes has
 /// a context of its own inside this one, current while it lives.
 ///
-/// The test support headers (`LogCapture.h`, `ScratchDir.h`) include this one, so every test binary
-/// that uses one of them has it; a test that reaches a service in a binary without it stops, saying
-/// that no context was made.
+/// Every test binary is linked with `FreshContext.cpp`, which installs it before main runs the tests.
 class FreshContext final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { context_ = std::make_unique<Context>(); }
@@ -29,6 +27,3 @@ public:
 private:
     std::unique_ptr<Context> context_;
 };
-
-/// Registered once per test binary, before main runs the tests.
-inline const bool freshContextInstalled = FreshContext::install();

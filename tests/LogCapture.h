@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FreshContext.h"
 #include "engine/core/Log.h"
 
 #include <string>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FreshContext.h"
-
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 // A window's renderer draws the canvas's rectangles as copies and fills, and keeps scaled pictures:
 // each must show its picture where the mesh puts it, the right way round, tinted as the mesh says.
 
-#include "FreshContext.h"
 #include "ScopedEnv.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
