@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace {
-/// Clips up to this long (seconds) are decoded for the mixer as they load.
+/// Clips up to this long (seconds) are decoded for the mixer as they load; longer ones are streamed.
 constexpr double DECODE_AHEAD_SECONDS = 3;
 
 struct Decoded {
@@ -234,6 +234,9 @@ AudioClip::~AudioClip()
     if (chunk_) {
         MixerLibrary::get()->freeChunk(chunk_);
     }
+    if (music_) {
+        MixerLibrary::get()->freeMusic(music_);
+    }
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path)
@@ -264,7 +267,7 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path)
             live().insert(clip.get());
             // With the device open, a short clip is decoded for the mixer now rather than on its
             // first play; the music, long and resampled, when it first plays.
-            if (AudioDevice::isOpen() && clip->length_ <= DECODE_AHEAD_SECONDS) {
+            if (AudioDevice::isOpen() && !clip->streamed()) {
                 clip->decodeAhead();
             }
             return clip;
@@ -321,6 +324,24 @@ void AudioClip::collect() const
     }
 }
 
+bool AudioClip::streamed() const
+{
+    return length_ > DECODE_AHEAD_SECONDS;
+}
+
+_Mix_Music* AudioClip::music() const
+{
+    if (music_ || musicFailed_ || !AudioDevice::isOpen()) {
+        return music_;
+    }
+    music_ = MixerLibrary::get()->loadMusic(file_.string().c_str());
+    if (!music_) {
+        musicFailed_ = true;
+        Log::error("audio clip \"" + path_ + "\": the mixer cannot stream it: " + Mix_GetError());
+    }
+    return music_;
+}
+
 bool AudioClip::ready() const
 {
     return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -363,5 +384,10 @@ void AudioClip::releaseAllChunks()
             clip->chunk_ = nullptr;
         }
         clip->chunkFailed_ = false;
+        if (clip->music_) {
+            MixerLibrary::get()->freeMusic(clip->music_);
+            clip->music_ = nullptr;
+        }
+        clip->musicFailed_ = false;
     }
 }

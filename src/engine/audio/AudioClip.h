@@ -7,15 +7,16 @@
 #include <string_view>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 /// A sound loaded by resource path: "Sounds/click" names assets/Sounds/click.wav (or .ogg).
 ///
 /// Its length comes from the header of a plain PCM or float WAV; any other file is decoded once
 /// when loaded, to know its length and to refuse a broken file. Clips are cached by file, so every
 /// source playing "Sounds/click" shares one clip. The samples the mixer plays are made only while
-/// the audio device is open (see `AudioDevice`), on a thread of their own: a short clip's as it
-/// loads, a long one's (the music) when it first plays. So a scene starts without waiting for its
-/// sounds, and music that a scene does not play is never decoded.
+/// the audio device is open (see `AudioDevice`): a short clip's on a thread of their own as it
+/// loads, so a scene starts without waiting for its sounds. A long one (the music) is not decoded
+/// ahead at all: the mixer streams it from the file as it plays.
 class AudioClip {
 public:
     ~AudioClip();
@@ -52,6 +53,11 @@ private:
     /// The mixer's samples, made on first need while the device is open (waiting for the decoding
     /// begun at the load); null when closed or when the mixer cannot decode the file (logged once).
     [[nodiscard]] Mix_Chunk* chunk() const;
+    /// Whether the clip is long enough to be streamed as music rather than decoded whole.
+    [[nodiscard]] bool streamed() const;
+    /// The mixer's stream of the file, opened on first need while the device is open; null when
+    /// closed or when the mixer cannot open the file (logged once).
+    [[nodiscard]] _Mix_Music* music() const;
     /// Whether `chunk` gives its answer without waiting.
     [[nodiscard]] bool ready() const;
     /// Begins decoding the samples on another thread (at once where there are no threads).
@@ -76,4 +82,6 @@ private:
     mutable Mix_Chunk* chunk_ = nullptr;
     mutable bool chunkFailed_ = false;      ///< the mixer refused the file; not retried
     mutable std::future<Samples> decoding_; ///< valid while decoded ahead and not yet collected
+    mutable _Mix_Music* music_ = nullptr;
+    mutable bool musicFailed_ = false; ///< the mixer cannot stream the file; not retried
 };

@@ -36,6 +36,7 @@ struct Device {
     std::uint64_t lastId = 0;
     bool toldChannelsFull = false;
     std::vector<Waiting> waiting; ///< in the order played
+    std::uint64_t musicId = 0;    ///< the playback streamed as music now; 0: none
 };
 
 Device& device()
@@ -54,6 +55,9 @@ int mixerVolume(float volume)
 bool current(const AudioDevice::Playback& playback)
 {
     Device& d = device();
+    if (playback.channel == AudioDevice::MUSIC) {
+        return d.opened && d.musicId != 0 && d.musicId == playback.id;
+    }
     return d.opened && playback.channel >= 0 && playback.channel < static_cast<int>(d.soundIds.size()) &&
            d.soundIds[static_cast<std::size_t>(playback.channel)] == playback.id;
 }
@@ -141,6 +145,8 @@ void AudioDevice::close()
         return;
     }
     d.mixer->haltChannel(-1);
+    d.mixer->haltMusic();
+    d.musicId = 0;
     d.waiting.clear();
     AudioClip::releaseAllChunks();
     d.mixer->closeAudio();
@@ -184,7 +190,9 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
     if (!d.opened) {
         return {};
     }
-    clip.decodeAhead(); // a long clip's first play: decoded meanwhile
+    if (clip.streamed()) {
+        return playMusic(clip, channel, loop, volume);
+    }
     const bool ready = clip.ready();
     Mix_Chunk* chunk = ready ? clip.chunk() : nullptr;
     if (ready && !chunk) {
@@ -210,6 +218,29 @@ AudioDevice::Playback AudioDevice::play(const AudioClip& clip, int channel, bool
     }
     d.soundIds[static_cast<std::size_t>(channel)] = ++d.lastId;
     return {channel, d.lastId};
+}
+
+AudioDevice::Playback AudioDevice::playMusic(const AudioClip& clip, int channel, bool loop, float volume)
+{
+    Device& d = device();
+    Mix_Music* music = clip.music();
+    if (!music) {
+        return {};
+    }
+    if (channel >= 0 && channel < static_cast<int>(d.reserved.size())) {
+        // What the source played on its own channel gives way, as to any start there.
+        d.mixer->haltChannel(channel);
+        std::erase_if(d.waiting, [channel](const Waiting& w) { return w.channel == channel; });
+        d.soundIds[static_cast<std::size_t>(channel)] = 0;
+    }
+    d.mixer->volumeMusic(mixerVolume(volume));
+    if (d.mixer->playMusic(music, loop ? -1 : 1) != 0) {
+        Log::warning("audio: cannot play \"" + clip.path() + "\": " + Mix_GetError());
+        d.musicId = 0;
+        return {};
+    }
+    d.musicId = ++d.lastId;
+    return {MUSIC, d.musicId};
 }
 
 void AudioDevice::update()
@@ -251,7 +282,10 @@ void AudioDevice::forgetWaiting(const AudioClip& clip)
 void AudioDevice::halt(const Playback& playback)
 {
     Device& d = device();
-    if (current(playback)) {
+    if (current(playback) && playback.channel == MUSIC) {
+        d.mixer->haltMusic();
+        d.musicId = 0;
+    } else if (current(playback)) {
         std::erase_if(d.waiting, [&playback](const Waiting& w) { return w.id == playback.id; });
         d.mixer->haltChannel(playback.channel);
         d.soundIds[static_cast<std::size_t>(playback.channel)] = 0;
@@ -264,7 +298,9 @@ void AudioDevice::pause(const Playback& playback)
     if (!current(playback)) {
         return;
     }
-    if (Waiting* w = waitingFor(playback)) {
+    if (playback.channel == MUSIC) {
+        d.mixer->pauseMusic();
+    } else if (Waiting* w = waitingFor(playback)) {
         w->paused = true;
     } else {
         d.mixer->pause(playback.channel);
@@ -277,7 +313,9 @@ void AudioDevice::resume(const Playback& playback)
     if (!current(playback)) {
         return;
     }
-    if (Waiting* w = waitingFor(playback)) {
+    if (playback.channel == MUSIC) {
+        d.mixer->resumeMusic();
+    } else if (Waiting* w = waitingFor(playback)) {
         w->paused = false;
     } else {
         d.mixer->resume(playback.channel);
@@ -290,7 +328,9 @@ void AudioDevice::setVolume(const Playback& playback, float volume)
     if (!current(playback)) {
         return;
     }
-    if (Waiting* w = waitingFor(playback)) {
+    if (playback.channel == MUSIC) {
+        d.mixer->volumeMusic(mixerVolume(volume));
+    } else if (Waiting* w = waitingFor(playback)) {
         w->volume = mixerVolume(volume);
     } else {
         d.mixer->volume(playback.channel, mixerVolume(volume));
@@ -300,6 +340,9 @@ void AudioDevice::setVolume(const Playback& playback, float volume)
 bool AudioDevice::isSounding(const Playback& playback)
 {
     Device& d = device();
+    if (playback.channel == MUSIC) {
+        return current(playback) && d.mixer->playingMusic() != 0;
+    }
     return current(playback) && (waitingFor(playback) != nullptr || d.mixer->playing(playback.channel) != 0);
 }
 

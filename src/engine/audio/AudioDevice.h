@@ -11,13 +11,14 @@ class AudioClip;
 /// Each source that plays a clip owns one mixer channel; one-shots take any channel that is free,
 /// and the channel count grows when all are busy. A clip still being decoded (see `AudioClip`)
 /// waits on its channel and starts, from its beginning, at the first `update` after its samples
-/// are ready; meanwhile it counts as sounding.
+/// are ready; meanwhile it counts as sounding. A long clip (the music) is streamed instead, as the
+/// mixer's one music, whatever the channel: starting another long clip ends the one before.
 class AudioDevice {
 public:
     /// One sound started on a mixer channel. Operations on a playback that has ended, or whose
     /// channel was since given to another sound, do nothing.
     struct Playback {
-        int channel = -1;     ///< mixer channel; -1: nothing was started
+        int channel = -1;     ///< mixer channel, or `MUSIC`; -1: nothing was started
         std::uint64_t id = 0; ///< which sound on that channel
         /// Whether a sound was started at all.
         [[nodiscard]] bool started() const { return channel >= 0; }
@@ -53,9 +54,13 @@ public:
     [[nodiscard]] static int channelCount();
     /// Upper bound on mixer channels; a one-shot with all of them busy is dropped.
     static constexpr int MAX_CHANNELS = 128;
+    /// The channel of a playback streamed as music.
+    static constexpr int MUSIC = MAX_CHANNELS;
 
 private:
     friend class AudioClip;
+    /// `play` of a streamed clip.
+    static Playback playMusic(const AudioClip& clip, int channel, bool loop, float volume);
     /// Drops the waiting starts of a clip that goes.
     static void forgetWaiting(const AudioClip& clip);
 };

@@ -19,7 +19,16 @@
     F(pause, Mix_Pause)                                                                                      \
     F(resume, Mix_Resume)                                                                                    \
     F(volume, Mix_Volume)                                                                                    \
-    F(playing, Mix_Playing)
+    F(playing, Mix_Playing)                                                                                  \
+    F(loadMusic, Mix_LoadMUS)                                                                                \
+    F(freeMusic, Mix_FreeMusic)                                                                              \
+    F(playMusic, Mix_PlayMusic)                                                                              \
+    F(haltMusic, Mix_HaltMusic)                                                                              \
+    F(pauseMusic, Mix_PauseMusic)                                                                            \
+    F(resumeMusic, Mix_ResumeMusic)                                                                          \
+    F(volumeMusic, Mix_VolumeMusic)                                                                          \
+    F(playingMusic, Mix_PlayingMusic)                                                                        \
+    F(pausedMusic, Mix_PausedMusic)
 
 /// SDL_mixer, opened when the audio device first opens: a headless run never opens it, nor the
 /// decoders and synthesisers it depends on (see `SharedLibrary`).

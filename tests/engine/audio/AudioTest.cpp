@@ -590,28 +590,28 @@ TEST_F(AudioTest, TheDeviceOpensPlaysAndCloses)
 #endif
 }
 
-// A long clip (the music) is decoded for the mixer when first played, on another thread: the play
-// counts as sounding while it waits and starts at the first update after its samples are ready; one
-// halted while it waits never starts.
-TEST_F(AudioTest, ALongClipWaitsForItsSamplesAndAHaltWhileItWaitsStartsNothing)
+// A short clip is decoded for the mixer on another thread as it loads: played before its samples
+// are ready, it counts as sounding while it waits and starts at the first update after; one halted
+// while it waits never starts.
+TEST_F(AudioTest, AClipStillDecodingWaitsForItsSamplesAndAHaltWhileItWaitsStartsNothing)
 {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "no audio device under node";
 #else
-    write("Sounds/long.wav", wav(8000 * 20)); // 20 s, resampled to the device's rate
+    write("Sounds/long.wav", wav(8000 * 29 / 10)); // 2.9 s, resampled to the device's rate
     const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
     ASSERT_TRUE(AudioDevice::open()) << log.lines.back().second;
     const MixerLibrary* mixer = MixerLibrary::get();
-    const auto music = clip("Sounds/long");
-    const AudioDevice::Playback halted = AudioDevice::play(*music, -1, true, 1);
+    const auto sound = clip("Sounds/long");
+    const AudioDevice::Playback halted = AudioDevice::play(*sound, -1, true, 1);
     ASSERT_TRUE(halted.started());
     EXPECT_TRUE(AudioDevice::isSounding(halted));
     AudioDevice::halt(halted);
     EXPECT_FALSE(AudioDevice::isSounding(halted));
 
-    const AudioDevice::Playback played = AudioDevice::play(*music, -1, true, 1);
+    const AudioDevice::Playback played = AudioDevice::play(*sound, -1, true, 1);
     EXPECT_TRUE(AudioDevice::isSounding(played));
-    EXPECT_NEAR(music->playableLength(), 20, 0.01) << "waits for the samples";
+    EXPECT_NEAR(sound->playableLength(), 2.9, 0.01) << "waits for the samples";
     AudioDevice::update();
     EXPECT_TRUE(AudioDevice::isSounding(played));
     EXPECT_EQ(mixer->playing(-1), 1) << "the halted play did not start";
@@ -619,6 +619,49 @@ TEST_F(AudioTest, ALongClipWaitsForItsSamplesAndAHaltWhileItWaitsStartsNothing)
     EXPECT_EQ(mixer->playing(-1), 0);
     AudioDevice::close();
     EXPECT_TRUE(logged(Log::Level::Warning).empty());
+#endif
+}
+
+// A long clip (the music) is streamed from its file as the mixer's one music, not decoded ahead: it
+// sounds, pauses and halts like any sound, leaves the channels to the rest, and another long clip
+// started after it ends it.
+TEST_F(AudioTest, LongClipsStreamOneAtATime)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node";
+#else
+    write("Sounds/music.wav", wav(8000 * 20)); // 20 s
+    write("Sounds/other.wav", wav(8000 * 10));
+    const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(AudioDevice::open()) << log.lines.back().second;
+    const MixerLibrary* mixer = MixerLibrary::get();
+    const auto music = clip("Sounds/music");
+    const auto other = clip("Sounds/other");
+    const auto tick = clip("Sounds/tick");
+    const int channel = AudioDevice::reserveChannel();
+    const AudioDevice::Playback first = AudioDevice::play(*music, channel, true, 0.5f);
+    ASSERT_TRUE(first.started());
+    EXPECT_TRUE(AudioDevice::isSounding(first));
+    EXPECT_EQ(mixer->playing(-1), 0) << "no channel taken";
+    const AudioDevice::Playback click = AudioDevice::play(*tick, -1, false, 1);
+    EXPECT_TRUE(AudioDevice::isSounding(click)) << "one-shots play beside it";
+
+    AudioDevice::pause(first);
+    EXPECT_NE(mixer->pausedMusic(), 0);
+    AudioDevice::resume(first);
+    EXPECT_EQ(mixer->pausedMusic(), 0);
+
+    const AudioDevice::Playback second = AudioDevice::play(*other, -1, false, 1);
+    EXPECT_TRUE(AudioDevice::isSounding(second));
+    EXPECT_FALSE(AudioDevice::isSounding(first)) << "the second ended the first";
+    AudioDevice::halt(first);
+    EXPECT_TRUE(AudioDevice::isSounding(second)) << "a halt of the ended one touches nothing";
+    AudioDevice::halt(second);
+    EXPECT_FALSE(AudioDevice::isSounding(second));
+    EXPECT_EQ(mixer->playingMusic(), 0);
+    AudioDevice::close();
+    EXPECT_TRUE(logged(Log::Level::Warning).empty());
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
 #endif
 }
 
