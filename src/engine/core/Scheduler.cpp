@@ -25,26 +25,47 @@ void Scheduler::schedule(Component* owner, std::string_view purpose, float secon
         cancel(owner, purpose, false);
     }
     const Key key{now(base) + std::max(0.0f, seconds), nextCallOrder_++};
-    queue(base).emplace(key, DelayedCall{owner, std::string(purpose), std::move(fn)});
+    const auto made = queue(base).emplace(key, DelayedCall{owner, base, std::string(purpose), std::move(fn)});
+    byOwner_[owner].push_back(made.first);
 }
 
 void Scheduler::cancel(const Component* owner, std::string_view purpose, bool allPurposes)
 {
-    for (Queue* calls : {&gameCalls_, &realCalls_}) {
-        std::erase_if(*calls, [&](const auto& entry) {
-            const DelayedCall& call = entry.second;
-            return call.owner == owner && (allPurposes || call.purpose == purpose);
-        });
+    const auto found = byOwner_.find(owner);
+    if (found == byOwner_.end()) {
+        return;
+    }
+    std::vector<Queue::iterator>& calls = found->second;
+    std::erase_if(calls, [&](Queue::iterator call) {
+        if (!allPurposes && call->second.purpose != purpose) {
+            return false;
+        }
+        queue(call->second.base).erase(call);
+        return true;
+    });
+    if (calls.empty()) {
+        byOwner_.erase(found);
     }
 }
 
 bool Scheduler::hasPending(const Component* owner, std::string_view purpose) const
 {
-    const auto pending = [&](const auto& entry) {
-        return entry.second.owner == owner && entry.second.purpose == purpose;
-    };
-    return std::any_of(gameCalls_.begin(), gameCalls_.end(), pending) ||
-           std::any_of(realCalls_.begin(), realCalls_.end(), pending);
+    const auto found = byOwner_.find(owner);
+    return found != byOwner_.end() &&
+           std::any_of(found->second.begin(), found->second.end(),
+                       [&](Queue::iterator call) { return call->second.purpose == purpose; });
+}
+
+void Scheduler::unlist(const Component* owner, Queue::iterator call)
+{
+    const auto found = byOwner_.find(owner);
+    if (found == byOwner_.end()) {
+        return;
+    }
+    std::erase(found->second, call);
+    if (found->second.empty()) {
+        byOwner_.erase(found);
+    }
 }
 
 Scheduler::Queue::iterator Scheduler::firstDue(Queue& calls, double now, std::uint64_t limit)
@@ -74,6 +95,7 @@ void Scheduler::runDueCalls()
         Queue& calls = takeGame ? gameCalls_ : realCalls_;
         const auto next = takeGame ? game : real;
         DelayedCall call = std::move(next->second);
+        unlist(call.owner, next);
         calls.erase(next);
         if (Component* owner = call.owner) {
             owner->guard(call.purpose.c_str(), call.fn);
@@ -174,6 +196,7 @@ void Scheduler::clear()
 {
     gameCalls_.clear();
     realCalls_.clear();
+    byOwner_.clear();
     for (const auto& routine : routines_) {
         routine->stopped = true;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
 private:
     struct DelayedCall {
         Component* owner;
+        TimeBase base; ///< the queue it waits in
         std::string purpose;
         std::function<void()> fn;
     };
@@ -72,11 +74,17 @@ private:
     [[nodiscard]] Queue& queue(TimeBase base) { return base == TimeBase::Game ? gameCalls_ : realCalls_; }
     /// The earliest call of `calls` due at `now` and made before `limit`; end() if none.
     [[nodiscard]] static Queue::iterator firstDue(Queue& calls, double now, std::uint64_t limit);
+    /// Takes `call` out of its owner's list (not out of its queue).
+    void unlist(const Component* owner, Queue::iterator call);
     void resume(RunningRoutine& routine);
 
     const Engine& engine_;
     Queue gameCalls_;
     Queue realCalls_;
     std::uint64_t nextCallOrder_ = 0;
+    /// Each owner's pending calls, so that cancelling looks at that owner's calls only (an AI
+    /// cancels every step: a scan of every call would grow with the square of the fighters).
+    /// Map iterators stay valid until their entry is erased, which also takes them out of here.
+    std::unordered_map<const Component*, std::vector<Queue::iterator>> byOwner_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
 };

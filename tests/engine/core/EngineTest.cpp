@@ -702,6 +702,35 @@ TEST_F(EngineTest, CancelInvokeByPurposeOrAll)
     }
 }
 
+TEST_F(EngineTest, CancelInvokeTouchesOnlyItsOwnComponentsCalls)
+{
+    // Two fighters each queue a circling call every step; the first of a fighter's calls to run
+    // cancels the rest of its own, and leaves the other fighter's alone.
+    Recorder* a = record(engine.createObject("a"), "a");
+    Recorder* b = record(engine.createObject("b"), "b");
+    std::vector<std::string> ran;
+    for (int i = 0; i < 5; ++i) {
+        const float delay = 0.1f + 0.02f * static_cast<float>(i);
+        a->invokeAnother("circle", delay, [&, a] {
+            ran.push_back("a circles");
+            a->cancelInvoke("circle");
+        });
+        b->invokeAnother("circle", delay + 0.05f, [&] { ran.push_back("b circles"); });
+    }
+    a->invoke("follow", 0.3f, [&] { ran.push_back("a follows"); });
+    EXPECT_TRUE(b->isInvoking("circle"));
+    b->cancelInvoke("follow"); // b has none: a's stays
+    run(10);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a circles", "b circles"}));
+    EXPECT_FALSE(a->isInvoking("circle"));
+    EXPECT_TRUE(a->isInvoking("follow"));
+    EXPECT_TRUE(b->isInvoking("circle"));
+    run(60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a circles", "b circles", "b circles", "b circles", "b circles",
+                                             "b circles", "a follows"}));
+    EXPECT_FALSE(b->isInvoking("circle"));
+}
+
 TEST_F(EngineTest, DelayedCallsRunWhileDisabledAndDieWithTheirComponent)
 {
     struct Case {
