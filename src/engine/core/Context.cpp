@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -24,7 +25,7 @@ Context::~Context()
     while (!entries_.empty()) {
         const Entry entry = entries_.back();
         entries_.pop_back();
-        slots_.erase(entry.key);
+        slots_[entry.slot] = nullptr;
         entry.destroy(entry.value);
     }
     if (was == this) {
@@ -61,17 +62,28 @@ Context* Context::currentOrNull()
     return currentContext;
 }
 
-void Context::put(const void* key, void* value, void (*destroy)(void*))
+std::size_t Context::newSlot()
 {
-    if (const auto it = slots_.find(key); it != slots_.end()) {
-        Entry& old = entries_[it->second];
-        void* gone = old.value;
-        void (*destroyGone)(void*) = old.destroy;
-        old.value = value;
-        old.destroy = destroy;
+    static std::size_t slots = 0;
+    return slots++;
+}
+
+void Context::put(std::size_t slot, void* value, void (*destroy)(void*))
+{
+    if (slot < slots_.size() && slots_[slot]) {
+        const auto old =
+            std::find_if(entries_.begin(), entries_.end(), [slot](const Entry& e) { return e.slot == slot; });
+        void* gone = old->value;
+        void (*destroyGone)(void*) = old->destroy;
+        old->value = value;
+        old->destroy = destroy;
+        slots_[slot] = value;
         destroyGone(gone);
         return;
     }
-    slots_.emplace(key, entries_.size());
-    entries_.push_back({key, value, destroy});
+    if (slot >= slots_.size()) {
+        slots_.resize(slot + 1, nullptr);
+    }
+    slots_[slot] = value;
+    entries_.push_back({slot, value, destroy});
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,36 +45,42 @@ public:
     /// The service of type T, or null if none was made.
     template <class T> [[nodiscard]] T* find() const
     {
-        const auto it = slots_.find(&KEY<T>);
-        return it == slots_.end() ? nullptr : static_cast<T*>(entries_[it->second].value);
+        const std::size_t slot = slotOf<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
     }
     /// Puts in a service of type T made from `args`, in place of any there was.
     template <class T, class... Args> T& emplace(Args&&... args)
     {
         auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T& service = *made;
-        put(&KEY<T>, made.release(), [](void* p) { delete static_cast<T*>(p); });
+        put(slotOf<T>(), made.release(), [](void* p) { delete static_cast<T*>(p); });
         return service;
     }
 
 private:
     friend class Engine;
 
-    /// One address per service type, standing for the type (no lookups by name at every use).
-    template <class T> static constexpr char KEY = 0;
+    /// One small number per service type, the same in every context, given on the type's first
+    /// use: its place in `slots_` (the accessors run many times a frame, so no hashing).
+    template <class T> [[nodiscard]] static std::size_t slotOf()
+    {
+        static const std::size_t slot = newSlot();
+        return slot;
+    }
+    [[nodiscard]] static std::size_t newSlot();
 
     /// Makes `context` current and returns the one that was.
     static Context* exchangeCurrent(Context* context);
 
     struct Entry {
-        const void* key;
+        std::size_t slot;
         void* value;
         void (*destroy)(void*);
     };
-    void put(const void* key, void* value, void (*destroy)(void*));
+    void put(std::size_t slot, void* value, void (*destroy)(void*));
 
-    std::vector<Entry> entries_;                         ///< in the order they were made
-    std::unordered_map<const void*, std::size_t> slots_; ///< by key: index in entries_
+    std::vector<Entry> entries_; ///< in the order they were made
+    std::vector<void*> slots_;   ///< by type's slot: the service, or null
     Engine* engine_ = nullptr;
     Context* previous_ = nullptr;
 };
