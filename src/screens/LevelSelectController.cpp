@@ -46,7 +46,7 @@ void LevelSelectController::awake()
         rect->anchoredPosition = {pageWidth_ * static_cast<float>(i), 0};
         rect->sizeDelta = size;
     }
-    content->sizeDelta = {pageWidth_ * static_cast<float>(pageCount), content->sizeDelta.y};
+    content->sizeDelta = {pageWidth_ * static_cast<float>(pageCount), content->sizeDelta.value().y};
     buildPages(pageIndex - 1, pageIndex + 1);
 }
 

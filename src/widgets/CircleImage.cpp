@@ -28,7 +28,7 @@ void CircleImage::populateMesh(VertexHelper& vh)
     const Rect r = rectTransform().rect();
     const float w = r.width;
     const float h = r.height;
-    const float px = rectTransform().pivot.x;
+    const float px = rectTransform().pivot.value().x;
 
     const float outerRadius = w * px;
     const float degreeDelta = 6.2831855f / static_cast<float>(segements);

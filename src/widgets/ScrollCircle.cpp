@@ -7,7 +7,7 @@ void ScrollCircle::start()
 {
     ScrollRect::start();
     const RectTransform* own = gameObject().getComponent<RectTransform>();
-    mRadius = own ? 0.5f * own->sizeDelta.x : 0.0f;
+    mRadius = own ? 0.5f * own->sizeDelta.value().x : 0.0f;
 }
 
 void ScrollCircle::onDrag(PointerEventData& event)

@@ -47,6 +47,8 @@ public:
     ~Component() override;
 
     [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
+    /// Whether the component is on an object yet (it is from `readFields` and `awake` on).
+    [[nodiscard]] bool attached() const { return gameObject_ != nullptr; }
     [[nodiscard]] Engine& engine() const;
 
     [[nodiscard]] bool enabled() const { return enabled_; }

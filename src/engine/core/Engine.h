@@ -123,6 +123,10 @@ public:
         std::vector<Overlay*> overlays;               ///< drawn after the world (see `Renderer`)
         std::uint64_t reparentings = 0; ///< `setParent` moves so far (canvases redo their lists)
         std::uint64_t uiPasses = 0;     ///< canvas passes over their graphics so far
+        /// Rect transforms made or gone, and size fields set to new values, so far: a rectangle,
+        /// and so a mesh, may have changed size (a move, a scale or a turn leaves meshes as they are).
+        std::uint64_t resizes = 0;
+        std::uint64_t meshesDirtied = 0; ///< graphics asked to rebuild so far
     };
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }

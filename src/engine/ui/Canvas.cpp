@@ -199,9 +199,20 @@ void Canvas::onDisable()
     }
 }
 
+Canvas::Changes Canvas::changes() const
+{
+    const Engine::Registries& r = engine().registries();
+    return {r.meshesDirtied, r.resizes, r.reparentings, scaleFactor(), size()};
+}
+
 void Canvas::lateUpdate()
 {
-    rebuildGraphics();
+    // Taken before the pass: what the pass itself sets off is looked at in the next one.
+    const Changes now = changes();
+    if (drawListStale_ || pixelPerfect || !(now == passed_)) {
+        rebuildGraphics();
+        passed_ = now;
+    }
 }
 
 void Canvas::drawOverlay(Renderer& renderer)

@@ -99,6 +99,18 @@ private:
     float builtScale_ = 0; ///< scale factor at the last rebuild
     mutable ScaleInputs scaleInputs_;
     mutable float scale_ = 1;
+    /// What a pass over the graphics could find changed; while it stays the same, there is no
+    /// mesh to rebuild and the frame's pass is skipped.
+    struct Changes {
+        std::uint64_t meshesDirtied = 0;
+        std::uint64_t resizes = 0;
+        std::uint64_t reparentings = 0;
+        float scale = 0;
+        Vec2 size;
+        bool operator==(const Changes&) const = default;
+    };
+    [[nodiscard]] Changes changes() const;
+    Changes passed_; ///< at the last pass
     std::vector<DrawEntry> drawList_;
     bool drawListStale_ = true;
     std::uint64_t drawListReparentings_ = 0; ///< the engine's reparenting count when gathered

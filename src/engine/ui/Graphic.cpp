@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
@@ -27,6 +28,16 @@ void Graphic::onDisable()
 void Graphic::onDestroy()
 {
     Canvas::graphicsChanged(engine());
+}
+
+void Graphic::setVerticesDirty()
+{
+    if (!dirty_) {
+        dirty_ = true;
+        if (attached()) {
+            ++engine().registries().meshesDirtied;
+        }
+    }
 }
 
 void Graphic::setColor(Color color)

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] virtual std::shared_ptr<Texture> mainTexture() const;
 
     /// Asks for the mesh to be rebuilt before the next draw.
-    void setVerticesDirty() { dirty_ = true; }
+    void setVerticesDirty();
     /// The picture or its blending changed (the texture is read at every draw, nothing to rebuild).
     void setMaterialDirty() {}
     /// The preferred size changed (there is no automatic layout, nothing to redo).

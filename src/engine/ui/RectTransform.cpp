@@ -1,11 +1,13 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 bool Affine2::inverse(Affine2& out) const
 {
@@ -30,6 +32,32 @@ Affine2 Affine2::trs(Vec2 t, float degrees, Vec2 scale)
         sn = std::sin(degrees * math::DEG_TO_RAD);
     }
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, t.x, t.y};
+}
+
+RectTransform::SizeField& RectTransform::SizeField::operator=(Vec2 value)
+{
+    if (!(value == value_)) {
+        value_ = value;
+        owner_.resized();
+    }
+    return *this;
+}
+
+void RectTransform::resized() const
+{
+    if (attached()) {
+        ++engine().registries().resizes;
+    }
+}
+
+void RectTransform::awake()
+{
+    resized(); // the rectangles below are now placed in this one
+}
+
+void RectTransform::onDestroy()
+{
+    resized();
 }
 
 void RectTransform::setAnchors(Vec2 min, Vec2 max)
@@ -102,12 +130,12 @@ const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) con
     placed_ = true;
 
     const Rect& parent = now.parentRect;
-    const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
-    const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    const Vec2 size = (hi - lo) + sizeDelta;
-    const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
+    const Vec2 lo{parent.x + now.anchorMin.x * parent.width, parent.y + now.anchorMin.y * parent.height};
+    const Vec2 hi{parent.x + now.anchorMax.x * parent.width, parent.y + now.anchorMax.y * parent.height};
+    const Vec2 size = (hi - lo) + now.sizeDelta;
+    const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * now.pivot.x, lo.y + (hi.y - lo.y) * now.pivot.y};
     placement_.pivotInParent = anchorPoint + anchoredPosition;
-    placement_.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    placement_.rect = {-now.pivot.x * size.x, -now.pivot.y * size.y, size.x, size.y};
     const Affine2 own = Affine2::trs(placement_.pivotInParent, now.rotation, {now.scale.x, now.scale.y});
     placement_.toCanvas = now.hasParent ? now.parentToCanvas * own : own;
     return placement_;
@@ -189,9 +217,13 @@ void RectTransform::setScreenPosition(Vec2 screen)
 
 void RectTransform::readFields(const Fields& fields)
 {
-    fields.read("anchorMin", anchorMin);
-    fields.read("anchorMax", anchorMax);
-    fields.read("pivot", pivot);
-    fields.read("sizeDelta", sizeDelta);
+    for (auto [name, field] : {std::pair<const char*, SizeField*>{"anchorMin", &anchorMin},
+                               {"anchorMax", &anchorMax},
+                               {"pivot", &pivot},
+                               {"sizeDelta", &sizeDelta}}) {
+        Vec2 value = *field;
+        fields.read(name, value);
+        *field = value;
+    }
     fields.read("anchoredPosition", anchoredPosition);
 }

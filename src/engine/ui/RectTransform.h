@@ -102,14 +102,34 @@ struct Affine2 {
 /// transform is placed in the whole canvas.
 class RectTransform final : public Component {
 public:
+    /// A field the rectangle's size depends on. It reads as its value; setting a new one tells the
+    /// engine (`Engine::Registries::resizes`), so canvases look for meshes to rebuild only after a
+    /// size may have changed. Set it whole: `.value().x` reads one part.
+    class SizeField {
+    public:
+        SizeField(RectTransform& owner, Vec2 value) : owner_(owner), value_(value) {}
+        SizeField(const SizeField&) = delete;
+        SizeField& operator=(const SizeField& other) { return *this = other.value_; }
+        SizeField& operator=(Vec2 value);
+        SizeField& operator+=(Vec2 delta) { return *this = value_ + delta; }
+        SizeField& operator-=(Vec2 delta) { return *this = value_ - delta; }
+        operator Vec2() const { return value_; } // NOLINT(google-explicit-constructor): reads as a Vec2
+        [[nodiscard]] const Vec2& value() const { return value_; }
+        bool operator==(Vec2 other) const { return value_ == other; }
+
+    private:
+        RectTransform& owner_;
+        Vec2 value_;
+    };
+
     /// Lower-left anchor, a fraction of the parent's rectangle.
-    Vec2 anchorMin{0.5f, 0.5f};
+    SizeField anchorMin{*this, {0.5f, 0.5f}};
     /// Upper-right anchor, a fraction of the parent's rectangle.
-    Vec2 anchorMax{0.5f, 0.5f};
+    SizeField anchorMax{*this, {0.5f, 0.5f}};
     /// The point the rectangle is placed, scaled and turned by, a fraction of its own size.
-    Vec2 pivot{0.5f, 0.5f};
+    SizeField pivot{*this, {0.5f, 0.5f}};
     /// Size minus the anchors' span, in canvas units (the whole size when both anchors coincide).
-    Vec2 sizeDelta{100, 100};
+    SizeField sizeDelta{*this, {100, 100}};
     /// The pivot's offset from the anchor point, in canvas units of the parent.
     Vec2 anchoredPosition{0, 0};
 
@@ -145,9 +165,13 @@ public:
     [[nodiscard]] RectTransform* parentRect() const;
 
 protected:
+    void awake() override;
+    void onDestroy() override;
     void readFields(const Fields& fields) override;
 
 private:
+    /// A size field changed, or the rectangle came or went.
+    void resized() const;
     /// What the placement is worked out from: the fields, the object's scale and rotation and the
     /// parent's placement (or the canvas size at the top).
     struct Inputs {

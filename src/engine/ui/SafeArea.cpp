@@ -24,8 +24,9 @@ Vec2 SafeArea::stripsOver(const Canvas* canvas)
         // to one edge.
         for (const Graphic* g : above->graphics()) {
             const RectTransform& rt = g->rectTransform();
-            if (rt.anchorMin.x != 0 || rt.anchorMax.x != 1 || rt.anchorMin.y != rt.anchorMax.y ||
-                (rt.anchorMin.y != 0 && rt.anchorMin.y != 1) ||
+            if (rt.anchorMin.value().x != 0 || rt.anchorMax.value().x != 1 ||
+                rt.anchorMin.value().y != rt.anchorMax.value().y ||
+                (rt.anchorMin.value().y != 0 && rt.anchorMin.value().y != 1) ||
                 rt.parentRect() != above->gameObject().getComponent<RectTransform>()) {
                 continue;
             }
@@ -33,7 +34,7 @@ Vec2 SafeArea::stripsOver(const Canvas* canvas)
             const float top = std::min(corners[0].y, corners[1].y);
             const float bottom = std::max(corners[0].y, corners[1].y);
             const float scale = Canvas::scaleOf(canvas);
-            if (rt.anchorMin.y == 1) {
+            if (rt.anchorMin.value().y == 1) {
                 strips.y = std::max(strips.y, std::clamp(bottom, 0.0f, screenHeight) / scale);
             } else {
                 strips.x = std::max(strips.x, (screenHeight - std::clamp(top, 0.0f, screenHeight)) / scale);

@@ -555,6 +555,75 @@ TEST_F(UiTest, GraphicsRebuildWhenTheirRectangleOrFieldsChange)
     EXPECT_EQ(bar->mesh().currentVertCount(), 0);
 }
 
+TEST_F(UiTest, ACanvasLooksForMeshesToRebuildOnlyAfterSomethingTheyDependOnChanged)
+{
+    // A bar in a panel in a panel: a size set anywhere above it reaches it in the frames after.
+    RectTransform* outer = place("outer", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 200});
+    RectTransform* inner = place("inner", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, &outer->gameObject());
+    RectTransform* barRect = place("bar", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, &inner->gameObject());
+    Image* bar = barRect->gameObject().addComponent<Image>();
+    frame();
+    ASSERT_FLOAT_EQ(bar->mesh().vertex(2).position.x, 400);
+    const auto passes = [this] { return engine.registries().uiPasses; };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool looks;       ///< whether the next frame goes over the graphics
+        float rightAfter; ///< the bar's right edge after that frame, local units
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false, 400},
+        {"a move",
+         [&] {
+             outer->anchoredPosition = {50, 0};
+         },
+         false, 400},
+        {"a scale",
+         [&] {
+             outer->gameObject().setLocalScale({2, 2, 1});
+         },
+         false, 400},
+        {"the same size again",
+         [&] {
+             outer->sizeDelta = {800, 200};
+         },
+         false, 400},
+        {"the top's size",
+         [&] {
+             outer->sizeDelta = {600, 200};
+         },
+         true, 300},
+        {"the middle's anchors",
+         [&] {
+             inner->setAnchors({0.5f, 0}, {1, 1});
+         },
+         true, 150},
+        {"the bar's pivot",
+         [&] {
+             barRect->pivot = {0, 0.5f};
+         },
+         true, 300},
+        {"the bar's colour",
+         [&] {
+             bar->setColor({0, 0, 1, 1});
+         },
+         true, 300},
+        {"a rect transform above it gone", [&] { engine.destroy(inner); }, true, 1920},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame();
+        const auto before = passes();
+        c.change();
+        frame();
+        frame(); // a component destroyed between frames is gone once the first one's phases end
+        EXPECT_EQ(passes() != before, c.looks);
+        EXPECT_FLOAT_EQ(bar->mesh().vertex(2).position.x, c.rightAfter);
+        EXPECT_FALSE(bar->needsRebuild());
+    }
+}
+
 TEST_F(UiTest, RadialFillsSweepFromTheirOrigin)
 {
     Image* timer = image("timer", {100, 100});
