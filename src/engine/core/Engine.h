@@ -122,7 +122,9 @@ public:
         std::vector<EventSystem*> eventSystems;       ///< enabled, the most recently enabled last
         std::vector<Overlay*> overlays;               ///< drawn after the world (see `Renderer`)
         std::uint64_t reparentings = 0; ///< `setParent` moves so far (canvases redo their lists)
-        std::uint64_t uiPasses = 0;     ///< canvas passes over their graphics so far
+        /// Passes that check each rectangle once so far: canvases over their graphics, scroll
+        /// views over their view and content.
+        std::uint64_t uiPasses = 0;
         /// Rect transforms made or gone, and size fields set to new values, so far: a rectangle,
         /// and so a mesh, may have changed size (a move, a scale or a turn leaves meshes as they are).
         std::uint64_t resizes = 0;

@@ -198,6 +198,7 @@ private:
     [[nodiscard]] const Placement& placement(std::uint64_t pass = 0) const;
     friend class Canvas;
     friend class Graphic;
+    friend class ScrollRect;
 
     mutable Inputs inputs_;
     mutable Placement placement_;

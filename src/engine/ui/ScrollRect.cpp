@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -80,13 +81,17 @@ void ScrollRect::updateBounds()
         contentBounds_ = {};
         return;
     }
-    // Worked out again only when the view or the content moved or changed size.
+    // Worked out again only when the view or the content moved or changed size. One pass over
+    // both: the view's placement is checked once, for itself and as the content's parent.
+    const std::uint64_t pass = ++engine().registries().uiPasses;
+    const RectTransform::Placement& viewPlacement = view->placement(pass);
+    const RectTransform::Placement& contentPlacement = contentRect->placement(pass);
     const BoundsInputs now{view,
                            contentRect,
-                           view->rect(),
-                           view->localToCanvas(),
-                           contentRect->rect(),
-                           contentRect->localToCanvas(),
+                           viewPlacement.rect,
+                           viewPlacement.toCanvas,
+                           contentPlacement.rect,
+                           contentPlacement.toCanvas,
                            contentRect->pivot};
     if (boundsKnown_ && now == boundsInputs_) {
         return;
@@ -101,8 +106,10 @@ void ScrollRect::updateBounds()
     }
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    for (const Vec2 corner : content->worldCorners()) {
-        const Vec2 p = toView.apply(corner);
+    const Rect& r = now.contentRect;
+    for (const Vec2 corner : {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMin(), r.yMax()}, Vec2{r.xMax(), r.yMax()},
+                              Vec2{r.xMax(), r.yMin()}}) {
+        const Vec2 p = toView.apply(now.contentToCanvas.apply(corner));
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
