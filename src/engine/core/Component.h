@@ -142,6 +142,9 @@ private:
     /// Hooks whose empty version ran: the component does not override them.
     enum Hook : std::uint8_t { FIXED_UPDATE = 1, UPDATE = 2, LATE_UPDATE = 4, COLLISION_ENTER = 8 };
     std::uint8_t unusedHooks_ = 0;
+    /// Hooks whose engine list holds this component. It leaves a list while it cannot run (not
+    /// started, disabled, hidden) and comes back in its place when it can.
+    std::uint8_t listedHooks_ = FIXED_UPDATE | UPDATE | LATE_UPDATE;
     bool destroyed_ = false; ///< destruction requested
     bool finalized_ = false; ///< destruction took effect; about to be freed
 };

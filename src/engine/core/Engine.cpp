@@ -315,6 +315,9 @@ void Engine::enableHook(Component& c)
         c.startQueued_ = true;
         pendingStarts_.push_back(&c);
     }
+    if (c.started_) {
+        relist(c);
+    }
     c.guard("onEnable", [&] { c.onEnable(); });
 }
 
@@ -346,6 +349,9 @@ void Engine::hierarchyActivated(GameObject& object)
             wakeComponent(*c);
         } else if (c->isActiveAndEnabled()) {
             enableHook(*c);
+            if (c->started_) {
+                relist(*c); // also one hidden by a move under a hidden parent, which kept its onEnable
+            }
         }
     }
 }
@@ -390,6 +396,7 @@ void Engine::runPendingStarts()
             }
             c->started_ = true;
             c->guard("start", [&] { c->start(); });
+            relist(*c);
         }
     }
     pendingStarts_ = std::move(deferred);
@@ -511,18 +518,70 @@ void Engine::frame(double realSeconds)
 void Engine::runHook(std::vector<Component*>& list, Component::Hook hook, const char* what,
                      void (Component::*fn)())
 {
-    // By index: a hook may make components, which join the list for the next phase.
-    const std::size_t n = list.size();
-    bool unused = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    // By index: a hook may make components, which join the list for the next phase, or let one
+    // run again, which `relist` puts back in its place.
+    hookRun_ = {&list, 0, list.size()};
+    bool leaving = false;
+    for (; hookRun_.at < hookRun_.end; ++hookRun_.at) {
+        Component* c = list[hookRun_.at];
         if (c->started_ && c->isActiveAndEnabled()) {
             c->guard(what, [&] { (c->*fn)(); });
-            unused = unused || (c->unusedHooks_ & hook) != 0;
+            leaving = leaving || (c->unusedHooks_ & hook) != 0;
+        } else {
+            leaving = true;
         }
     }
-    if (unused) {
-        std::erase_if(list, [hook](const Component* c) { return (c->unusedHooks_ & hook) != 0; });
+    hookRun_ = {};
+    if (leaving) {
+        // Hidden UI (panels, pages) would otherwise be looked at in every phase of every frame.
+        std::erase_if(list, [hook](Component* c) {
+            const bool leaves = (c->unusedHooks_ & hook) != 0 || !c->started_ || !c->isActiveAndEnabled();
+            if (leaves) {
+                c->listedHooks_ &= static_cast<std::uint8_t>(~hook);
+            }
+            return leaves;
+        });
+    }
+}
+
+void Engine::relist(Component& c)
+{
+    const std::pair<std::vector<Component*>*, Component::Hook> lists[] = {
+        {&fixedUpdaters_, Component::FIXED_UPDATE},
+        {&updaters_, Component::UPDATE},
+        {&lateUpdaters_, Component::LATE_UPDATE},
+    };
+    for (const auto& [list, hook] : lists) {
+        if ((c.unusedHooks_ & hook) != 0 || (c.listedHooks_ & hook) != 0) {
+            continue;
+        }
+        c.listedHooks_ |= hook;
+        // The lists keep creation order. One that existed when a running phase began sorts before
+        // every component made since, so it runs in that phase if its place is still to come.
+        const auto place =
+            std::lower_bound(list->begin(), list->end(), &c,
+                             [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        const auto at = static_cast<std::size_t>(place - list->begin());
+        list->insert(place, &c);
+        if (hookRun_.list == list) {
+            if (at <= hookRun_.at) {
+                ++hookRun_.at;
+            }
+            ++hookRun_.end;
+        }
+    }
+}
+
+void Engine::relistTree(GameObject& object)
+{
+    std::vector<GameObject*> shown;
+    collectActive(object, shown);
+    for (GameObject* o : shown) {
+        for (const auto& c : o->components_) {
+            if (c->started_ && c->isActiveAndEnabled()) {
+                relist(*c);
+            }
+        }
     }
 }
 

@@ -172,12 +172,17 @@ private:
     void enableHook(Component& component);
     void disableHook(Component& component);
     void runPendingStarts();
+    /// Puts a component that can run again back in its place in the hook lists it left.
+    void relist(Component& component);
+    /// `relist` for every component of the subtree's active objects.
+    void relistTree(GameObject& object);
     void flushDestroyed();
     void destroyAllExceptKept();
 
     // Phases.
     /// Calls `hook` on each started, active and enabled component of `list` that was in it when
-    /// the phase began, then drops those that turned out not to override it.
+    /// the phase began (or comes back into it in its place, ahead of where the phase got to), then
+    /// drops those that turned out not to override it and those that cannot run.
     void runHook(std::vector<Component*>& list, Component::Hook hook, const char* what,
                  void (Component::*fn)());
     void physicsStep();
@@ -191,6 +196,13 @@ private:
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    /// The hook list being run, the index reached and the end of what it held when the phase began.
+    struct HookRun {
+        std::vector<Component*>* list = nullptr;
+        std::size_t at = 0;
+        std::size_t end = 0;
+    };
+    HookRun hookRun_;
     /// Bumped whenever a component may have started or stopped being active and enabled.
     std::uint64_t componentsGeneration_ = 1;
     struct Found {

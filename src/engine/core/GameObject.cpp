@@ -88,6 +88,7 @@ void GameObject::setParent(GameObject* parent)
         return;
     }
     ++engine_->registries().reparentings;
+    const bool wasActive = activeInHierarchy();
     const Vec3 worldPosition = position();
     const float worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
@@ -104,6 +105,9 @@ void GameObject::setParent(GameObject* parent)
         localScale_ = worldScale;
     }
     refreshActiveInHierarchy();
+    if (!wasActive && activeInHierarchy()) {
+        engine_->relistTree(*this); // shown by the move: its components run their hooks again
+    }
     if (!hasLiveBody(*this)) {
         localPosition_ =
             parent_ ? Vec3(parent_->inverseTransformPoint(worldPosition.xy())) : Vec3(worldPosition.xy());

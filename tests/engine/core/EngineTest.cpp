@@ -292,6 +292,85 @@ TEST_F(EngineTest, ComponentsThatLeaveHooksOutKeepTheOthersInCreationOrder)
     EXPECT_EQ(journal.events, twice);
 }
 
+TEST_F(EngineTest, AComponentThatCouldNotRunGetsItsHooksBackInCreationOrder)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Recorder&, GameObject& hidden)> stop;
+        std::function<void(Recorder&, GameObject& hidden)> resume;
+    };
+    const std::vector<Case> cases = {
+        {"disabled", [](Recorder& r, GameObject&) { r.setEnabled(false); },
+         [](Recorder& r, GameObject&) { r.setEnabled(true); }},
+        {"hidden", [](Recorder& r, GameObject&) { r.gameObject().setActive(false); },
+         [](Recorder& r, GameObject&) { r.gameObject().setActive(true); }},
+        {"parent hidden", [](Recorder& r, GameObject&) { r.gameObject().parent()->setActive(false); },
+         [](Recorder& r, GameObject&) { r.gameObject().parent()->setActive(true); }},
+        {"moved under a hidden object and back",
+         [](Recorder& r, GameObject& hidden) { r.gameObject().setParent(&hidden); },
+         [](Recorder& r, GameObject&) { r.gameObject().setParent(nullptr); }},
+        {"moved under a hidden object that is then shown",
+         [](Recorder& r, GameObject& hidden) { r.gameObject().setParent(&hidden); },
+         [](Recorder&, GameObject& hidden) { hidden.setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* hidden = engine.createObject("hidden");
+        hidden->setActive(false);
+        record(engine.createObject("first"), "a");
+        Recorder* r = record(engine.createObject("middle", engine.createObject("parent")), "r");
+        record(engine.createObject("last"), "z");
+        run(3);
+        c.stop(*r, *hidden);
+        run(3);
+        journal.clear();
+        c.resume(*r, *hidden);
+        engine.frame(0.02);
+        const Events hooks = [&] {
+            Events out;
+            for (const std::string& e : journal.events) {
+                if (e.ends_with("pdate")) { // fixedUpdate, update, lateUpdate
+                    out.push_back(e);
+                }
+            }
+            return out;
+        }();
+        EXPECT_EQ(hooks, (Events{"a.fixedUpdate", "r.fixedUpdate", "z.fixedUpdate", "a.update", "r.update",
+                                 "z.update", "a.lateUpdate", "r.lateUpdate", "z.lateUpdate"}));
+        for (GameObject* o : engine.objects()) {
+            engine.destroy(o);
+        }
+        engine.frame(FRAME);
+        journal.clear();
+    }
+}
+
+TEST_F(EngineTest, AComponentShownDuringAPhaseRunsInItOnlyIfItsTurnIsStillToCome)
+{
+    // "early" is made before the one that shows it, "late" after; both ran before and were hidden.
+    Recorder* early = record(engine.createObject("early"), "early");
+    Recorder* shower = record(engine.createObject("shower"), "shower");
+    Recorder* late = record(engine.createObject("late"), "late");
+    run(2);
+    early->gameObject().setActive(false);
+    late->gameObject().setActive(false);
+    run(2);
+    shower->duringUpdate = [&] {
+        early->gameObject().setActive(true);
+        late->gameObject().setActive(true);
+        shower->duringUpdate = nullptr;
+    };
+    journal.clear();
+    engine.frame(FRAME);
+    EXPECT_EQ(journal.count("early.update"), 0);
+    EXPECT_EQ(journal.count("late.update"), 1);
+    EXPECT_EQ(journal.count("early.lateUpdate"), 1);
+    journal.clear();
+    engine.frame(FRAME);
+    EXPECT_EQ(journal.count("early.update"), 1);
+    EXPECT_EQ(journal.count("late.update"), 1);
+}
+
 TEST_F(EngineTest, ActiveInHierarchyFollowsActivationAndParents)
 {
     GameObject* root = engine.createObject("root");
