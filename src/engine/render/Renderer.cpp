@@ -140,19 +140,6 @@ void submit(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const SDL_Ve
                            static_cast<int>(cutIndices.size()));
     }
 }
-/// A rectangle of one colour, unblended where it is opaque.
-void fillQuad(SDL_Renderer* renderer, float x, float y, Vec2 size, Color color)
-{
-    const SDL_Color c = toSdl(color);
-    if (c.a == 0) {
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    const SDL_FRect rect{x, y, size.x, size.y};
-    SDL_RenderFillRectF(renderer, &rect);
-}
-
 /// The pixel at (x, y) of `texture` as 0..1 channels; none when its pixels cannot be read.
 std::optional<Color> pixelOf(const Texture& texture, int x, int y)
 {
@@ -286,7 +273,7 @@ bool Renderer::drawQuad(const Texture* texture, std::span<const Vertex> vertices
         return true;
     }
     if (!texture) {
-        fillQuad(renderer_, x, y, size, a.color);
+        fillQuad(x, y, size, a.color);
         return true;
     }
     // The picture's region in whole pixels; a part of a pixel (a bar filled to a share) is left to the
@@ -313,13 +300,54 @@ bool Renderer::drawQuad(const Texture* texture, std::span<const Vertex> vertices
     if (source[2] == 1 && source[3] == 1) {
         if (const auto pixel = pixelOf(*texture, static_cast<int>(source[0]), static_cast<int>(source[1]))) {
             fillQuad(
-                renderer_, x, y, size,
+                x, y, size,
                 {a.color.r * pixel->r, a.color.g * pixel->g, a.color.b * pixel->b, a.color.a * pixel->a});
         }
         return true;
     }
     drawTexture(*texture, source, {x + size.x / 2, y + size.y / 2}, size, 0, a.color, flipX);
     return true;
+}
+
+void Renderer::fillQuad(float x, float y, Vec2 size, Color color)
+{
+    const SDL_Color c = toSdl(color);
+    if (c.a == 0) {
+        return;
+    }
+    // SDL's software renderer blends a fill pixel by pixel in a generic loop; a window copies an opaque
+    // picture of the colour at a constant alpha instead, which it blends two pixels at a time.
+    if (window_ && software_ && c.a != 255 && size.x * size.y >= MIN_VEIL_AREA) {
+        const std::uint32_t rgb =
+            static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+        auto found =
+            std::find_if(fills_.begin(), fills_.end(), [rgb](const auto& f) { return f.first == rgb; });
+        if (found == fills_.end()) {
+            if (fills_.size() >= MAX_FILLS) {
+                fills_.erase(fills_.begin());
+            }
+            const std::uint8_t pixel[4] = {c.r, c.g, c.b, 255};
+            fills_.emplace_back(rgb, Texture::fromPixels(1, 1, pixel));
+            found = std::prev(fills_.end());
+        }
+        const SDL_Rect whole{static_cast<int>(x), static_cast<int>(y), static_cast<int>(size.x),
+                             static_cast<int>(size.y)};
+        SDL_Texture* copy =
+            found->second && whole.w > 0 && whole.h > 0
+                ? found->second->scaledCopy(renderer_, {0, 0, 1, 1}, whole.w, whole.h, outputFormat_, false)
+                : nullptr;
+        if (copy) {
+            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(copy, 255, 255, 255);
+            SDL_SetTextureAlphaMod(copy, c.a);
+            SDL_RenderCopy(renderer_, copy, nullptr, &whole);
+            return;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{x, y, size.x, size.y};
+    SDL_RenderFillRectF(renderer_, &rect);
 }
 
 void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 center, Vec2 size,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -81,6 +82,13 @@ private:
     /// `drawGeometry`'s mesh as a rectangle copy, when it is one (an upright quad of one colour with
     /// whole texture pixels); false, drawing nothing, when it is not.
     bool drawQuad(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    /// A rectangle of one colour (x, y, size in pixels), unblended where it is opaque.
+    void fillQuad(float x, float y, Vec2 size, Color color);
+
+    /// Fills smaller than this (pixels) are blended by SDL as they are.
+    static constexpr float MIN_VEIL_AREA = 4096;
+    /// Colours kept as pictures for a window's see-through fills.
+    static constexpr std::size_t MAX_FILLS = 8;
 
     SDL_Renderer* renderer_;
     /// SDL's software renderer (headless images, machines without GL), whose copies cost pixels.
@@ -92,6 +100,8 @@ private:
     bool window_;
     /// The pixel format it draws into (SDL_PixelFormatEnum).
     std::uint32_t outputFormat_;
+    /// Opaque pictures of the colours of a window's see-through fills, by colour (0xRRGGBB).
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<Texture>>> fills_;
 };
 
 /// An image in memory drawn by SDL's software renderer: headless screenshots, tests and

@@ -156,15 +156,21 @@ TEST_F(WindowRenderTest, OnePixelStretchedIsAFillOfItsColourTimesTheTint)
     const std::uint8_t grey[] = {128, 128, 128, 255};
     const auto picture = Texture::fromPixels(1, 1, grey);
     constexpr float WHOLE[4] = {0, 0, 1, 1};
-    renderer_->clear({0, 0, 1, 1});
-    // Over blue: a red veil of half the grey at half alpha.
-    renderer_->drawGeometry(picture.get(), quad(0, 0, W, H / 2.0f, WHOLE, {1, 0, 0, 0.5f}), QUAD);
-    // Untextured: the colour itself.
-    renderer_->drawGeometry(nullptr, quad(0, H / 2.0f, W, H / 2.0f, WHOLE, {0, 1, 0, 1}), QUAD);
-    const std::vector<std::uint8_t> drawn = renderer_->readPixels();
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_TRUE(near({0.25f, 0, 0.5f, 1}, pixel(drawn, W / 2, H / 4)));
-    EXPECT_TRUE(near({0, 1, 0, 1}, pixel(drawn, W / 2, 3 * H / 4)));
+    // Twice: the second time a see-through fill this large goes as a copy of its colour.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        renderer_->clear({0, 0, 1, 1});
+        // Over blue: a red veil of half the grey at half alpha.
+        renderer_->drawGeometry(picture.get(), quad(0, 0, W, H / 2.0f, WHOLE, {1, 0, 0, 0.5f}), QUAD);
+        // Untextured: the colour itself, and a see-through one over it.
+        renderer_->drawGeometry(nullptr, quad(0, H / 2.0f, W, H / 2.0f, WHOLE, {0, 1, 0, 1}), QUAD);
+        renderer_->drawGeometry(nullptr, quad(0, H / 2.0f, W / 2.0f, H / 2.0f, WHOLE, {1, 1, 1, 0.5f}), QUAD);
+        const std::vector<std::uint8_t> drawn = renderer_->readPixels();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(near({0.25f, 0, 0.5f, 1}, pixel(drawn, W / 2, H / 4)));
+        EXPECT_TRUE(near({0.5f, 1, 0.5f, 1}, pixel(drawn, W / 4, 3 * H / 4)));
+        EXPECT_TRUE(near({0, 1, 0, 1}, pixel(drawn, 3 * W / 4, 3 * H / 4)));
+    }
 }
 
 } // namespace
