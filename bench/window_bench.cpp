@@ -108,9 +108,12 @@ struct Run {
 void measure(const Case& c, int frames, Renderer& renderer, const char* rendererName)
 {
     Run run(c);
-    // Not counted: the first frame decodes the pictures and makes their textures.
-    Graphics::drawFrame(*run.engine, renderer);
-    SDL_RenderPresent(renderer.sdl());
+    // Not counted: the first frame decodes the pictures and makes their textures, the second keeps
+    // the scaled copies of those shown at the same size again.
+    for (int i = 0; i < 2; ++i) {
+        Graphics::drawFrame(*run.engine, renderer);
+        SDL_RenderPresent(renderer.sdl());
+    }
     double cpu = 0;
     double wall = 0;
     for (int i = 0; i < frames; ++i) {
