@@ -103,8 +103,8 @@ std::map<std::string, double>& results()
 void drawFrames(benchmark::State& state, const std::string& name, Renderer& renderer,
                 const std::function<void()>& finish)
 {
-    Screen::setSize(renderer.width(), renderer.height());
     Battle battle;
+    Screen::setSize(renderer.width(), renderer.height()); // the battle's run's screen
     // Not counted: the first frame decodes the pictures and makes their textures.
     Graphics::drawFrame(*battle.engine, renderer);
     finish();
