@@ -4,7 +4,7 @@ under the default renderer (OpenGL, Mesa's llvmpipe where there is no GPU) and S
 renderer. Goal: at most 100 MB each.
 
     tools/qa/window_memory.py [--runs N] [--renderer opengl|software] [--level N] [--fight FRAMES]
-                              [--display :NN] [BINARY ...]
+                              [--display :NN] [--goal MB] [BINARY ...]
 
 Each run plays one tape on a fresh profile with the given level unlocked (29 by default: five
 enemies): the home screen (the daily reward collected), PLAY, FIGHT! on the pre-battle screen, the
@@ -13,7 +13,7 @@ where it stays two seconds. The run's report must show those scenes in that orde
 process's own (the kernel's high-water mark, ru_maxrss), so it counts the renderer's libraries and
 textures as well as the game's. With several binaries (say the game before and after a change) the
 runs are interleaved and the medians printed side by side; the exit code is 1 when a median is over
-the goal."""
+the goal (`--goal`, 100 MB by default)."""
 
 import argparse
 import json
@@ -87,6 +87,7 @@ def main(argv):
     parser.add_argument("--level", type=int, default=29, help="the level battle, counted from 1 (default 29)")
     parser.add_argument("--fight", type=int, default=600, help="frames of fighting before the pause (600)")
     parser.add_argument("--display", default=":35", help="the virtual display to start (default :35)")
+    parser.add_argument("--goal", type=float, default=GOAL_MB, help=f"MB a median may reach (default {GOAL_MB})")
     parser.add_argument("binaries", nargs="*", default=[os.path.join(ROOT, "build", "stickfight")])
     args = parser.parse_args(argv)
     renderers = args.renderer or ["opengl", "software"]
@@ -110,13 +111,13 @@ def main(argv):
             os.remove(walk)
 
     print(f"Peak RSS in a window, home > level {args.level} > home, median of {args.runs} runs "
-          f"(goal: at most {GOAL_MB} MB):")
+          f"(goal: at most {args.goal:g} MB):")
     over = False
     for binary in args.binaries:
         for renderer in renderers:
             mb = peaks[(binary, renderer)]
             median = statistics.median(mb)
-            over = over or median > GOAL_MB
+            over = over or median > args.goal
             print(f"  {binary:40} {renderer:9} median {median:6.1f} MB (min {min(mb):.1f}, max {max(mb):.1f})")
     return 1 if over else 0
 
