@@ -2,6 +2,8 @@
 
 #include "engine/core/Math.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 
@@ -50,6 +52,19 @@ inline Color deuteranopia(Color c)
     return {encoded(0.367322f * r + 0.860646f * g - 0.227968f * b),
             encoded(0.280085f * r + 0.672501f * g + 0.047413f * b),
             encoded(-0.011820f * r + 0.042940f * g + 0.968881f * b), c.a};
+}
+
+/// Whether a drawn pixel's red, green and blue each lie within `tolerance` of the expected ones
+/// (alpha aside), naming both when not.
+inline ::testing::AssertionResult near(Color expected, Color actual, float tolerance)
+{
+    if (std::fabs(expected.r - actual.r) <= tolerance && std::fabs(expected.g - actual.g) <= tolerance &&
+        std::fabs(expected.b - actual.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
+           << actual.r << ", " << actual.g << ", " << actual.b << ")";
 }
 
 } // namespace colour

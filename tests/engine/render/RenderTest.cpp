@@ -16,6 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
+#include "ColourDistance.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,14 +42,7 @@ constexpr Color BLUE{0, 0, 1, 1};
 
 ::testing::AssertionResult near(Color expected, Color actual)
 {
-    const float tolerance = 3.0f / 255;
-    if (std::fabs(expected.r - actual.r) <= tolerance && std::fabs(expected.g - actual.g) <= tolerance &&
-        std::fabs(expected.b - actual.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
-           << actual.r << ", " << actual.g << ", " << actual.b << ")";
+    return colour::near(expected, actual, 3.0f / 255);
 }
 
 /// A picture of `w` x `h` pixels, all of `color`.

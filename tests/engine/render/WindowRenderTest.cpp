@@ -1,6 +1,7 @@
 // A window's renderer draws the canvas's rectangles as copies and fills, and keeps scaled pictures:
 // each must show its picture where the mesh puts it, the right way round, tinted as the mesh says.
 
+#include "ColourDistance.h"
 #include "ScopedEnv.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -23,14 +24,7 @@ constexpr Color WHITE{1, 1, 1, 1};
 
 ::testing::AssertionResult near(Color expected, Color actual)
 {
-    const float tolerance = 4.0f / 255;
-    if (std::fabs(expected.r - actual.r) <= tolerance && std::fabs(expected.g - actual.g) <= tolerance &&
-        std::fabs(expected.b - actual.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
-           << actual.r << ", " << actual.g << ", " << actual.b << ")";
+    return colour::near(expected, actual, 4.0f / 255);
 }
 
 /// 8 x 8 pixels in four colours: red, green on top; blue, white below.
