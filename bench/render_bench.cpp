@@ -11,16 +11,12 @@
 // instruction counts: `valgrind --tool=callgrind --toggle-collect='*drawBattleFrame*'`).
 
 #include "Game.h"
-#include "battle/Autopilot.h"
+#include "SceneRun.h"
 #include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/platform/Preferences.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
-#include "services/Data.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,13 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 constexpr int WIDTH = 1280;
@@ -46,41 +39,6 @@ constexpr double BUDGET_MS = 1000.0 / 60;
 constexpr int LEVEL = 29;
 /// Frames played before drawing: the start, the 3-2-1 countdown and about five seconds of fighting.
 constexpr int WARM_UP_FRAMES = 700;
-
-/// The level battle after its warm-up, on a progress store of its own.
-struct Battle {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("stickfight-render-bench-" + std::to_string(getpid()));
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<Engine> engine;
-
-    Battle()
-    {
-        std::filesystem::create_directories(folder);
-        preferences = std::make_unique<Preferences>(folder / "preferences.db");
-        engine = std::make_unique<Engine>(); // the run's services, the store in use among them
-        Preferences::setCurrent(preferences.get());
-        Random::seed(7);
-        Data::setUserGuideFinish();
-        OneLevelMode::saveLevelCurrent(LEVEL);
-        Autopilot::requests().player1 = true;
-        Game::registerScenes(*engine);
-        Game::makeOutsideServices(*engine);
-        engine->scenes().loadSceneNow(OneLevelMode::getSceneName());
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-            engine->frame(1.0 / 60);
-        }
-    }
-    ~Battle()
-    {
-        engine.reset();
-        preferences.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    Battle(const Battle&) = delete;
-    Battle& operator=(const Battle&) = delete;
-};
 
 std::optional<benchmark::IterationCount> fixedFrames;
 
@@ -103,8 +61,9 @@ std::map<std::string, double>& results()
 void drawFrames(benchmark::State& state, const std::string& name, Renderer& renderer,
                 const std::function<void()>& finish)
 {
-    Battle battle;
-    Screen::setSize(renderer.width(), renderer.height()); // the battle's run's screen
+    // The level battle after its warm-up, on the renderer's screen.
+    const SceneRun battle("render-bench", OneLevelMode::getSceneName(), LEVEL, true, WARM_UP_FRAMES,
+                          renderer.width(), renderer.height());
     // Not counted: the first frame decodes the pictures and makes their textures.
     Graphics::drawFrame(*battle.engine, renderer);
     finish();

@@ -14,17 +14,12 @@
 // scripts/window-bench runs both renderers under Xvfb and prints the medians and instruction counts.
 
 #include "Game.h"
-#include "battle/Autopilot.h"
+#include "SceneRun.h"
 #include "battle/ConstantsScene.h"
-#include "battle/OneLevelMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/platform/Preferences.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
-#include "services/Data.h"
 
 #include <SDL.h>
 
@@ -34,10 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,45 +61,10 @@ double processSeconds()
     SDL_RenderPresent(renderer.sdl());
 }
 
-/// A scene after its warm-up, on a progress store of its own.
-struct Run {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("stickfight-window-bench-" + std::to_string(getpid()));
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<Engine> engine;
-
-    explicit Run(const Case& c)
-    {
-        std::filesystem::create_directories(folder);
-        preferences = std::make_unique<Preferences>(folder / "preferences.db");
-        engine = std::make_unique<Engine>(); // the run's services, the store in use among them
-        Preferences::setCurrent(preferences.get());
-        Screen::setSize(WIDTH, HEIGHT);
-        Random::seed(7);
-        Data::setUserGuideFinish();
-        OneLevelMode::saveLevelCurrent(LEVEL);
-        Autopilot::requests().player1 = c.scene == Constants::Scene::SCENE_BATTLE_ONE_LEVEL_GAINT;
-        Game::registerScenes(*engine);
-        Game::makeOutsideServices(*engine);
-        engine->scenes().loadSceneNow(c.scene);
-        for (int i = 0; i < c.warmUp; ++i) {
-            engine->frame(1.0 / 60);
-        }
-    }
-    ~Run()
-    {
-        engine.reset();
-        preferences.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-};
-
 void measure(const Case& c, int frames, Renderer& renderer, const char* rendererName)
 {
-    Run run(c);
+    const SceneRun run("window-bench", c.scene, LEVEL,
+                       c.scene == Constants::Scene::SCENE_BATTLE_ONE_LEVEL_GAINT, c.warmUp, WIDTH, HEIGHT);
     // Not counted: the first frame decodes the pictures and makes their textures, the second keeps
     // the scaled copies of those shown at the same size again.
     for (int i = 0; i < 2; ++i) {
