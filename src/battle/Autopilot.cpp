@@ -120,18 +120,23 @@ void Autopilot::answerOffer()
     answered_ = true;
 }
 
+bool Autopilot::shownFor(std::optional<double>& since, bool shown, float seconds)
+{
+    if (!shown) {
+        since.reset();
+        return false;
+    }
+    const double now = Time::realtimeSinceStartup();
+    if (!since) {
+        since = now;
+    }
+    return now - *since >= seconds;
+}
+
 void Autopilot::closeInterstitial()
 {
     DesktopAdService* service = adService_.get();
-    if (!service || !service->interstitialVisible()) {
-        adSeen_.reset();
-        return;
-    }
-    const double now = Time::realtimeSinceStartup();
-    if (!adSeen_) {
-        adSeen_ = now;
-    }
-    if (now - *adSeen_ >= adCloseDelay) {
+    if (shownFor(adSeen_, service && service->interstitialVisible(), adCloseDelay)) {
         service->closeAd();
         adSeen_.reset();
     }
@@ -141,19 +146,10 @@ void Autopilot::tapGuide()
 {
     const BattleSession* session = session_.get();
     GameObject* guide = session ? session->guide() : nullptr;
-    if (!guide) {
+    if (shownFor(guideSeen_, guide != nullptr, guideTapDelay)) {
+        tap(*guide);
         guideSeen_.reset();
-        return;
     }
-    const double now = Time::realtimeSinceStartup();
-    if (!guideSeen_) {
-        guideSeen_ = now;
-    }
-    if (now - *guideSeen_ < guideTapDelay) {
-        return;
-    }
-    tap(*guide);
-    guideSeen_.reset();
 }
 
 void Autopilot::steer(ManPlayer* fighter, Man* target)

@@ -88,6 +88,9 @@ private:
     void answerOffer();
     /// Closes an interstitial once it has shown for `adCloseDelay`.
     void closeInterstitial();
+    /// Whether what is `shown` has been on the screen for `seconds` of real time, counted in `since`
+    /// from the frame it was first seen; `since` forgets it once it goes.
+    static bool shownFor(std::optional<double>& since, bool shown, float seconds);
     /// Taps the middle of `target` through the event system, as a finger would.
     static void tap(const GameObject& target);
     void quitSoon();

@@ -453,7 +453,7 @@ double InputReplay::feed(long frame, const std::function<void(bool)>& appPaused)
     return frameSeconds_;
 }
 
-GameObject* InputReplay::pressable(const Entry& e, std::string& why)
+std::optional<Vec2> InputReplay::pressable(const Entry& e, std::string& why)
 {
     // Among the elements a tap can reach now: shown, interactable, not under a panel.
     std::vector<GameObject*> found;
@@ -468,18 +468,19 @@ GameObject* InputReplay::pressable(const Entry& e, std::string& why)
     if (found.size() != 1) {
         why = (found.empty() ? "no element a tap can reach has that name" : "it names several elements") +
               std::string(" (reachable: ") + (reachable.empty() ? "none" : reachable) + ")";
-        return nullptr;
+        return std::nullopt;
     }
     // The middle of the element's rectangle, as a finger aims; the graphic that takes its taps
     // when the element has no rectangle of its own.
     GameObject& target = *found.front();
     const RectTransform* rect = target.getComponent<RectTransform>();
-    const Graphic* hit = rect ? EventSystem::raycast(rect->screenRect().center()) : nullptr;
+    const Vec2 at = rect ? rect->screenRect().center() : Vec2{};
+    const Graphic* hit = rect ? EventSystem::raycast(at) : nullptr;
     if (clickedBy(hit ? &hit->gameObject() : nullptr) != &target) {
         why = "its middle is covered or outside what takes its taps";
-        return nullptr;
+        return std::nullopt;
     }
-    return &target;
+    return at;
 }
 
 void InputReplay::fail(const Entry& e, const std::string& why)
@@ -492,14 +493,13 @@ void InputReplay::fail(const Entry& e, const std::string& why)
 void InputReplay::press(const Entry& e)
 {
     std::string why;
-    const GameObject* target = pressable(e, why);
-    if (!target) {
+    const std::optional<Vec2> at = pressable(e, why);
+    if (!at) {
         if (e.kind == Entry::Kind::Press) {
             fail(e, why);
         }
         return;
     }
-    const Vec2 at = target->getComponent<RectTransform>()->screenRect().center();
-    Input::feedPointer({PointerEvent::Kind::Down, at, 0});
-    Input::feedPointer({PointerEvent::Kind::Up, at, 0});
+    Input::feedPointer({PointerEvent::Kind::Down, *at, 0});
+    Input::feedPointer({PointerEvent::Kind::Up, *at, 0});
 }

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-class GameObject;
-
 /// A recorded or hand-written run played back in place of the device and the clock: each frame
 /// gets the pointer and key input, app pauses and real frame time of the tape, so the run repeats
 /// exactly, headless or in a window. Written by `InputRecorder`; the format, one entry a line
@@ -117,9 +115,9 @@ private:
         int line = 0;     ///< a press's or a wait's tape line, for its failure
     };
 
-    /// The element a `Press` or `Wait` entry names, when a tap can press it now; else nothing,
-    /// with the reason in `why`.
-    [[nodiscard]] static GameObject* pressable(const Entry& e, std::string& why);
+    /// Where a tap presses the element a `Press` or `Wait` entry names, when one can now; else
+    /// nothing, with the reason in `why`.
+    [[nodiscard]] static std::optional<Vec2> pressable(const Entry& e, std::string& why);
     /// Taps the element a `Press` or `PressIfShown` entry names; fails the replay when a `Press`
     /// cannot.
     void press(const Entry& e);
