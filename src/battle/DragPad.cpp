@@ -29,7 +29,8 @@ void DragPad::begin(Image* ring, Image* knob)
 Vec3 DragPad::knobOffset(const GameObject& knob)
 {
     const auto* rect = knob.getComponent<RectTransform>();
-    return rect ? Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0} : knob.localPosition();
+    return rect ? Vec3{rect->anchoredPosition.value().x, rect->anchoredPosition.value().y, 0}
+                : knob.localPosition();
 }
 
 void DragPad::setImageAlpha(Image* img, float alpha)

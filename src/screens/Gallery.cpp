@@ -180,8 +180,8 @@ void dragPad(Engine& engine, GameObject* canvas)
         if (shown && dot) {
             char line[48];
             std::snprintf(line, sizeof line, "knob (%.0f, %.0f)",
-                          static_cast<double>(dot->anchoredPosition.x),
-                          static_cast<double>(dot->anchoredPosition.y));
+                          static_cast<double>(dot->anchoredPosition.value().x),
+                          static_cast<double>(dot->anchoredPosition.value().y));
             shown->setText(line);
         }
     });

@@ -91,10 +91,10 @@ void LevelSelectController::update()
     if (!content || !viewRect || pageWidth_ <= 0) {
         return;
     }
-    // The content's left edge sits anchoredPosition.x from the view's: what the view shows, in pages
+    // The content's left edge sits anchoredPosition.value().x from the view's: what the view shows, in pages
     // (a thousandth of a page of slack for the rounding of the scroll position), and one more a side.
     constexpr float SLACK = 1e-3f;
-    const float shownFrom = -content->anchoredPosition.x / pageWidth_;
+    const float shownFrom = -content->anchoredPosition.value().x / pageWidth_;
     const float shownTo = shownFrom + viewRect->size().x / pageWidth_;
     buildPages(static_cast<int>(std::floor(shownFrom + SLACK)) - 1,
                static_cast<int>(std::ceil(shownTo - SLACK)));

@@ -71,7 +71,7 @@ TEST_F(MenuLayoutTest, TheAuditSeesWhatTheBannerCovers)
     GameObject* back = object("back");
     ASSERT_NE(back, nullptr);
     auto* rt = back->getComponent<RectTransform>();
-    rt->anchoredPosition.y += 200; // into the banner's strip
+    rt->anchoredPosition += Vec2{0, 200}; // into the banner's strip
     engine.frame(FRAME);
     const Strings faults = LayoutAudit::faults(engine);
     EXPECT_NE(std::find(faults.begin(), faults.end(), "Canvas/layout/back: under ads/ad overlays/banner"),

@@ -73,10 +73,11 @@ TEST_F(ScrollCircleTest, TheKnobIsHeldOnTheCircleInTheDirectionOfTheDrag)
     ScrollCircle* circle = pad(200);
     EXPECT_FLOAT_EQ(circle->radius(), 100);
     dragBy({300, 400});
-    EXPECT_NEAR(knob->anchoredPosition.x, 60, 1e-4f);
-    EXPECT_NEAR(knob->anchoredPosition.y, 80, 1e-4f);
+    EXPECT_NEAR(knob->anchoredPosition.value().x, 60, 1e-4f);
+    EXPECT_NEAR(knob->anchoredPosition.value().y, 80, 1e-4f);
     release();
-    EXPECT_NEAR(knob->anchoredPosition.x, 60, 1e-4f) << "unrestricted: the knob stays where the drag left it";
+    EXPECT_NEAR(knob->anchoredPosition.value().x, 60, 1e-4f)
+        << "unrestricted: the knob stays where the drag left it";
 }
 
 TEST_F(ScrollCircleTest, AKnobAtOrInsideTheRadiusIsLeftAlone)
@@ -84,7 +85,7 @@ TEST_F(ScrollCircleTest, AKnobAtOrInsideTheRadiusIsLeftAlone)
     pad(200);
     for (const Vec2 by : {Vec2{60, 80}, Vec2{-30, 40}, Vec2{0, -100}}) {
         dragBy(by);
-        EXPECT_EQ(knob->anchoredPosition, by) << by.x << "," << by.y;
+        EXPECT_EQ(knob->anchoredPosition.value(), by) << by.x << "," << by.y;
         release();
         knob->anchoredPosition = {};
     }
@@ -95,7 +96,7 @@ TEST_F(ScrollCircleTest, AWidgetOfWidthZeroHoldsTheKnobAtItsAnchor)
     ScrollCircle* circle = pad(0);
     EXPECT_FLOAT_EQ(circle->radius(), 0);
     dragBy({120, -35});
-    EXPECT_EQ(knob->anchoredPosition, (Vec2{0, 0}));
+    EXPECT_EQ(knob->anchoredPosition.value(), (Vec2{0, 0}));
     release();
 }
 
@@ -119,7 +120,7 @@ TEST_F(ScrollCircleTest, AfterTheDragAnElasticPadBringsTheKnobHomeEvenWhenFrozen
     for (int i = 0; i < 120; ++i) {
         engine.frame(FRAME);
     }
-    EXPECT_NEAR(knob->anchoredPosition.length(), 0, 0.5f);
+    EXPECT_NEAR(knob->anchoredPosition.value().length(), 0, 0.5f);
 }
 
 } // namespace

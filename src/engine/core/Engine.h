@@ -129,12 +129,21 @@ public:
         /// and so a mesh, may have changed size (a move, a scale or a turn leaves meshes as they are).
         std::uint64_t resizes = 0;
         std::uint64_t meshesDirtied = 0; ///< graphics asked to rebuild so far
+        /// Changes so far to what a drawn frame shows that the counts above and the components'
+        /// coming, going, showing and hiding do not tell: an object moved, turned or scaled, a UI
+        /// rectangle moved, a graphic's tint or fade. The window draws a frame only after something
+        /// it shows changed (see `FrameChanges`).
+        std::uint64_t shownChanges = 0;
     };
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }
 
     /// The services of this run, made fresh with the engine and gone with it, after its objects.
     [[nodiscard]] Context& context() { return context_; }
+
+    /// Increases whenever a component may have started or stopped being active and enabled: one
+    /// came, went, was enabled, disabled, shown or hidden.
+    [[nodiscard]] std::uint64_t componentsGeneration() const { return componentsGeneration_; }
 
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }

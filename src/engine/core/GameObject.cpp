@@ -82,6 +82,11 @@ void GameObject::setActive(bool active)
     }
 }
 
+void GameObject::moved()
+{
+    ++engine_->registries().shownChanges;
+}
+
 void GameObject::setParent(GameObject* parent)
 {
     if (parent == parent_ || parent == this) {
@@ -154,8 +159,12 @@ void GameObject::setPosition(Vec3 position)
         b2Body* b = body_->box2dBody();
         b->SetTransform({position.x, position.y}, b->GetAngle());
         b->SetAwake(true); // a moved body must meet what it was moved onto
+        moved();
     } else {
         const Vec2 xy = parent_ ? parent_->inverseTransformPoint(position.xy()) : position.xy();
+        if (xy.x != localPosition_.x || xy.y != localPosition_.y) {
+            moved();
+        }
         localPosition_.x = xy.x;
         localPosition_.y = xy.y;
     }
@@ -180,6 +189,9 @@ void GameObject::setLocalPosition(Vec3 position)
     if (!hasLiveBody(*this)) {
         std::vector<CarriedBody> carried;
         collectBodies(*this, carried);
+        if (!(position == localPosition_)) {
+            moved();
+        }
         localPosition_ = position;
         for (const CarriedBody& c : carried) {
             c.object->setLocalPosition(c.localPosition);
@@ -207,8 +219,13 @@ void GameObject::setRotation(float degrees)
         b2Body* b = body_->box2dBody();
         b->SetTransform(b->GetPosition(), degrees * math::DEG_TO_RAD);
         b->SetAwake(true);
+        moved();
     } else {
-        localRotation_ = degrees - (parent_ ? parent_->rotation() : 0);
+        const float local = degrees - (parent_ ? parent_->rotation() : 0);
+        if (local != localRotation_) {
+            moved();
+        }
+        localRotation_ = local;
     }
     for (const CarriedBody& c : carried) {
         c.object->setLocalPosition(c.localPosition);
@@ -230,6 +247,9 @@ void GameObject::setLocalScale(Vec3 scale)
 {
     std::vector<CarriedBody> carried;
     collectBodies(*this, carried);
+    if (!(scale == localScale_)) {
+        moved();
+    }
     localScale_ = scale;
     for (const CarriedBody& c : carried) {
         c.object->setLocalPosition(c.localPosition);

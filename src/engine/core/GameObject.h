@@ -127,6 +127,8 @@ private:
     /// Recomputes the cached activeInHierarchy of this object and its descendants, after its
     /// active flag or its parent changed.
     void refreshActiveInHierarchy();
+    /// Its pose or scale changed: what a frame shows may have too.
+    void moved();
     /// Re-places bodies beneath this object after its pose or scale changed.
     void carryDescendants(bool rescaled);
 

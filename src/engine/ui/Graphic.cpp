@@ -49,6 +49,28 @@ void Graphic::setColor(Color color)
     setVerticesDirty();
 }
 
+void Graphic::setTint(Color tint)
+{
+    if (tint == tint_) {
+        return;
+    }
+    tint_ = tint;
+    if (attached()) {
+        ++engine().registries().shownChanges;
+    }
+}
+
+void Graphic::setFade(float fade)
+{
+    if (fade == fade_) {
+        return;
+    }
+    fade_ = fade;
+    if (attached()) {
+        ++engine().registries().shownChanges;
+    }
+}
+
 RectTransform& Graphic::rectTransform() const
 {
     if (RectTransform* rt = rectTransform_.get()) {

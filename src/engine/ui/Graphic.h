@@ -62,11 +62,11 @@ public:
     /// A colour multiplied in when drawing, without changing `color` (buttons tint themselves).
     [[nodiscard]] Color tint() const { return tint_; }
     /// Sets the drawing tint.
-    void setTint(Color tint) { tint_ = tint; }
+    void setTint(Color tint);
     /// An alpha multiplied in when drawing, on top of the tint: a group of graphics fades together
     /// with it (a HUD element a fighter passes under) while buttons keep tinting themselves.
     [[nodiscard]] float fade() const { return fade_; }
-    void setFade(float fade) { fade_ = fade; }
+    void setFade(float fade);
     /// The rectangle, snapped to whole screen pixels when the canvas is pixel perfect.
     [[nodiscard]] Rect pixelAdjustedRect() const;
 

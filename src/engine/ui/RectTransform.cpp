@@ -34,30 +34,34 @@ Affine2 Affine2::trs(Vec2 t, float degrees, Vec2 scale)
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, t.x, t.y};
 }
 
-RectTransform::SizeField& RectTransform::SizeField::operator=(Vec2 value)
+RectTransform::LayoutField& RectTransform::LayoutField::operator=(Vec2 value)
 {
     if (!(value == value_)) {
         value_ = value;
-        owner_.resized();
+        owner_.changed(sizing_);
     }
     return *this;
 }
 
-void RectTransform::resized() const
+void RectTransform::changed(bool sizing) const
 {
     if (attached()) {
-        ++engine().registries().resizes;
+        Engine::Registries& r = engine().registries();
+        ++r.shownChanges;
+        if (sizing) {
+            ++r.resizes;
+        }
     }
 }
 
 void RectTransform::awake()
 {
-    resized(); // the rectangles below are now placed in this one
+    changed(true); // the rectangles below are now placed in this one
 }
 
 void RectTransform::onDestroy()
 {
-    resized();
+    changed(true);
 }
 
 void RectTransform::setAnchors(Vec2 min, Vec2 max)
@@ -217,13 +221,13 @@ void RectTransform::setScreenPosition(Vec2 screen)
 
 void RectTransform::readFields(const Fields& fields)
 {
-    for (auto [name, field] : {std::pair<const char*, SizeField*>{"anchorMin", &anchorMin},
+    for (auto [name, field] : {std::pair<const char*, LayoutField*>{"anchorMin", &anchorMin},
                                {"anchorMax", &anchorMax},
                                {"pivot", &pivot},
-                               {"sizeDelta", &sizeDelta}}) {
+                               {"sizeDelta", &sizeDelta},
+                               {"anchoredPosition", &anchoredPosition}}) {
         Vec2 value = *field;
         fields.read(name, value);
         *field = value;
     }
-    fields.read("anchoredPosition", anchoredPosition);
 }

@@ -102,17 +102,23 @@ struct Affine2 {
 /// transform is placed in the whole canvas.
 class RectTransform final : public Component {
 public:
-    /// A field the rectangle's size depends on. It reads as its value; setting a new one tells the
-    /// engine (`Engine::Registries::resizes`), so canvases look for meshes to rebuild only after a
-    /// size may have changed. Set it whole: `.value().x` reads one part.
-    class SizeField {
+    /// A field the placement depends on. It reads as its value; setting a new one tells the engine:
+    /// every such change counts in `Engine::Registries::shownChanges` (the window draws a frame only
+    /// after something that shows changed), and one of the size fields also in `resizes`, so canvases
+    /// look for meshes to rebuild only after a size may have changed. Set it whole: `.value().x`
+    /// reads one part.
+    class LayoutField {
     public:
-        SizeField(RectTransform& owner, Vec2 value) : owner_(owner), value_(value) {}
-        SizeField(const SizeField&) = delete;
-        SizeField& operator=(const SizeField& other) { return *this = other.value_; }
-        SizeField& operator=(Vec2 value);
-        SizeField& operator+=(Vec2 delta) { return *this = value_ + delta; }
-        SizeField& operator-=(Vec2 delta) { return *this = value_ - delta; }
+        /// `sizing`: the rectangle's size depends on it.
+        LayoutField(RectTransform& owner, Vec2 value, bool sizing = true)
+            : owner_(owner), value_(value), sizing_(sizing)
+        {
+        }
+        LayoutField(const LayoutField&) = delete;
+        LayoutField& operator=(const LayoutField& other) { return *this = other.value_; }
+        LayoutField& operator=(Vec2 value);
+        LayoutField& operator+=(Vec2 delta) { return *this = value_ + delta; }
+        LayoutField& operator-=(Vec2 delta) { return *this = value_ - delta; }
         operator Vec2() const { return value_; } // NOLINT(google-explicit-constructor): reads as a Vec2
         [[nodiscard]] const Vec2& value() const { return value_; }
         bool operator==(Vec2 other) const { return value_ == other; }
@@ -120,18 +126,19 @@ public:
     private:
         RectTransform& owner_;
         Vec2 value_;
+        bool sizing_;
     };
 
     /// Lower-left anchor, a fraction of the parent's rectangle.
-    SizeField anchorMin{*this, {0.5f, 0.5f}};
+    LayoutField anchorMin{*this, {0.5f, 0.5f}};
     /// Upper-right anchor, a fraction of the parent's rectangle.
-    SizeField anchorMax{*this, {0.5f, 0.5f}};
+    LayoutField anchorMax{*this, {0.5f, 0.5f}};
     /// The point the rectangle is placed, scaled and turned by, a fraction of its own size.
-    SizeField pivot{*this, {0.5f, 0.5f}};
+    LayoutField pivot{*this, {0.5f, 0.5f}};
     /// Size minus the anchors' span, in canvas units (the whole size when both anchors coincide).
-    SizeField sizeDelta{*this, {100, 100}};
+    LayoutField sizeDelta{*this, {100, 100}};
     /// The pivot's offset from the anchor point, in canvas units of the parent.
-    Vec2 anchoredPosition{0, 0};
+    LayoutField anchoredPosition{*this, {0, 0}, false};
 
     /// Sets both anchors (stretches when they differ).
     void setAnchors(Vec2 min, Vec2 max);
@@ -170,8 +177,8 @@ protected:
     void readFields(const Fields& fields) override;
 
 private:
-    /// A size field changed, or the rectangle came or went.
-    void resized() const;
+    /// A layout field changed (`sizing`: one the size depends on), or the rectangle came or went.
+    void changed(bool sizing) const;
     /// What the placement is worked out from: the fields, the object's scale and rotation and the
     /// parent's placement (or the canvas size at the top).
     struct Inputs {

@@ -157,10 +157,10 @@ void ScrollRect::setContentAnchoredPosition(Vec2 position)
         return;
     }
     if (!horizontal) {
-        position.x = content->anchoredPosition.x;
+        position.x = content->anchoredPosition.value().x;
     }
     if (!vertical) {
-        position.y = content->anchoredPosition.y;
+        position.y = content->anchoredPosition.value().y;
     }
     if (!(position == content->anchoredPosition)) {
         content->anchoredPosition = position;
@@ -258,7 +258,7 @@ void ScrollRect::lateUpdate()
             setContentAnchoredPosition(position);
         }
         if (dragging_ && inertia) {
-            const Vec2 measured = (content->anchoredPosition - previousPosition_) / dt;
+            const Vec2 measured = (content->anchoredPosition.value() - previousPosition_) / dt;
             const float t = std::min(dt * 10.0f, 1.0f);
             velocity_ = velocity_ + (measured - velocity_) * t;
         }

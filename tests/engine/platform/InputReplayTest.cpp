@@ -353,7 +353,7 @@ TEST(InputReplayTest, APressTapsTheMiddleOfTheElementItsPathOrItsEndNames)
         }
     }
     // A panel moved: the press follows it.
-    menu.next->gameObject().getComponent<RectTransform>()->anchoredPosition.x -= 300;
+    menu.next->gameObject().getComponent<RectTransform>()->anchoredPosition -= Vec2{300, 0};
     clicked.clear();
     menu.play("@0 press shop/back\n+1 press next\n+1 press btns/not   now\n", 4);
     EXPECT_EQ(clicked, (std::vector<std::string>{"back", "next", "not now"}));
@@ -379,7 +379,7 @@ TEST(InputReplayTest, APressOfNoElementATapReachesFailsTheReplayNamingItsLine)
          }},
         {"off the screen", "next",
          [](PressMenu& t) {
-             t.next->gameObject().getComponent<RectTransform>()->anchoredPosition.x += 3000;
+             t.next->gameObject().getComponent<RectTransform>()->anchoredPosition += Vec2{3000, 0};
          }},
     };
     for (const auto& c : cases) {

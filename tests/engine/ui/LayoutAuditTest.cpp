@@ -192,7 +192,7 @@ TEST_F(LayoutAuditTest, ASafeAreaTakesItsPlaceBackWhenTheBannerGoes)
     banner->setActive(false);
     engine.frame(1.0 / 60);
     EXPECT_FLOAT_EQ(area->fittedScale(), 1);
-    EXPECT_EQ(layout->getComponent<RectTransform>()->anchoredPosition, (Vec2{0, 0}));
+    EXPECT_EQ(layout->getComponent<RectTransform>()->anchoredPosition.value(), (Vec2{0, 0}));
 }
 
 TEST(ScreenSizeTest, ReadsWholeSidesInRangeOnly)

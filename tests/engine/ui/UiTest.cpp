@@ -443,14 +443,14 @@ TEST_F(UiTest, TapsGoToAButtonInsideAScrollViewAndDragsToTheScrollView)
 
     dragFrom(onButton, onButton - Vec2{200, 0});
     EXPECT_EQ(clicks, 1);
-    EXPECT_NEAR(content->anchoredPosition.x, -200, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition.value().x, -200, 1e-3f);
     EXPECT_FALSE(button->pressed()) << "the press is released when the scroll view takes the drag";
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 200.0f / 1200.0f, 1e-4f);
 
     dragFrom(onButton, onButton + Vec2{900, 0});
-    EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f) << "clamped at the content's left end";
+    EXPECT_NEAR(content->anchoredPosition.value().x, 0, 1e-3f) << "clamped at the content's left end";
     scroll->setHorizontalNormalizedPosition(1);
-    EXPECT_NEAR(content->anchoredPosition.x, -1200, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition.value().x, -1200, 1e-3f);
 }
 
 TEST_F(UiTest, ElasticReturnAndInertiaRunOnRealTimeWhileTheGameIsFrozen)
@@ -465,13 +465,13 @@ TEST_F(UiTest, ElasticReturnAndInertiaRunOnRealTimeWhileTheGameIsFrozen)
     engine.setTimeScale(0);
 
     dragFrom(centre(), centre() + Vec2{200, 0}); // pulls the left end into view
-    const float pulled = content->anchoredPosition.x;
+    const float pulled = content->anchoredPosition.value().x;
     EXPECT_GT(pulled, 0);
     EXPECT_LT(pulled, 200) << "elastic: the content follows less than the pointer past the edge";
     for (int i = 0; i < 120; ++i) {
         frame();
     }
-    EXPECT_NEAR(content->anchoredPosition.x, 0, 0.5f);
+    EXPECT_NEAR(content->anchoredPosition.value().x, 0, 0.5f);
 
     // A fling inside the bounds coasts on and slows down.
     down(centre());
@@ -480,11 +480,11 @@ TEST_F(UiTest, ElasticReturnAndInertiaRunOnRealTimeWhileTheGameIsFrozen)
     }
     Input::feedPointer({PointerEvent::Kind::Up, centre() - Vec2{240, 0}, 0});
     frame();
-    const float released = content->anchoredPosition.x;
+    const float released = content->anchoredPosition.value().x;
     EXPECT_LT(scroll->velocity().x, 0);
     frame();
     const float speed = scroll->velocity().x;
-    EXPECT_LT(content->anchoredPosition.x, released);
+    EXPECT_LT(content->anchoredPosition.value().x, released);
     for (int i = 0; i < 30; ++i) {
         frame();
     }
@@ -517,9 +517,9 @@ TEST_F(UiTest, AScrollViewsBoundsFollowItsContentAndItsView)
         view->gameObject().setLocalScale({c.viewScale, c.viewScale, 1});
         frame();
         scroll->setHorizontalNormalizedPosition(1);
-        EXPECT_NEAR(content->anchoredPosition.x, c.end, 1e-3f) << c.change;
+        EXPECT_NEAR(content->anchoredPosition.value().x, c.end, 1e-3f) << c.change;
         scroll->setHorizontalNormalizedPosition(0);
-        EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f) << c.change;
+        EXPECT_NEAR(content->anchoredPosition.value().x, 0, 1e-3f) << c.change;
     }
 }
 
