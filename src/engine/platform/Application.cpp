@@ -10,6 +10,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/FrameChanges.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -207,7 +208,7 @@ public:
         output_.emplace(renderer_);
         Renderer::setCurrent(&*output_);
         updateScreenSize(renderer_);
-        engine_.setFrameRenderer([this] { Graphics::drawFrame(engine_, *output_); });
+        engine_.setFrameRenderer([this] { drawIfChanged(); });
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         last_ = SDL_GetPerformanceCounter();
         return true;
@@ -225,7 +226,10 @@ public:
         last_ = now;
         engine_.frame(frameSeconds(engine_, options_, elapsed));
         afterFrame();
-        SDL_RenderPresent(renderer_);
+        if (drawn_) {
+            SDL_RenderPresent(renderer_);
+            drawn_ = false;
+        }
         return true;
     }
 
@@ -263,6 +267,18 @@ public:
     }
 
 private:
+    /// Draws the frame unless it would show what the window shows already: a still screen is not
+    /// drawn again, and the window keeps its last picture (nothing is cleared or presented).
+    void drawIfChanged()
+    {
+        if (!changes_.changed(engine_)) {
+            return;
+        }
+        changes_.noteDrawn(engine_);
+        Graphics::drawFrame(engine_, *output_);
+        drawn_ = true;
+    }
+
     /// Window events that matter to the game: closing, resizing and moving, going to or coming
     /// from the background, full screen on F11 or Alt+Enter, and the developer's F1 (physics
     /// outlines).
@@ -295,11 +311,20 @@ private:
                 runState().quitRequested = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
                 DebugDraw::setShown(engine_, !DebugDraw::shown(engine_));
+            } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+                changes_.forget(); // the picture is gone with the renderer's buffers
             } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                          event.window.event == SDL_WINDOWEVENT_MOVED)) {
                 updateScreenSize(renderer_);
                 noteWindowed();
+                changes_.forget();
             } else if (event.type == SDL_WINDOWEVENT) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    changes_.forget(); // the window system may have lost what was shown
+                }
                 if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     noteWindowed();
@@ -337,6 +362,7 @@ private:
         }
         Log::info(fullscreen ? "window: full screen" : "window: windowed");
         updateScreenSize(renderer_); // at once; the size event that follows confirms it
+        changes_.forget();
 #endif
     }
 
@@ -371,6 +397,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::optional<Renderer> output_;
+    FrameChanges changes_; ///< what the window shows, against what the engine would draw now
+    bool drawn_ = false;   ///< this frame was drawn: present it
     bool paused_ = false;
     double frequency_ = 1;
     Uint64 last_ = 0;

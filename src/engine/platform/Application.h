@@ -19,8 +19,10 @@ class InputReplay;
 /// nothing, unless a screenshot is asked for: then the state after the last frame is drawn once
 /// into a 1280x720 image in memory (SDL's software renderer; no display needed).
 ///
-/// A window draws every frame through `Graphics::drawFrame` (world sprites, then overlays such as
-/// the UI) and follows its size into `Screen` at once, boxed (`boxed`; the canvas scalers and the
+/// A window draws a frame through `Graphics::drawFrame` (world sprites, then overlays such as the
+/// UI) when it could show something the last one did not (`FrameChanges`; also after the window was
+/// exposed, resized or its renderer reset), and otherwise keeps showing the last one; a screenshot
+/// always draws. It follows its size into `Screen` at once, boxed (`boxed`; the canvas scalers and the
 /// cameras follow the screen). It pauses the engine while it is in the background or has lost the
 /// focus, switches between a window and the desktop in full screen on F11 or Alt+Enter, and shows
 /// the physics outlines (`DebugDraw`) while F1 is toggled on.
