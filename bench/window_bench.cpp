@@ -5,8 +5,12 @@
 //
 // A frame is what the window's loop draws: the world's sprites, the canvases over them, and the
 // present. Between drawn frames the scene plays on (not counted), so the battle draws a moving fight.
-// Prints, a line a screen, the CPU time of the process per drawn frame (with the threads a GL driver
-// such as llvmpipe rasterises in) and the wall time. For instructions, count `drawWindowFrame` alone:
+// Each screen plays on for twice --frames frames: first drawing every frame, which gives what a drawn
+// frame costs (`cpu_ms`, `wall_ms`); then as a window plays it, drawing only the frames that could
+// show something new (`FrameChanges`), which gives how many frames it draws and what its drawing
+// costs a frame on average (`drawn`, `window_cpu_ms`). CPU time is the process's (with the threads a GL
+// driver such as llvmpipe rasterises in). For instructions, count `drawWindowFrame` alone, over both
+// plays (divide by `drawn` plus `frames`):
 //
 //   valgrind --tool=callgrind --toggle-collect='*drawWindowFrame*' build/window_bench --scene Start --frames
 //   10
@@ -18,6 +22,7 @@
 #include "battle/ConstantsScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/FrameChanges.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 
@@ -71,6 +76,7 @@ void measure(const Case& c, int frames, Renderer& renderer, const char* renderer
         Graphics::drawFrame(*run.engine, renderer);
         SDL_RenderPresent(renderer.sdl());
     }
+    // Every frame drawn: what a frame that changed costs.
     double cpu = 0;
     double wall = 0;
     for (int i = 0; i < frames; ++i) {
@@ -82,9 +88,26 @@ void measure(const Case& c, int frames, Renderer& renderer, const char* renderer
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += processSeconds() - before;
     }
-    std::printf("window_bench renderer=%s scene=%s frames=%d cpu_ms=%.3f wall_ms=%.3f sprites=%d\n",
+    // As a window plays it: a frame is drawn when it could show something new.
+    FrameChanges changes;
+    changes.noteDrawn(*run.engine);
+    int drawn = 0;
+    double windowCpu = 0;
+    for (int i = 0; i < frames; ++i) {
+        SDL_PumpEvents();
+        run.engine->frame(1.0 / 60);
+        const double before = processSeconds();
+        if (changes.changed(*run.engine)) {
+            changes.noteDrawn(*run.engine);
+            drawWindowFrame(*run.engine, renderer);
+            ++drawn;
+        }
+        windowCpu += processSeconds() - before;
+    }
+    std::printf("window_bench renderer=%s scene=%s frames=%d cpu_ms=%.3f wall_ms=%.3f sprites=%d drawn=%d "
+                "window_cpu_ms=%.3f\n",
                 rendererName, c.scene.c_str(), frames, 1000 * cpu / frames, 1000 * wall / frames,
-                Graphics::spritesDrawn());
+                Graphics::spritesDrawn(), drawn, 1000 * windowCpu / frames);
     std::fflush(stdout);
 }
 
