@@ -58,6 +58,7 @@ public:
     }
 
 private:
+    friend class ContextScope;
     friend class Engine;
 
     /// One small number per service type, the same in every context, given on the type's first
