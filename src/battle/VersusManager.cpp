@@ -159,6 +159,20 @@ ManPlayer* VersusManager::fighter(int side) const
     return fighters_.at(static_cast<std::size_t>(side)).get();
 }
 
+double VersusManager::secondsLeft() const
+{
+    switch (phase_) {
+    case Phase::Intro:
+        return ROUND_SECONDS;
+    case Phase::Fight:
+        return std::max(0.0, ROUND_SECONDS - (Time::time() - roundStart_));
+    case Phase::RoundOver:
+    case Phase::MatchOver:
+        break;
+    }
+    return stoppedLeft_;
+}
+
 Text* VersusManager::text(const char* path) const
 {
     return componentAt<Text>(hud_.get(), path);
@@ -287,6 +301,7 @@ void VersusManager::onManEntityDie(Man& man)
     if (!ours || phase_ != Phase::Fight) {
         return;
     }
+    stoppedLeft_ = secondsLeft();
     phase_ = Phase::RoundOver;
     // The other one may still fall in the next moments: a draw.
     invoke("endRound", RESULT_DELAY, [this] {
@@ -300,6 +315,9 @@ void VersusManager::onManEntityDie(Man& man)
 
 void VersusManager::endRound(int winner, bool timeUp)
 {
+    if (phase_ == Phase::Fight) {
+        stoppedLeft_ = secondsLeft();
+    }
     phase_ = Phase::RoundOver;
     rounds_.push_back({winner, timeUp, Time::time() - roundStart_});
     if (winner >= 0) {

@@ -73,6 +73,11 @@ public:
     [[nodiscard]] std::optional<int> winner() const { return winner_; }
     /// Player `side`'s fighter in the current round.
     [[nodiscard]] ManPlayer* fighter(int side) const;
+    /// The round's number showing, its fight, its end showing, or the match decided.
+    enum class Phase { Intro, Fight, RoundOver, MatchOver };
+    [[nodiscard]] Phase phase() const { return phase_; }
+    /// Game seconds left on the round's clock (all of them before the fight, none after it).
+    [[nodiscard]] double secondsLeft() const;
 
     /// SCENE_NAME.
     [[nodiscard]] std::string sceneName() const override { return SCENE_NAME; }
@@ -87,8 +92,6 @@ protected:
     void onLeave() override;
 
 private:
-    enum class Phase { Intro, Fight, RoundOver, MatchOver };
-
     void startRound();
     void beginFight();
     void onManEntityDie(Man& man) override;
@@ -113,6 +116,7 @@ private:
     int round_ = 0;
     Phase phase_ = Phase::Intro;
     double roundStart_ = 0;   ///< game seconds when the current round's fight began
+    double stoppedLeft_ = 0;  ///< game seconds the round's clock had left when its fight ended
     int shownSeconds_ = -1;   ///< the round clock's reading on show
     bool fightBegun_ = false; ///< the first round's fight has begun (the camera frames from then)
 };
