@@ -9,6 +9,7 @@
 #include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
+#include "battle/VersusHost.h"
 #include "battle/VersusManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
@@ -365,6 +366,40 @@ int Game::playEndlessBalance(int runs, const std::vector<Autopilot::Pilot>& pilo
     return written ? 0 : 1;
 }
 
+int Game::playServer(const VersusHost::Options& options)
+{
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return refuse("--serve: the server runs on a desktop, not in a browser");
+#else
+    if (options.certificate.empty() != options.privateKey.empty()) {
+        return refuse("--certificate and --private-key: give both, for wss://, or neither");
+    }
+    for (const std::string& file : {options.certificate, options.privateKey}) {
+        std::error_code ec;
+        if (!file.empty() && !std::filesystem::is_regular_file(file, ec)) {
+            return refuse("--serve: no such file: " + file);
+        }
+    }
+    if (options.directory && !options.directory->starts_with("redis://")) {
+        return refuse("--directory: expected a redis://HOST:PORT address");
+    }
+    if (options.publicUrl && !options.publicUrl->starts_with("ws://") &&
+        !options.publicUrl->starts_with("wss://")) {
+        return refuse("--public-url: expected a ws:// or wss:// address");
+    }
+    std::vector<std::filesystem::path> made;
+    if (options.report) {
+        if (auto why = unwritable("--report", *options.report, made)) {
+            Files::unmake(made);
+            return refuse(*why);
+        }
+    }
+    registerComponents();
+    return VersusHost::run(options);
+#endif
+}
+
 int Game::main(int argc, const char* const* argv)
 {
     bool headless = false;
@@ -436,6 +471,34 @@ int Game::main(int argc, const char* const* argv)
              "play FILE (from --record, or written by hand) in place of the device and the clock",
              replayFile);
 
+    bool serve = false;
+    std::optional<std::int64_t> port;
+    std::optional<std::string> directoryUrl;
+    std::vector<std::string> allowedOrigins;
+    std::optional<std::string> certificate;
+    std::optional<std::string> privateKey;
+    std::optional<std::string> publicUrl;
+    cli.flag("--serve",
+             "run the online versus server: headless, until interrupted (SIGINT or SIGTERM); --report "
+             "writes its rooms' report",
+             serve);
+    cli.integer("--port", "N",
+                "with --serve: the port to listen on (default " + std::to_string(VersusHost::DEFAULT_PORT) +
+                    "; 0: any free one)",
+                port, 0, 65535);
+    cli.text("--directory", "redis://HOST:PORT", "with --serve: share the room directory with other servers",
+             directoryUrl);
+    cli.texts("--allowed-origin", "URL",
+              "with --serve: a web page's origin that may connect; give it once per origin (default: any)",
+              allowedOrigins);
+    cli.text("--certificate", "FILE",
+             "with --serve and --private-key: serve wss:// with this PEM certificate", certificate);
+    cli.text("--private-key", "FILE", "with --serve and --certificate: the certificate's PEM key",
+             privateKey);
+    cli.text("--public-url", "URL",
+             "with --serve: how clients reach this server, for the directory (default ws://127.0.0.1:PORT)",
+             publicUrl);
+
     // Every option is checked before anything changes: a refused run leaves no trace.
     std::string message;
     switch (cli.parse(argc, argv, message)) {
@@ -458,6 +521,26 @@ int Game::main(int argc, const char* const* argv)
             return refuse("--screen: only with --headless (a window lays out at its own size)");
         }
         headlessScreen = *size;
+    }
+    if (serve) {
+        return playServer(
+            {.port = static_cast<int>(port.value_or(VersusHost::DEFAULT_PORT)),
+             .directory = directoryUrl,
+             .allowedOrigins = allowedOrigins,
+             .certificate = certificate.value_or(""),
+             .privateKey = privateKey.value_or(""),
+             .report = reportFile ? std::optional<std::filesystem::path>(*reportFile) : std::nullopt,
+             .publicUrl = publicUrl});
+    }
+    for (const auto& [given, option] :
+         {std::pair{port.has_value(), "--port"}, std::pair{directoryUrl.has_value(), "--directory"},
+          std::pair{!allowedOrigins.empty(), "--allowed-origin"},
+          std::pair{certificate.has_value(), "--certificate"},
+          std::pair{privateKey.has_value(), "--private-key"},
+          std::pair{publicUrl.has_value(), "--public-url"}}) {
+        if (given) {
+            return refuse(std::string(option) + ": only with --serve");
+        }
     }
     if (runs && !balance && !endlessBalance) {
         return refuse("--runs: only with --balance or --endless-balance");

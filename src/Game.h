@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/Autopilot.h"
+#include "battle/VersusHost.h"
 #include "engine/platform/Application.h"
 
 #include <string>
@@ -55,6 +56,8 @@ private:
     static void storeAdsUrl(const std::string& url);
     /// The level balance report: plays levels first..last (from 1) `runs` times each, per pilot.
     static int playBalance(int first, int last, int runs, const std::vector<Autopilot::Pilot>& pilots);
+    /// The online versus server (--serve), its options checked first.
+    static int playServer(const VersusHost::Options& options);
     /// The endless balance lines: plays `runs` endless runs per pilot.
     static int playEndlessBalance(int runs, const std::vector<Autopilot::Pilot>& pilots);
 };

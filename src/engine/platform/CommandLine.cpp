@@ -122,6 +122,20 @@ void CommandLine::text(std::string name, std::string valueName, std::string help
                         }});
 }
 
+void CommandLine::texts(std::string name, std::string valueName, std::string help,
+                        std::vector<std::string>& target)
+{
+    options_.push_back({std::move(name), std::move(valueName), std::move(help),
+                        [&target](const std::string& value, std::string& why) {
+                            if (value.empty()) {
+                                why = "expected a value";
+                                return false;
+                            }
+                            target.push_back(value);
+                            return true;
+                        }});
+}
+
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv, std::string& message) const
 {
     for (int i = 1; i < argc; ++i) {

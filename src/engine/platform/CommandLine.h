@@ -39,6 +39,8 @@ public:
                 std::optional<std::size_t>& target);
     /// `--name TEXT` with a non-empty text.
     void text(std::string name, std::string valueName, std::string help, std::optional<std::string>& target);
+    /// `--name TEXT`, as often as given: each adds its non-empty text to `target`.
+    void texts(std::string name, std::string valueName, std::string help, std::vector<std::string>& target);
 
     /// Reads the arguments. On Help, `message` is the usage; on Error, it says what was wrong.
     Result parse(int argc, const char* const* argv, std::string& message) const;

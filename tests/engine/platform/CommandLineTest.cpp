@@ -135,6 +135,20 @@ TEST(CommandLineChoiceTest, TakesOneOfTheNamesAndNamesThemWhenRefused)
     }
 }
 
+TEST(CommandLineTextsTest, KeepsEveryValueInTheOrderGiven)
+{
+    std::vector<std::string> origins;
+    CommandLine cli("game", "a game");
+    cli.texts("--allowed-origin", "URL", "an origin", origins);
+    const char* argv[] = {"game", "--allowed-origin", "https://a.example", "--allowed-origin", "http://b"};
+    std::string message;
+    EXPECT_EQ(cli.parse(5, argv, message), CommandLine::Result::Run);
+    EXPECT_EQ(origins, (std::vector<std::string>{"https://a.example", "http://b"}));
+    const char* empty[] = {"game", "--allowed-origin", ""};
+    EXPECT_EQ(cli.parse(3, empty, message), CommandLine::Result::Error);
+    EXPECT_NE(message.find("expected a value"), std::string::npos) << message;
+}
+
 TEST(CommandLineUsageTest, ShowsAnOptionalValueInBrackets)
 {
     std::vector<std::int64_t> sides;
