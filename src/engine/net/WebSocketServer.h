@@ -17,7 +17,9 @@
 ///
 /// It trusts no peer: a message over the size cap, a sustained rate over the cap, a text message and a
 /// browser whose Origin is not allowed each close that one connection, with a reason the peer sees
-/// ("message too large", "too many messages", "binary messages only", "origin not allowed").
+/// ("message too large", "too many messages", "binary messages only", "origin not allowed"). One past
+/// the connection cap is told "server full" (a flood of them is dropped at the handshake). Neither a
+/// refused Origin nor a full server raises `opened` or `closed`.
 class WebSocketServer {
 public:
     /// Never reused within a server.
@@ -32,7 +34,7 @@ public:
         std::string certificate, privateKey;      ///< PEM files; both set: wss (TLS) only
         std::size_t maxMessageBytes = 1024;       ///< a bigger message closes the connection
         double maxMessagesPerSecond = 120;        ///< sustained, with a burst of as many
-        int maxConnections = 1000;                ///< more are refused at the handshake
+        int maxConnections = 1000;                ///< more are closed at once: "server full"
         std::size_t maxQueuedBytes = 1024 * 1024; ///< per connection: past it `send` refuses (slow reader)
     };
 
