@@ -378,6 +378,14 @@ struct WebSocketClient::Impl {
 
     void start()
     {
+        // The library's own lines: errors only, through the game's log.
+        lws_set_log_level(LLL_ERR, [](int, const char* line) {
+            std::string_view text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+                text.remove_suffix(1);
+            }
+            Log::warning("websockets: " + std::string(text));
+        });
         shared = Shared::get();
         if (shared->context == nullptr) {
             end("cannot reach " + where() + " (no network library)");

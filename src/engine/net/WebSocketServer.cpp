@@ -2,9 +2,14 @@
 
 #include "engine/core/Log.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -24,6 +29,38 @@ constexpr int refusalsTold = 64;
 struct Session {
     WebSocketServer::ConnectionId id;
 };
+
+/// Why listening as `options` asks would fail, when that shows beforehand: a port out of range, an
+/// address taken, a missing certificate; empty otherwise.
+std::string startProblem(const WebSocketServer::Options& options, bool tls)
+{
+    if (options.port < 0 || options.port > 65535) {
+        return "no such port";
+    }
+    if (tls && (::access(options.certificate.c_str(), R_OK) != 0 ||
+                ::access(options.privateKey.c_str(), R_OK) != 0)) {
+        return "cannot read the certificate or its key";
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(options.port));
+    const std::string host = options.bindAddress.empty() ? "0.0.0.0" : options.bindAddress;
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        return {}; // an interface's name: the library finds it
+    }
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) {
+        return {};
+    }
+    const int yes = 1;
+    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    std::string problem;
+    if (::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        problem = std::strerror(errno);
+    }
+    ::close(probe);
+    return problem;
+}
 
 std::string truncatedReason(std::string_view reason)
 {
@@ -303,14 +340,17 @@ WebSocketServer::WebSocketServer(Options options) : impl_(std::make_unique<Impl>
         info.ssl_cert_filepath = impl.options.certificate.c_str();
         info.ssl_private_key_filepath = impl.options.privateKey.c_str();
     }
-    impl.context = lws_create_context(&info);
+    // The library loses memory when it fails to start, so what is known to fail is not tried.
+    const std::string problem = startProblem(impl.options, tls);
+    impl.context = problem.empty() ? lws_create_context(&info) : nullptr;
     if (impl.context != nullptr) {
         impl.vhost = lws_get_vhost_by_name(impl.context, "default");
         impl.port = impl.vhost != nullptr ? lws_get_vhost_listen_port(impl.vhost) : 0;
     }
     if (impl.context == nullptr || impl.port <= 0) {
         Log::error("websocket server: cannot listen on " + impl.options.bindAddress + ":" +
-                   std::to_string(impl.options.port) + (tls ? " (wss)" : ""));
+                   std::to_string(impl.options.port) + (tls ? " (wss)" : "") +
+                   (problem.empty() ? std::string() : " (" + problem + ")"));
         if (impl.context != nullptr) {
             lws_context_destroy(impl.context);
             impl.context = nullptr;

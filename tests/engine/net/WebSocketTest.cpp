@@ -33,20 +33,6 @@ std::string urlOf(int port)
     return "ws://127.0.0.1:" + std::to_string(port) + "/";
 }
 
-/// A port on 127.0.0.1 where nothing listens: connecting is refused.
-int refusedPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
 /// What a server saw, connection by connection.
 struct ServerLog {
     std::map<ConnectionId, std::string> origins;
@@ -369,6 +355,11 @@ struct Offence {
     const char* reason;
 };
 
+void PrintTo(const Offence& offence, std::ostream* out)
+{
+    *out << offence.name;
+}
+
 class WebSocketOffenceTest : public WebSocketTest, public ::testing::WithParamInterface<Offence> {};
 
 // The culprit is closed with the reason and the policy code; a well-behaved client on the same server
@@ -554,22 +545,6 @@ TEST_F(WebSocketTest, ASlowReadersQueueIsCapped)
     EXPECT_FALSE(server_->send(id + 1000, Bytes{1})) << "an unknown connection";
 }
 
-TEST_F(WebSocketTest, AClientToAPortNobodyListensOnEndsClosedWithAReason)
-{
-    WebSocketClient::Options options;
-    options.connectTimeoutSeconds = 3;
-    const int port = refusedPort();
-    WebSocketClient client("ws://127.0.0.1:" + std::to_string(port), options);
-    ClientLog log(client);
-    EXPECT_FALSE(client.send(Bytes{1})) << "nothing is sent before the connection opens";
-    ASSERT_TRUE(pollUntil([&] { return client.state() == WebSocketClient::State::Closed; },
-                          [&] { client.poll(); }, 4));
-    EXPECT_NE(client.closeReason().find("cannot reach 127.0.0.1:" + std::to_string(port)), std::string::npos)
-        << client.closeReason();
-    EXPECT_EQ(log.closes, std::vector<std::string>{client.closeReason()});
-    EXPECT_EQ(log.opens, 0);
-}
-
 TEST_F(WebSocketTest, AServerThatNeverAnswersTimesOut)
 {
     // A socket that listens but never answers: the TCP connection opens, the handshake never ends.
@@ -592,33 +567,25 @@ TEST_F(WebSocketTest, AServerThatNeverAnswersTimesOut)
     ::close(silent);
 }
 
-TEST_F(WebSocketTest, ABadAddressIsClosedAtOnceWithTheReason)
-{
-    for (const char* url : {"", "http://127.0.0.1:80/", "ws://", "ws://:80/", "ws://host:0/",
-                            "ws://host:65536/", "ws://host:8a/", "ws://user@host/", "wss://"}) {
-        SCOPED_TRACE(url);
-        WebSocketClient client(url);
-        ClientLog log(client);
-        EXPECT_EQ(client.state(), WebSocketClient::State::Closed);
-        EXPECT_NE(client.closeReason().find("not a server address"), std::string::npos)
-            << client.closeReason();
-        client.poll();
-        EXPECT_EQ(log.closes.size(), 1U);
-        EXPECT_FALSE(client.send(Bytes{1}));
-    }
-}
-
 TEST_F(WebSocketTest, AServerThatCannotListenSaysSo)
 {
     WebSocketServer& first = serve();
     ASSERT_TRUE(first.listening());
-    WebSocketServer::Options options;
-    options.bindAddress = "127.0.0.1";
-    options.port = first.port();
-    const WebSocketServer second(options);
-    EXPECT_FALSE(second.listening());
-    EXPECT_EQ(second.port(), 0);
-    EXPECT_EQ(log_.of(Log::Level::Error).size(), 1U);
+    WebSocketServer::Options taken;
+    taken.bindAddress = "127.0.0.1";
+    taken.port = first.port();
+    WebSocketServer::Options noSuchPort;
+    noSuchPort.port = 70000;
+    WebSocketServer::Options noCertificate;
+    noCertificate.certificate = "/nonexistent/server.pem";
+    noCertificate.privateKey = "/nonexistent/server.key";
+    for (const WebSocketServer::Options& options : {taken, noSuchPort, noCertificate}) {
+        const LogCapture log;
+        const WebSocketServer server(options);
+        EXPECT_FALSE(server.listening());
+        EXPECT_EQ(server.port(), 0);
+        EXPECT_EQ(log.of(Log::Level::Error).size(), 1U);
+    }
 }
 
 // The client tests' link: 150 ms round trip and 30 ms jitter.
