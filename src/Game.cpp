@@ -11,7 +11,6 @@
 #include "battle/OneLevelScene.h"
 #include "battle/VersusHost.h"
 #include "battle/VersusManager.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
@@ -665,10 +664,7 @@ int Game::main(int argc, const char* const* argv)
         OneLevelMode::saveLevelCurrent(static_cast<int>(*level));
     }
 
-    // Sound for windowed runs only; opened before the first scene so its clips load into the mixer.
-    if (!headless) {
-        AudioDevice::open();
-    }
+    // A window opens the sound device once its first frame is shown; a headless run has none.
     if (headless) {
         Screen::setSize(headlessScreen.first, headlessScreen.second); // the first scene lays out at it
     }
@@ -688,7 +684,6 @@ int Game::main(int argc, const char* const* argv)
     if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
         return 1;
     }
-    AudioDevice::close();
 
     Report::set("scene", engine.scenes().activeSceneName());
     Report::set("frames", engine.frameCount());

@@ -305,6 +305,15 @@ void AudioClip::decodeAhead() const
     (void)chunk();
 }
 
+void AudioClip::decodeAllAhead()
+{
+    for (const AudioClip* clip : live()) {
+        if (!clip->streamed()) {
+            clip->decodeAhead();
+        }
+    }
+}
+
 void AudioClip::collect() const
 {
     if (!decoding_.valid()) {

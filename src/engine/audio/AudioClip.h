@@ -15,8 +15,9 @@ struct _Mix_Music;
 /// when loaded, to know its length and to refuse a broken file. Clips are cached by file, so every
 /// source playing "Sounds/click" shares one clip. The samples the mixer plays are made only while
 /// the audio device is open (see `AudioDevice`): a short clip's on a thread of their own as it
-/// loads, so a scene starts without waiting for its sounds. A long one (the music) is not decoded
-/// ahead at all: the mixer streams it from the file as it plays.
+/// loads, or as the device opens for one loaded before, so a scene starts without waiting for its
+/// sounds. A long one (the music) is not decoded ahead at all: the mixer streams it from the file
+/// as it plays.
 class AudioClip {
 public:
     ~AudioClip();
@@ -62,6 +63,9 @@ private:
     [[nodiscard]] bool ready() const;
     /// Begins decoding the samples on another thread (at once where there are no threads).
     void decodeAhead() const;
+    /// `decodeAhead` for every live short clip; the device calls this as it opens, for the clips
+    /// loaded while it was closed.
+    static void decodeAllAhead();
     /// Frees the mixer's samples of every live clip; the device calls this before closing.
     static void releaseAllChunks();
 

@@ -135,6 +135,7 @@ bool AudioDevice::open()
     d.toldChannelsFull = false;
     d.opened = true;
     Log::info("audio: mixer open");
+    AudioClip::decodeAllAhead(); // the clips loaded while it was closed
     return true;
 }
 

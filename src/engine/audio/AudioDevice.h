@@ -4,7 +4,8 @@
 
 class AudioClip;
 
-/// The sound output: SDL_mixer, opened once for a windowed run and never in a headless one.
+/// The sound output: SDL_mixer, opened once for a windowed run, as its first frame has been shown,
+/// and never in a headless one.
 ///
 /// While it is closed every call below does nothing, and audio sources keep their state on the
 /// real-time clock alone, so what plays is the same with or without a device (see `AudioSource`).
@@ -24,8 +25,10 @@ public:
         [[nodiscard]] bool started() const { return channel >= 0; }
     };
 
-    /// Opens the mixer (44.1 kHz stereo). On failure logs a warning and returns false: the game
-    /// then runs silent. Opening an open device does nothing.
+    /// Opens the mixer (44.1 kHz stereo) and begins decoding the short clips loaded while it was
+    /// closed. On failure logs a warning and returns false: the game then runs silent. Opening an
+    /// open device does nothing. What sources began meanwhile is heard through
+    /// `AudioSource::playOnOpenedDevice`.
     static bool open();
     /// Stops every sound, frees the mixer's copies of the clips and closes the mixer.
     static void close();

@@ -250,6 +250,38 @@ void AudioSource::startVoice(Voice& voice)
         AudioDevice::play(*voice.clip, &voice == main_.get() ? channel_ : -1, voice.loop, loudness(voice));
 }
 
+void AudioSource::playOnOpenedDevice(Engine& engine)
+{
+    if (!AudioDevice::isOpen()) {
+        return;
+    }
+    for (AudioSource* source : engine.componentsOfType<AudioSource>()) {
+        source->startOnDevice();
+    }
+}
+
+void AudioSource::startOnDevice()
+{
+    forgetEnded();
+    if (main_ && channel_ < 0) {
+        channel_ = AudioDevice::reserveChannel();
+    }
+    const auto start = [this](Voice& voice) {
+        if (voice.playback.started()) {
+            return;
+        }
+        voice.playback = AudioDevice::play(*voice.clip, &voice == main_.get() ? channel_ : -1, voice.loop,
+                                           loudness(voice));
+        if (held()) {
+            AudioDevice::pause(voice.playback);
+        }
+    };
+    if (main_) {
+        start(*main_);
+    }
+    std::for_each(oneShots_.begin(), oneShots_.end(), start);
+}
+
 void AudioSource::hold()
 {
     const double t = now();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class AudioClip;
+class Engine;
 
 /// Plays clips from a scene object: one main clip (`play`) and any number of overlapping
 /// one-shots (`playOneShot`).
@@ -19,6 +20,9 @@ class AudioClip;
 /// Pause holds everything the source plays, one-shots included, and freezes its clock; so does
 /// the app going to the background. Disabling or destroying the source stops it, and a disabled
 /// or hidden source plays nothing (warning logged).
+///
+/// A source can play before the device opens (a window opens it once its first frame is shown,
+/// when the first scene's music has begun): `playOnOpenedDevice` then makes heard what it sounds.
 ///
 /// Pitch is kept and reported but not applied: SDL_mixer has no pitch shift, so clips always
 /// sound, and last, at normal speed.
@@ -83,6 +87,11 @@ public:
     /// The one-shots still sounding or held by a pause, oldest first.
     [[nodiscard]] std::vector<std::shared_ptr<const AudioClip>> oneShots() const;
 
+    /// Starts on the device, which has just opened, what every source of `engine` sounds by its
+    /// clock but began while the device was closed: each such sound from its beginning, as its
+    /// clock goes on (a held one waits, paused, for its release). Nothing while the device is closed.
+    static void playOnOpenedDevice(Engine& engine);
+
 protected:
     void readFields(const Fields& fields) override;
     void onEnable() override;
@@ -107,6 +116,8 @@ private:
     [[nodiscard]] bool sounding(const Voice& voice) const;
     [[nodiscard]] float loudness(const Voice& voice) const;
     void startVoice(Voice& voice);
+    /// `playOnOpenedDevice` for this source.
+    void startOnDevice();
     void hold();
     void release();
     void applyVolume();

@@ -20,6 +20,7 @@
     F(resume, Mix_Resume)                                                                                    \
     F(volume, Mix_Volume)                                                                                    \
     F(playing, Mix_Playing)                                                                                  \
+    F(paused, Mix_Paused)                                                                                    \
     F(loadMusic, Mix_LoadMUS)                                                                                \
     F(freeMusic, Mix_FreeMusic)                                                                              \
     F(playMusic, Mix_PlayMusic)                                                                              \

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -229,6 +230,15 @@ public:
         if (drawn_) {
             SDL_RenderPresent(renderer_);
             drawn_ = false;
+            if (!soundTried_) {
+                // Only now: the first frame shows without waiting for the sound device, which takes
+                // tens of milliseconds to open (a driver's time-out where there is none). The music
+                // and sounds the first scene began meanwhile start on it.
+                soundTried_ = true;
+                if (AudioDevice::open()) {
+                    AudioSource::playOnOpenedDevice(engine_);
+                }
+            }
         }
         return true;
     }
@@ -261,8 +271,8 @@ public:
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         Input::closePads();
-        // Only what this opened: the audio device may still be open.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        AudioDevice::close();
         return status;
     }
 
@@ -400,6 +410,7 @@ private:
     FrameChanges changes_; ///< what the window shows, against what the engine would draw now
     bool drawn_ = false;   ///< this frame was drawn: present it
     bool paused_ = false;
+    bool soundTried_ = false; ///< the audio device was asked to open, after the first frame
     double frequency_ = 1;
     Uint64 last_ = 0;
 };

@@ -23,7 +23,8 @@ class InputReplay;
 /// UI) when it could show something the last one did not (`FrameChanges`; also after the window was
 /// exposed, resized or its renderer reset), and otherwise keeps showing the last one; a screenshot
 /// always draws. It follows its size into `Screen` at once, boxed (`boxed`; the canvas scalers and the
-/// cameras follow the screen). It pauses the engine while it is in the background or has lost the
+/// cameras follow the screen). It opens the audio device once its first frame is shown, and closes
+/// it with the window. It pauses the engine while it is in the background or has lost the
 /// focus, switches between a window and the desktop in full screen on F11 or Alt+Enter, and shows
 /// the physics outlines (`DebugDraw`) while F1 is toggled on.
 class Application {

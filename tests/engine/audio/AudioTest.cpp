@@ -665,6 +665,54 @@ TEST_F(AudioTest, LongClipsStreamOneAtATime)
 #endif
 }
 
+// A window opens the device only once its first frame is shown, after the first scene began its
+// music: what every source sounds by its clock starts on the device as it opens (the music streamed,
+// the sounds once decoded), a held one paused until its release; what has run out stays silent, and
+// nothing starts twice.
+TEST_F(AudioTest, WhatSourcesBeganBeforeTheDeviceOpenedStartsOnItAsItOpens)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node";
+#else
+    write("Sounds/music.wav", wav(8000 * 20)); // 20 s: streamed
+    const auto music = clip("Sounds/music");
+    const auto second = clip("Sounds/second");
+    const auto half = clip("Sounds/half");
+    AudioSource* band = source("band");
+    band->setClip(music);
+    band->setLoop(true);
+    band->play();
+    AudioSource* effects = source("effects");
+    effects->playOneShot(second);
+    effects->playOneShot(clip("Sounds/tick")); // 0.1 s: over before the device opens
+    AudioSource* held = source("held");
+    held->setClip(half);
+    held->play();
+    held->pause();
+    runFor(0.2);
+
+    const ScopedEnv silent("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(AudioDevice::open()) << log.lines.back().second;
+    const MixerLibrary* mixer = MixerLibrary::get();
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call == 0 ? "as the device opens" : "asked again");
+        AudioSource::playOnOpenedDevice(engine);
+        EXPECT_EQ(mixer->playingMusic(), 1);
+        EXPECT_GT(second->playableLength() * half->playableLength(), 0) << "waits for the samples";
+        AudioDevice::update();
+        EXPECT_EQ(mixer->playing(-1), 2) << "the one-shot of 1 s and the held clip";
+        EXPECT_EQ(mixer->paused(-1), 1) << "the held clip";
+    }
+    held->unPause();
+    EXPECT_EQ(mixer->paused(-1), 0);
+    EXPECT_NEAR(band->time(), 0.2, 1e-6) << "the clocks go on as they were";
+    EXPECT_TRUE(effects->isPlaying());
+    AudioDevice::close();
+    EXPECT_TRUE(logged(Log::Level::Warning).empty());
+    EXPECT_TRUE(logged(Log::Level::Error).empty());
+#endif
+}
+
 // --- the game's own sounds ---------------------------------------------------------------------
 
 TEST(GameSounds, AllEightLoadAndLastAsLongAsTheirUseNeeds)
