@@ -23,6 +23,9 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -161,6 +164,26 @@ Application::Window fitted(Application::Window wanted)
 }
 #endif
 
+/// SDL's video and events. As its video starts on X11, SDL opens the input method, and libX11 reads
+/// the locale's compose table for it: for every UTF-8 locale the same 5,700 lines, a tenth of a
+/// window's start. The game reads keys, never typed text, so it is given an empty table unless the
+/// player names one of their own (XCOMPOSEFILE). Set and taken back before the run has started a
+/// thread that could read the environment meanwhile, so no program the game opens inherits it.
+int initVideo()
+{
+#ifdef __EMSCRIPTEN__
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+#else
+    constexpr const char* COMPOSE_FILE = "XCOMPOSEFILE";
+    const bool emptied = std::getenv(COMPOSE_FILE) == nullptr && setenv(COMPOSE_FILE, "/dev/null", 0) == 0;
+    const int status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (emptied) {
+        unsetenv(COMPOSE_FILE);
+    }
+    return status;
+#endif
+}
+
 /// A window and its frames; the loop around `frame` is the caller's (a browser runs its own).
 class WindowLoop {
 public:
@@ -169,7 +192,7 @@ public:
     /// Opens the window; false, with the reason logged, if it cannot.
     bool open()
     {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (initVideo() != 0) {
             Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
             return false;
         }
@@ -230,11 +253,18 @@ public:
         if (drawn_) {
             SDL_RenderPresent(renderer_);
             drawn_ = false;
-            if (!soundTried_) {
+            if (!shown_) {
+                shown_ = true;
+                SDL_RendererInfo info{};
+                SDL_GetRendererInfo(renderer_, &info);
+                // The start-up bench times the process to this line.
+                Log::info(std::string("window: first frame shown (") + (info.name ? info.name : "?") +
+                          " renderer, " +
+                          std::to_string(std::lround(1000.0 * std::clock() / CLOCKS_PER_SEC)) +
+                          " ms of CPU)");
                 // Only now: the first frame shows without waiting for the sound device, which takes
                 // tens of milliseconds to open (a driver's time-out where there is none). The music
                 // and sounds the first scene began meanwhile start on it.
-                soundTried_ = true;
                 if (AudioDevice::open()) {
                     AudioSource::playOnOpenedDevice(engine_);
                 }
@@ -410,7 +440,7 @@ private:
     FrameChanges changes_; ///< what the window shows, against what the engine would draw now
     bool drawn_ = false;   ///< this frame was drawn: present it
     bool paused_ = false;
-    bool soundTried_ = false; ///< the audio device was asked to open, after the first frame
+    bool shown_ = false; ///< the first frame was presented (and the audio device asked to open)
     double frequency_ = 1;
     Uint64 last_ = 0;
 };
