@@ -102,6 +102,11 @@ int VersusHost::run(const Options& options)
         }
     }
     Log::info("versus server: stopping");
+    server.shutdown("the server has stopped");
+    // What the rooms were last told goes out before the sockets close.
+    for (int i = 0; i < 10; ++i) {
+        sockets.poll(10);
+    }
     int status = 0;
     if (options.report) {
         Json report = server.report();

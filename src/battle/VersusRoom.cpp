@@ -484,6 +484,12 @@ void VersusRoom::forfeit(int loser, const std::string& why)
     end(why + ": " + SHOWN_NAME[static_cast<std::size_t>(winner)] + " WINS THE MATCH", winner);
 }
 
+void VersusRoom::close(const std::string& reason)
+{
+    end(reason, decided_ ? matchWinner_ : -1);
+    teardown();
+}
+
 void VersusRoom::end(const std::string& reason, int winner)
 {
     if (ended_) {

@@ -85,6 +85,8 @@ public:
     /// Whether `connection` holds a seat here.
     [[nodiscard]] bool holds(ConnectionId connection) const;
 
+    /// Ends the room now, telling whoever is there why (the server stops).
+    void close(const std::string& reason);
     /// Advances the room by `realSeconds`: frames of the match, the States (STATE_RATE a second),
     /// Waiting each second while frozen, the end.
     void tick(double realSeconds);

@@ -235,6 +235,14 @@ void VersusServer::tick(double realSeconds)
     }
 }
 
+void VersusServer::shutdown(const std::string& reason)
+{
+    for (const auto& [code, r] : rooms_) {
+        r->close(reason);
+    }
+    tick(0);
+}
+
 Json VersusServer::report() const
 {
     Json rooms = Json::array();

@@ -58,6 +58,8 @@ public:
     /// Advances every room by `realSeconds`; rooms that ended go, into the report.
     void tick(double realSeconds);
 
+    /// Ends every room, telling its players why; they go into the report.
+    void shutdown(const std::string& reason);
     [[nodiscard]] std::size_t rooms() const { return rooms_.size(); }
     /// The room `code`, if this server holds it.
     [[nodiscard]] VersusRoom* room(std::string_view code) const;

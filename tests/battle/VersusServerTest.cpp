@@ -391,6 +391,11 @@ TEST_F(VersusServerTest, RoomsAreBoundedAndARoomNobodyJoinsEnds)
     // A room asked for by its code is made with that code.
     say(3, M::Join{M::VERSION, "ABCDEF", 0, 0});
     EXPECT_EQ(last<M::Joined>(3)->room, "ABCDEF");
+    // A server that stops says so to every room.
+    server->shutdown("the server has stopped");
+    EXPECT_EQ(server->rooms(), 0u);
+    EXPECT_EQ(last<M::Ended>(3), (M::Ended{"the server has stopped", -1}));
+    EXPECT_EQ(server->report()["rooms"].size(), 2u);
 }
 
 TEST_F(VersusServerTest, WithADirectoryRoomsAreClaimedAndARoomHeldElsewhereIsJoinedThere)
