@@ -1,9 +1,9 @@
 // What one online versus server's rooms cost: N matches at once, each a pair of clients steering
 // their fighters at each other from the States they are sent (as a pilot would), on a transport
 // that hands the bytes over in memory (the sockets' own cost is not in it). Each iteration is one
-// server frame: every room advances 1/60 s. A room whose match is over is replaced by a new pair,
-// so N stay running. Counters: CPU per match (the share of one core a match takes in real time),
-// States sent per second, rooms finished, and the process's resident memory.
+// server frame: every room advances 1/60 s, for a minute of matches. A room whose match is over is replaced
+// by a new pair, so N stay running. Counters: CPU per match (the share of one core a match takes in real
+// time), States sent per second, rooms finished, and the process's resident memory.
 
 #include "Game.h"
 #include "battle/OnlineMessage.h"
@@ -137,7 +137,7 @@ void BM_VersusServerRooms(benchmark::State& state)
     server.shutdown("done");
     std::filesystem::remove_all(scratch);
 }
-BENCHMARK(BM_VersusServerRooms)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_VersusServerRooms)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3600);
 } // namespace
 
 BENCHMARK_MAIN();
