@@ -31,11 +31,13 @@ int VersusHost::run(const Options& options)
 {
     // The server's own services (the characters' catalogue, its report); each room has its own.
     Context context;
-    WebSocketServer sockets({.port = options.port,
-                             .allowedOrigins = options.allowedOrigins,
-                             .certificate = options.certificate,
-                             .privateKey = options.privateKey,
-                             .maxMessageBytes = OnlineMessage::MAX_BYTES});
+    WebSocketServer::Options socketOptions;
+    socketOptions.port = options.port;
+    socketOptions.allowedOrigins = options.allowedOrigins;
+    socketOptions.certificate = options.certificate;
+    socketOptions.privateKey = options.privateKey;
+    socketOptions.maxMessageBytes = OnlineMessage::MAX_BYTES;
+    WebSocketServer sockets(socketOptions);
     if (!sockets.listening()) {
         std::fprintf(stderr, "stickfight: --serve: cannot listen on port %d\n", options.port);
         return 1;
