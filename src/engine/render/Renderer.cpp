@@ -364,6 +364,12 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
         center.y - reach > outputHeight) {
         return;
     }
+    const bool upright = !flipX && std::fmod(degrees, 360.0f) == 0;
+    // Before the texture is made: a picture that is spread keeps its few pixels instead.
+    if (upright && c.a == 255 && !software_ &&
+        drawSpread(texture, source, {center.x - size.x / 2, center.y - size.y / 2}, size, tint)) {
+        return;
+    }
     SDL_Texture* sdlTexture = texture.sdlTexture(renderer_);
     if (!sdlTexture) {
         return;
@@ -371,7 +377,6 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
     const SDL_Rect src{static_cast<int>(source[0]), static_cast<int>(source[1]), static_cast<int>(source[2]),
                        static_cast<int>(source[3])};
     const SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
-    const bool upright = !flipX && std::fmod(degrees, 360.0f) == 0;
     if (upright) {
         // An opaque picture drawn upright and unfaded hides what is below: no blending.
         const bool cover = c.a == 255 && texture.opaque();
@@ -418,6 +423,77 @@ void Renderer::drawTexture(const Texture& texture, const float source[4], Vec2 c
     SDL_SetTextureAlphaMod(sdlTexture, c.a);
     SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, degrees, nullptr,
                       flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+bool Renderer::drawSpread(const Texture& texture, const float source[4], Vec2 corner, Vec2 size, Color tint)
+{
+    const int sx = static_cast<int>(source[0]);
+    const int sy = static_cast<int>(source[1]);
+    const int sw = static_cast<int>(source[2]);
+    const int sh = static_cast<int>(source[3]);
+    if (sw <= 0 || sh <= 0 || sw * sh > MAX_SPREAD_PIXELS || size.x < MIN_SPREAD * static_cast<float>(sw) ||
+        size.y < MIN_SPREAD * static_cast<float>(sh) || !texture.opaque()) {
+        return false;
+    }
+    const SDL_Surface* pixels = texture.sdlSurface();
+    if (!pixels || sx < 0 || sy < 0 || sx + sw > pixels->w || sy + sh > pixels->h) {
+        return false;
+    }
+    // Lines through the left edge, every pixel's centre and the right edge (k from 0 to sw + 1); the
+    // edges take their pixel's colour, as a filter clamped to the picture does. Rows likewise.
+    const auto line = [](int k, int n, float from, float span) {
+        const float u = k == 0 ? 0.0f : (k > n ? static_cast<float>(n) : static_cast<float>(k) - 0.5f);
+        return from + u / static_cast<float>(n) * span;
+    };
+    const float outputWidth = static_cast<float>(width());
+    const float outputHeight = static_cast<float>(height());
+    // The cells in view: from line first to line last.
+    const auto inView = [&](int n, float from, float span, float output, int& first, int& last) {
+        first = 0;
+        while (first < n && line(first + 1, n, from, span) <= 0) {
+            ++first;
+        }
+        last = n + 1;
+        while (last > first + 1 && line(last - 1, n, from, span) >= output) {
+            --last;
+        }
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    inView(sw, corner.x, size.x, outputWidth, left, right);
+    inView(sh, corner.y, size.y, outputHeight, top, bottom);
+    const int across = right - left + 1;
+    const int down = bottom - top + 1;
+    if ((across - 1) * (down - 1) > MAX_SPREAD_CELLS) {
+        return false;
+    }
+    static std::vector<SDL_Vertex> vertices; // reused: the floor is spread every frame
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+    const SDL_Color t = toSdl(tint);
+    const auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    for (int j = top; j <= bottom; ++j) {
+        const int py = sy + std::clamp(j - 1, 0, sh - 1);
+        const auto* row = static_cast<const std::uint8_t*>(pixels->pixels) + py * pixels->pitch;
+        for (int i = left; i <= right; ++i) {
+            const std::uint8_t* p = row + (sx + std::clamp(i - 1, 0, sw - 1)) * 4; // RGBA32: R, G, B, A
+            vertices.push_back({{line(i, sw, corner.x, size.x), line(j, sh, corner.y, size.y)},
+                                {times(p[0], t.r), times(p[1], t.g), times(p[2], t.b), 255},
+                                {0, 0}});
+        }
+    }
+    for (int j = 0; j + 1 < down; ++j) {
+        for (int i = 0; i + 1 < across; ++i) {
+            const int a = j * across + i;
+            indices.insert(indices.end(), {a, a + 1, a + across + 1, a + across + 1, a + across, a});
+        }
+    }
+    if (!indices.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+    return true;
 }
 
 void Renderer::fillRect(float x, float y, float w, float h, Color color)

@@ -84,11 +84,24 @@ private:
     bool drawQuad(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
     /// A rectangle of one colour (x, y, size in pixels), unblended where it is opaque.
     void fillQuad(float x, float y, Vec2 size, Color color);
+    /// `drawTexture`'s upright, unblended copy of `source` (x, y, w, h in the picture's pixels) to the
+    /// rectangle at `corner` of `size` pixels, on a GL renderer, as triangles through the centres of the
+    /// picture's pixels, coloured by them, when the picture is small and blown up far (a soft gradient
+    /// such as the arena's floor): that is what linear filtering gives between those centres, without
+    /// sampling the picture at every pixel, which is most of what a GL renderer without a GPU (llvmpipe)
+    /// pays for a picture. Only the cells in view are drawn. False, drawing nothing, when it does not apply.
+    bool drawSpread(const Texture& texture, const float source[4], Vec2 corner, Vec2 size, Color tint);
 
     /// Fills smaller than this (pixels) are blended by SDL as they are.
     static constexpr float MIN_VEIL_AREA = 4096;
     /// Colours kept as pictures for a window's see-through fills.
     static constexpr std::size_t MAX_FILLS = 8;
+    /// Screen pixels a picture's pixel must at least span, each way, to be spread; pictures of at most
+    /// MAX_SPREAD_PIXELS pixels (kept decoded for it), at most MAX_SPREAD_CELLS of them in view (a
+    /// triangle costs llvmpipe about what a few hundred shaded pixels do).
+    static constexpr float MIN_SPREAD = 16;
+    static constexpr int MAX_SPREAD_PIXELS = 4096;
+    static constexpr int MAX_SPREAD_CELLS = 1024;
 
     SDL_Renderer* renderer_;
     /// SDL's software renderer (headless images, machines without GL), whose copies cost pixels.

@@ -56,13 +56,15 @@ const std::vector<int> QUAD = {0, 1, 2, 2, 3, 0};
 /// A window of the offscreen video driver with SDL's software renderer; skipped where SDL has none.
 class WindowRenderTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { open(SDL_RENDERER_SOFTWARE); }
+    /// The window and a renderer of SDL's made with `flags`.
+    void open(Uint32 flags)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
         }
         window_ = SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_HIDDEN);
-        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
         if (!sdl_) {
             GTEST_SKIP() << "no window renderer: " << SDL_GetError();
         }
@@ -92,6 +94,21 @@ protected:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+};
+
+/// The same window with SDL's GL renderer (Mesa's llvmpipe through EGL where there is no GPU); skipped
+/// where there is none.
+class GlWindowRenderTest : public WindowRenderTest {
+protected:
+    void SetUp() override
+    {
+        open(SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (!IsSkipped() && (SDL_GetRendererInfo(sdl_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
+            GTEST_SKIP() << "no GL renderer";
+        }
+    }
+    ScopedEnv gl_{"SDL_RENDER_DRIVER", "opengl"};
 };
 
 TEST_F(WindowRenderTest, RectanglesShowTheirPictureTheRightWayRound)
@@ -164,6 +181,63 @@ TEST_F(WindowRenderTest, OnePixelStretchedIsAFillOfItsColourTimesTheTint)
         EXPECT_TRUE(near({0.25f, 0, 0.5f, 1}, pixel(drawn, W / 2, H / 4)));
         EXPECT_TRUE(near({0.5f, 1, 0.5f, 1}, pixel(drawn, W / 4, 3 * H / 4)));
         EXPECT_TRUE(near({0, 1, 0, 1}, pixel(drawn, 3 * W / 4, 3 * H / 4)));
+    }
+}
+
+// A small picture blown up far is drawn as triangles through its pixels' centres: it must show what
+// linear filtering would, at the centres, halfway between them and clamped at its edges, in view or
+// partly past the window's edges, and tinted.
+TEST_F(GlWindowRenderTest, ABlownUpPictureShowsWhatFilteringWould)
+{
+    // 3 x 2 pixels: red, green, blue on top; white, black, brown below.
+    const std::uint8_t rgba[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,  255, 255,
+                                 255, 255, 255, 255, 0, 0,   0, 255, 128, 64, 32,  255};
+    const auto picture = Texture::fromPixels(3, 2, rgba);
+    constexpr float WHOLE[4] = {0, 0, 3, 2};
+    constexpr Color RED{1, 0, 0, 1};
+    constexpr Color BROWN{128 / 255.0f, 64 / 255.0f, 32 / 255.0f, 1};
+    struct Seen {
+        int x, y;
+        Color color;
+    };
+    struct Case {
+        const char* name;
+        Vec2 corner, size; // pixels
+        Color tint;
+        std::vector<Seen> seen;
+    };
+    const Case cases[] = {
+        {"filling the window",
+         {0, 0},
+         {W, H},
+         WHITE,
+         {{20, 20, RED},
+          {60, 20, {0, 1, 0, 1}},
+          {40, 20, {0.5f, 0.5f, 0, 1}},
+          {100, 60, BROWN},
+          {20, 40, {1, 0.5f, 0.5f, 1}},
+          {1, 1, RED},
+          {118, 78, BROWN}}},
+        {"half of it past the left and top edges",
+         {-W, -H},
+         {2 * W, 2 * H},
+         WHITE,
+         {{80, 40, BROWN},
+          {40, 40, {BROWN.r / 2, BROWN.g / 2, BROWN.b / 2, 1}},
+          {118, 78, BROWN},
+          {1, 40, BLACK}}},
+        {"tinted", {0, 0}, {W, H}, {1, 0.5f, 0.5f, 1}, {{20, 20, RED}, {20, 60, {1, 0.5f, 0.5f, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_->clear({0, 0, 1, 1});
+        renderer_->drawTexture(*picture, WHOLE, {c.corner.x + c.size.x / 2, c.corner.y + c.size.y / 2},
+                               c.size, 0, c.tint);
+        const std::vector<std::uint8_t> drawn = renderer_->readPixels();
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(W) * H * 4);
+        for (const Seen& s : c.seen) {
+            EXPECT_TRUE(near(s.color, pixel(drawn, s.x, s.y))) << "at " << s.x << ", " << s.y;
+        }
     }
 }
 
