@@ -34,7 +34,9 @@ void BattleStage::build(Engine& engine, float cameraSize)
     GameObject* camera = engine.createObject("Main Camera");
     camera->setTag(Camera::MAIN_CAMERA_TAG);
     camera->setPosition({0, 0, -10});
-    camera->addComponent<Camera>()->orthographicSize = cameraSize;
+    auto* view = camera->addComponent<Camera>();
+    view->orthographicSize = cameraSize;
+    view->backgroundColor = ARENA_OUTSIDE;
     camera->addComponent<CameraResize>();
     engine.createObject("BlowFeedback")->addComponent<BlowFeedback>();
     engine.createObject("EventSystem")->addComponent<EventSystem>();

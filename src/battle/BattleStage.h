@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <functional>
 #include <string>
 
@@ -12,6 +14,10 @@ class GameObject;
 /// binding of the HUD's buttons.
 class BattleStage {
 public:
+    /// What the battle camera clears to: the arena's colour beyond its walls (tools/make_arena.py), so
+    /// the arena draws no picture there.
+    static constexpr Color ARENA_OUTSIDE{14 / 255.0f, 16 / 255.0f, 22 / 255.0f, 1};
+
     /// The arena, a main camera showing `cameraSize` world units above and below its centre (with
     /// the battle camera's resizing), and the event system.
     static void build(Engine& engine, float cameraSize);

@@ -1,6 +1,7 @@
 #include "battle/DuelManager.h"
 
 #include "battle/Autopilot.h"
+#include "battle/BattleStage.h"
 #include "battle/BlowFeedback.h"
 #include "battle/CameraResize.h"
 #include "battle/DragSteering.h"
@@ -47,7 +48,9 @@ void DuelManager::build(Engine& engine)
     GameObject* camera = engine.createObject("Main Camera");
     camera->setTag("MainCamera");
     camera->setPosition({0, 0, -10});
-    camera->addComponent<Camera>()->orthographicSize = CameraResize::minSize;
+    auto* view = camera->addComponent<Camera>();
+    view->orthographicSize = CameraResize::minSize;
+    view->backgroundColor = BattleStage::ARENA_OUTSIDE;
     camera->addComponent<CameraResize>();
     engine.createObject("BlowFeedback")->addComponent<BlowFeedback>();
 

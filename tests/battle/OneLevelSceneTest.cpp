@@ -80,13 +80,13 @@ TEST_F(OneLevelSceneTest, PicturesAreDecodedOnlyWhenDrawn)
     for (const Texture* picture : pictures()) {
         EXPECT_FALSE(picture->decoded());
     }
-    const auto background = Texture::load("Arena/background");
-    ASSERT_TRUE(background);
-    EXPECT_FALSE(background->decoded());
-    EXPECT_EQ(background->width(), 2304);
+    const auto floor = Texture::load("Arena/floor");
+    ASSERT_TRUE(floor);
+    EXPECT_FALSE(floor->decoded());
+    EXPECT_EQ(floor->width(), 24);
 
     EXPECT_GT(coloursInFrame(engine), 8u);
-    EXPECT_TRUE(background->decoded());
+    EXPECT_TRUE(floor->decoded());
     EXPECT_TRUE(errors.empty());
 }
 

@@ -329,16 +329,28 @@ TEST_F(ContentTest, ArenaWallsKeepAFighterInsideWhatTheCameraCanShow)
     GameObject* arena = spawn("Arena/arena");
     ASSERT_NE(arena, nullptr);
     int walls = 0;
+    int overFloor = 0;
     for (GameObject* part : arena->children()) {
+        const auto* sprite = part->getComponent<SpriteRenderer>();
         if (part->compareTag(Constants::Tag::TAG_BOUNDER)) {
             ++walls;
             EXPECT_EQ(part->getComponent<Rigidbody>(), nullptr) << "walls are static";
             EXPECT_NE(part->getComponent<Collider>(), nullptr);
-            ASSERT_NE(part->getComponent<SpriteRenderer>(), nullptr) << "walls are visible";
+            ASSERT_NE(sprite, nullptr) << "walls are visible";
+        } else if (part->name() != "floor") {
+            // The grid's lines and the centre rings: over the floor, under the walls.
+            ++overFloor;
+            ASSERT_NE(sprite, nullptr) << part->name();
+            EXPECT_TRUE(sprite->canDraw()) << part->name();
+            EXPECT_GT(sprite->sortingOrder, -100) << part->name();
+            EXPECT_LT(sprite->sortingOrder, -50) << part->name();
         }
     }
     EXPECT_EQ(walls, 4);
-    const auto* background = arena->find("background")->getComponent<SpriteRenderer>();
+    EXPECT_GT(overFloor, 30) << "a line every 2 units, and the rings";
+    GameObject* floor = arena->find("floor");
+    ASSERT_NE(floor, nullptr);
+    const auto* background = floor->getComponent<SpriteRenderer>();
     ASSERT_NE(background, nullptr);
     EXPECT_TRUE(background->canDraw());
     EXPECT_EQ(background->sortingOrder, -100);
