@@ -353,6 +353,7 @@ private:
                 DebugDraw::setShown(engine_, !DebugDraw::shown(engine_));
             } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
                 changes_.forget(); // the picture is gone with the renderer's buffers
+                output_->forgetLayer();
             } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                          event.window.event == SDL_WINDOWEVENT_MOVED)) {
                 updateScreenSize(renderer_);

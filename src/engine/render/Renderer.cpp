@@ -164,6 +164,78 @@ Renderer::Renderer(SDL_Renderer* renderer)
     }
 }
 
+Renderer::~Renderer()
+{
+    if (layer_.texture) {
+        SDL_DestroyTexture(layer_.texture);
+    }
+}
+
+void Renderer::setLayers(bool on)
+{
+    layers_ = on; // while off the layer is left as it is, and still holds what it held
+}
+
+bool Renderer::beginLayer(const void* owner)
+{
+    if (!keepsLayers() || inLayer_ || !SDL_RenderTargetSupported(renderer_)) {
+        return false;
+    }
+    const int w = width();
+    const int h = height();
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    layer_.owner = nullptr;
+    if (!layer_.texture || layer_.width != w || layer_.height != h) {
+        if (layer_.texture) {
+            SDL_DestroyTexture(layer_.texture);
+        }
+        // In the output's own format, so what is drawn into it is blended as it is into the output,
+        // and copying it back is a plain copy of rows.
+        layer_.texture = SDL_CreateTexture(renderer_, outputFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer_.width = w;
+        layer_.height = h;
+    }
+    if (!layer_.texture || SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {
+        if (layer_.texture) {
+            SDL_DestroyTexture(layer_.texture);
+            layer_.texture = nullptr;
+        }
+        return false;
+    }
+    inLayer_ = true;
+    layerUsed_ = true;
+    layer_.owner = owner;
+    return true;
+}
+
+void Renderer::endLayer()
+{
+    if (!inLayer_) {
+        return;
+    }
+    inLayer_ = false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!drawLayer(layer_.owner)) {
+        layer_.owner = nullptr;
+    }
+}
+
+bool Renderer::drawLayer(const void* owner)
+{
+    if (!keepsLayers() || inLayer_ || !owner || layer_.owner != owner || !layer_.texture ||
+        layer_.width != width() || layer_.height != height()) {
+        return false;
+    }
+    layerUsed_ = true;
+    SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(layer_.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(layer_.texture, 255);
+    const SDL_Rect whole{0, 0, layer_.width, layer_.height};
+    return SDL_RenderCopy(renderer_, layer_.texture, nullptr, &whole) == 0;
+}
+
 Renderer* Renderer::current()
 {
     const Context* context = Context::currentOrNull();
@@ -572,6 +644,12 @@ void Renderer::drawOverlays(const Engine& engine)
             overlay->drawOverlay(*this);
         }
     }
+    // A layer no overlay drew from this frame (the dialog closed) is let go.
+    if (!layerUsed_ && layer_.texture) {
+        SDL_DestroyTexture(layer_.texture);
+        layer_ = {};
+    }
+    layerUsed_ = false;
 }
 
 OffscreenRenderer::OffscreenRenderer(int width, int height)

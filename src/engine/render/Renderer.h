@@ -10,6 +10,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 class Engine;
 class Texture;
@@ -36,6 +37,10 @@ public:
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* renderer);
+    /// Frees the kept layer (call before SDL_DestroyRenderer).
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     /// The renderer of the frame being drawn; null when nothing is drawn (headless runs that
     /// take no screenshot draw nothing).
@@ -55,6 +60,27 @@ public:
                      Color tint, bool flipX = false);
     /// An axis-aligned filled rectangle (x, y, w, h in pixels).
     void fillRect(float x, float y, float w, float h, Color color);
+
+    /// A layer: a picture of the output's size that an overlay draws the lower part of its frame
+    /// into and copies over the output, so a later frame that changes only what lies above it copies
+    /// the picture again instead of drawing all of that (a menu under a dimming veil). One is kept,
+    /// for one owner at a time, and let go after a frame that did not use it. Only a window keeps one:
+    /// an image in memory draws as it always did.
+    [[nodiscard]] bool keepsLayers() const { return window_ && layers_; }
+    /// Turns layers off (or on again, in a window): drawing goes straight into the output meanwhile,
+    /// and the layer keeps what it holds. Tests compare the two.
+    void setLayers(bool on);
+    /// Draws into `owner`'s layer from now on, made at the output's size (what it held is lost);
+    /// false, drawing on into the output, when it cannot be made.
+    bool beginLayer(const void* owner);
+    /// Draws into the output again, and copies the layer over it.
+    void endLayer();
+    /// Copies `owner`'s layer over the output as it was drawn last, unblended; false, drawing
+    /// nothing, when it holds none of this size (another owner's took its place, the output was
+    /// resized, or its pictures were lost: `forgetLayer`).
+    bool drawLayer(const void* owner);
+    /// What the layer holds is gone (SDL_RENDER_TARGETS_RESET).
+    void forgetLayer() { layer_.owner = nullptr; }
 
     /// Writes what has been drawn so far as a PNG.
     bool savePng(const std::filesystem::path& file) const;
@@ -115,6 +141,16 @@ private:
     std::uint32_t outputFormat_;
     /// Opaque pictures of the colours of a window's see-through fills, by colour (0xRRGGBB).
     std::vector<std::pair<std::uint32_t, std::shared_ptr<Texture>>> fills_;
+    bool layers_ = true;
+    struct Layer {
+        const void* owner = nullptr; ///< whose drawing it holds; null: nothing
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    Layer layer_;
+    bool inLayer_ = false;
+    bool layerUsed_ = false; ///< drawn into or from since the overlays were last drawn
 };
 
 /// An image in memory drawn by SDL's software renderer: headless screenshots, tests and

@@ -12,8 +12,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 void collect(const GameObject& object, std::vector<Graphic*>& out, bool root)
@@ -223,7 +225,16 @@ void Canvas::drawOverlay(Renderer& renderer)
     const float s = scaleFactor();
     const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
+    // The whole output, which may be more than the screen (an image bigger than the layout).
+    const auto outputWidth = static_cast<float>(renderer.width());
+    const auto outputHeight = static_cast<float>(renderer.height());
     const std::uint64_t pass = ++engine().registries().uiPasses;
+    // Every mesh is laid out on the screen first, so what a later one covers is known before drawing.
+    draws_.clear();
+    vertices_.clear();
+    indices_.clear();
+    std::size_t covering = NONE; // the last graphic that hides the whole output under it
+    std::size_t veil = NONE;     // the last that spans the whole output
     for (const DrawEntry& entry : drawList()) {
         Graphic* g = entry.graphic;
         g->rebuildIfNeeded(pass);
@@ -235,41 +246,152 @@ void Canvas::drawOverlay(Renderer& renderer)
             continue;
         }
         const Affine2 toCanvas = g->rectTransform().placement(pass).toCanvas;
-        vertices_.clear();
+        const std::size_t first = vertices_.size();
         Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
         Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+        bool opaque = true;
         for (const UIVertex& v : mesh.vertices()) {
             const Vec2 p = toCanvas.apply(v.position.xy());
             const Color c = v.color.toColor();
             const Vec2 at{p.x * s, screenHeight - p.y * s};
             lo = {std::min(lo.x, at.x), std::min(lo.y, at.y)};
             hi = {std::max(hi.x, at.x), std::max(hi.y, at.y)};
-            vertices_.push_back(
-                {at, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}, {v.uv0.x, 1.0f - v.uv0.y}});
+            const Color drawn{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+            opaque = opaque && drawn.a >= 1;
+            vertices_.push_back({at, drawn, {v.uv0.x, 1.0f - v.uv0.y}});
         }
         if (hi.x < 0 || hi.y < 0 || lo.x > screenWidth || lo.y > screenHeight) {
+            vertices_.resize(first);
             continue; // wholly off the screen
         }
-        indices_.assign(mesh.indices().begin(), mesh.indices().end());
+        Draw draw{first, vertices_.size() - first, indices_.size(), mesh.indices().size(), nullptr, false,
+                  {}};
+        indices_.insert(indices_.end(), mesh.indices().begin(), mesh.indices().end());
 
         // A rectangular mask above a maskable graphic clips it.
         Rect clip;
-        const bool clipped =
-            entry.maskable && entry.maskable->maskable && RectMask::clipFor(g->gameObject(), clip);
-        if (clipped) {
+        draw.clipped = entry.maskable && entry.maskable->maskable && RectMask::clipFor(g->gameObject(), clip);
+        if (draw.clipped) {
             if (clip.width < 1 || clip.height < 1) {
+                vertices_.resize(first);
+                indices_.resize(draw.firstIndex);
                 continue;
             }
-            const SDL_Rect r{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
-                             static_cast<int>(std::ceil(clip.width)),
-                             static_cast<int>(std::ceil(clip.height))};
-            SDL_RenderSetClipRect(renderer.sdl(), &r);
+            draw.clip = {static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+                         static_cast<int>(std::ceil(clip.width)), static_cast<int>(std::ceil(clip.height))};
         }
         const std::shared_ptr<Texture> texture = g->mainTexture();
-        renderer.drawGeometry(texture ? texture.get() : Texture::white().get(), vertices_, indices_);
-        if (clipped) {
-            SDL_RenderSetClipRect(renderer.sdl(), nullptr);
+        draw.texture = texture ? texture : Texture::white();
+        const bool spans = !draw.clipped && lo.x <= 0 && lo.y <= 0 && hi.x >= outputWidth &&
+                           hi.y >= outputHeight && isRectangle(draw);
+        if (spans) {
+            veil = draws_.size();
+            if (opaque && draw.texture->opaque()) {
+                covering = draws_.size();
+            }
         }
+        draws_.push_back(std::move(draw));
+    }
+
+    // What lies under a graphic that hides the whole output is not drawn. In a window, what lies from
+    // there up to the last one spanning the output (a dimmed menu under a dialog's veil) is kept as a
+    // picture once it was drawn from the same meshes twice running (so it is neither made for what
+    // changes every frame nor holds pictures as their first showing draws them: `Renderer::drawTexture`
+    // keeps copies from the second), and copied again while it still is.
+    std::size_t from = covering == NONE ? 0 : covering;
+    if (covering != NONE && veil != NONE && veil > covering && renderer.keepsLayers()) {
+        const std::span<const Draw> layer(draws_.data() + covering, veil + 1 - covering);
+        if (!sameAsLayer(layer)) {
+            keepLayer(layer);
+            layerHeld_ = false;
+        } else if (layerHeld_ && renderer.drawLayer(this)) {
+            from = veil + 1;
+        } else if (renderer.beginLayer(this)) {
+            for (const Draw& draw : layer) {
+                submit(renderer, draw);
+            }
+            renderer.endLayer();
+            layerHeld_ = true;
+            from = veil + 1;
+        }
+    }
+    for (std::size_t i = from; i < draws_.size(); ++i) {
+        submit(renderer, draws_[i]);
+    }
+}
+
+bool Canvas::isRectangle(const Draw& draw) const
+{
+    static constexpr std::array<int, 6> QUAD = {0, 1, 2, 2, 3, 0};
+    if (draw.vertexCount != 4 || draw.indexCount != QUAD.size() ||
+        !std::equal(QUAD.begin(), QUAD.end(),
+                    indices_.begin() + static_cast<std::ptrdiff_t>(draw.firstIndex))) {
+        return false;
+    }
+    const Vertex* v = vertices_.data() + draw.firstVertex;
+    return v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+           v[0].position.y == v[3].position.y && v[1].position.y == v[2].position.y;
+}
+
+void Canvas::submit(Renderer& renderer, const Draw& draw)
+{
+    if (draw.clipped) {
+        const SDL_Rect clip{draw.clip.x, draw.clip.y, draw.clip.w, draw.clip.h};
+        SDL_RenderSetClipRect(renderer.sdl(), &clip);
+    }
+    renderer.drawGeometry(draw.texture.get(),
+                          std::span<const Vertex>(vertices_.data() + draw.firstVertex, draw.vertexCount),
+                          std::span<const int>(indices_.data() + draw.firstIndex, draw.indexCount));
+    if (draw.clipped) {
+        SDL_RenderSetClipRect(renderer.sdl(), nullptr);
+    }
+}
+
+bool Canvas::sameAsLayer(std::span<const Draw> layer) const
+{
+    if (layer.size() != layerDraws_.size()) {
+        return false;
+    }
+    std::size_t vertex = 0;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        const Draw& now = layer[i];
+        const Draw& kept = layerDraws_[i];
+        if (now.texture != kept.texture || now.clipped != kept.clipped ||
+            now.vertexCount != kept.vertexCount || now.indexCount != kept.indexCount ||
+            (now.clipped && !(now.clip == kept.clip))) {
+            return false;
+        }
+        for (std::size_t k = 0; k < now.vertexCount; ++k) {
+            const Vertex& a = vertices_[now.firstVertex + k];
+            const Vertex& b = layerVertices_[vertex + k];
+            if (!(a.position == b.position) || !(a.color == b.color) || !(a.uv == b.uv)) {
+                return false;
+            }
+        }
+        if (!std::equal(indices_.begin() + static_cast<std::ptrdiff_t>(now.firstIndex),
+                        indices_.begin() + static_cast<std::ptrdiff_t>(now.firstIndex + now.indexCount),
+                        layerIndices_.begin() + static_cast<std::ptrdiff_t>(index))) {
+            return false;
+        }
+        vertex += now.vertexCount;
+        index += now.indexCount;
+    }
+    return true;
+}
+
+void Canvas::keepLayer(std::span<const Draw> layer)
+{
+    layerDraws_.assign(layer.begin(), layer.end());
+    layerVertices_.clear();
+    layerIndices_.clear();
+    for (const Draw& draw : layer) {
+        layerVertices_.insert(
+            layerVertices_.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(draw.firstVertex),
+            vertices_.begin() + static_cast<std::ptrdiff_t>(draw.firstVertex + draw.vertexCount));
+        layerIndices_.insert(
+            layerIndices_.end(), indices_.begin() + static_cast<std::ptrdiff_t>(draw.firstIndex),
+            indices_.begin() + static_cast<std::ptrdiff_t>(draw.firstIndex + draw.indexCount));
     }
 }
 

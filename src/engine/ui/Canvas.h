@@ -4,11 +4,16 @@
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
 #include <vector>
 
 class Graphic;
 class MaskableGraphic;
+class Texture;
 
 /// The root of a UI tree, drawn over the world as an overlay.
 ///
@@ -93,8 +98,39 @@ private:
         bool operator==(const ScaleInputs&) const = default;
     };
 
-    std::vector<Vertex> vertices_; ///< scratch for drawing
-    std::vector<int> indices_;     ///< scratch for drawing
+    /// A graphic's mesh laid out on the screen for this frame, in `vertices_` and `indices_`.
+    struct Draw {
+        std::size_t firstVertex = 0;
+        std::size_t vertexCount = 0;
+        std::size_t firstIndex = 0;
+        std::size_t indexCount = 0;
+        std::shared_ptr<Texture> texture; ///< held, so a picture kept in the layer cannot be another's later
+        bool clipped = false;
+        /// Screen pixels (x, y of the top left, w, h) it is cut to, when clipped.
+        struct Clip {
+            int x = 0;
+            int y = 0;
+            int w = 0;
+            int h = 0;
+            bool operator==(const Clip&) const = default;
+        } clip;
+    };
+    static constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+    /// Whether the mesh is one upright rectangle, as an image or a fill builds it.
+    [[nodiscard]] bool isRectangle(const Draw& draw) const;
+    void submit(Renderer& renderer, const Draw& draw);
+    /// Whether `layer` draws exactly what the part under the veil was drawn from last.
+    [[nodiscard]] bool sameAsLayer(std::span<const Draw> layer) const;
+    void keepLayer(std::span<const Draw> layer);
+
+    std::vector<Vertex> vertices_; ///< this frame's meshes on the screen
+    std::vector<int> indices_;
+    std::vector<Draw> draws_;
+    /// What the part under the veil was drawn from last; the renderer's layer holds it when `layerHeld_`.
+    std::vector<Draw> layerDraws_;
+    std::vector<Vertex> layerVertices_;
+    std::vector<int> layerIndices_;
+    bool layerHeld_ = false;
     bool registered_ = false;
     float builtScale_ = 0; ///< scale factor at the last rebuild
     mutable ScaleInputs scaleInputs_;
