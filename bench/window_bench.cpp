@@ -66,7 +66,33 @@ double processSeconds()
     SDL_RenderPresent(renderer.sdl());
 }
 
-void measure(const Case& c, int frames, Renderer& renderer, const char* rendererName)
+/// Pixels of the frame drawn now that differ with and without the canvases' layers (see
+/// `Renderer::keepsLayers`), each way drawn three times and the last counted: a layer is made from
+/// the second frame. (A picture that a screen shows at more sizes than are kept scaled may still
+/// round a pixel apart from one frame to the next, layers or not.)
+long layerPixelsDiffering(Engine& engine, Renderer& renderer)
+{
+    const auto draw = [&](bool layers) {
+        renderer.setLayers(layers);
+        for (int i = 0; i < 3; ++i) {
+            Graphics::drawFrame(engine, renderer);
+        }
+        return renderer.readPixels();
+    };
+    const std::vector<std::uint8_t> whole = draw(false);
+    const std::vector<std::uint8_t> layered = draw(true);
+    if (whole.size() != layered.size() || whole.empty()) {
+        return -1;
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i + 3 < whole.size(); i += 4) {
+        differing +=
+            whole[i] != layered[i] || whole[i + 1] != layered[i + 1] || whole[i + 2] != layered[i + 2];
+    }
+    return differing;
+}
+
+void measure(const Case& c, int frames, bool checkLayers, Renderer& renderer, const char* rendererName)
 {
     const SceneRun run("window-bench", c.scene, LEVEL,
                        c.scene == Constants::Scene::SCENE_BATTLE_ONE_LEVEL_GAINT, c.warmUp, WIDTH, HEIGHT);
@@ -75,6 +101,10 @@ void measure(const Case& c, int frames, Renderer& renderer, const char* renderer
     for (int i = 0; i < 2; ++i) {
         Graphics::drawFrame(*run.engine, renderer);
         SDL_RenderPresent(renderer.sdl());
+    }
+    if (checkLayers) {
+        std::printf("window_bench renderer=%s scene=%s layer_pixels_differing=%ld\n", rendererName,
+                    c.scene.c_str(), layerPixelsDiffering(*run.engine, renderer));
     }
     // Every frame drawn: what a frame that changed costs.
     double cpu = 0;
@@ -114,7 +144,8 @@ void measure(const Case& c, int frames, Renderer& renderer, const char* renderer
 [[noreturn]] void usage(const char* why)
 {
     std::fprintf(stderr,
-                 "window_bench: %s\nusage: window_bench [--scene NAME]... [--frames N] [--warm-up N]\n"
+                 "window_bench: %s\nusage: window_bench [--scene NAME]... [--frames N] [--warm-up N] "
+                 "[--check-layers]\n"
                  "  scenes: Start, CharacterSelect, LevelSelect, OneLevel_gaint (default: all four)\n",
                  why);
     std::exit(2);
@@ -127,6 +158,7 @@ int main(int argc, char** argv)
     std::vector<Case> cases;
     int frames = 60;
     int warmUp = -1;
+    bool checkLayers = false;
     for (int i = 1; i < argc; ++i) {
         const auto number = [&]() {
             if (i + 1 >= argc) {
@@ -146,6 +178,8 @@ int main(int argc, char** argv)
             frames = std::max(1, number());
         } else if (std::strcmp(argv[i], "--warm-up") == 0) {
             warmUp = number();
+        } else if (std::strcmp(argv[i], "--check-layers") == 0) {
+            checkLayers = true;
         } else {
             usage("unknown option");
         }
@@ -191,7 +225,7 @@ int main(int argc, char** argv)
     {
         Renderer renderer(sdl);
         for (const Case& c : cases) {
-            measure(c, frames, renderer, info.name ? info.name : "unknown");
+            measure(c, frames, checkLayers, renderer, info.name ? info.name : "unknown");
         }
     }
     Renderer::releaseSdl(sdl);
