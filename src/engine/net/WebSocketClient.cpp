@@ -335,17 +335,20 @@ struct WebSocketClient::Impl {
                 }
                 return -1;
             }
-            if (impl->outgoing.empty()) {
-                return 0;
-            }
-            std::vector<std::uint8_t>& front = impl->outgoing.front();
-            const std::size_t size = front.size() - LWS_PRE;
-            const int written = lws_write(wsi, front.data() + LWS_PRE, size, LWS_WRITE_BINARY);
-            impl->outgoing.pop_front();
-            if (written < static_cast<int>(size)) {
-                impl->wsi = nullptr;
-                impl->end("connection lost");
-                return -1;
+            // Several a turn while the socket takes them.
+            for (int written = 0; !impl->outgoing.empty() && written < 16; ++written) {
+                if (written > 0 && lws_send_pipe_choked(wsi)) {
+                    break;
+                }
+                std::vector<std::uint8_t>& front = impl->outgoing.front();
+                const std::size_t size = front.size() - LWS_PRE;
+                const int sent = lws_write(wsi, front.data() + LWS_PRE, size, LWS_WRITE_BINARY);
+                impl->outgoing.pop_front();
+                if (sent < static_cast<int>(size)) {
+                    impl->wsi = nullptr;
+                    impl->end("connection lost");
+                    return -1;
+                }
             }
             if (!impl->outgoing.empty()) {
                 lws_callback_on_writable(wsi);

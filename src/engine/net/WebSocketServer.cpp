@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t maxReasonBytes = 123;
 /// Connections past the cap that are still let in to be told why they are closed.
 constexpr int refusalsTold = 64;
+/// Messages written to one connection in one writeable turn, at most, so one cannot starve the rest.
+constexpr int maxWritesPerTurn = 16;
 
 /// What lws keeps for each connection: only our id, so a callback never holds a pointer of ours.
 struct Session {
@@ -220,22 +222,26 @@ struct WebSocketServer::Impl {
 
     int writeable(lws* wsi, Connection& connection)
     {
-        if (!connection.queue.empty()) {
+        // Several a turn while the socket takes them: a room may queue more than one per frame.
+        for (int written = 0; !connection.queue.empty() && written < maxWritesPerTurn; ++written) {
+            if (written > 0 && lws_send_pipe_choked(wsi)) {
+                break;
+            }
             std::vector<std::uint8_t>& front = connection.queue.front();
             const std::size_t size = front.size() - LWS_PRE;
-            const int written = lws_write(wsi, front.data() + LWS_PRE, size, LWS_WRITE_BINARY);
+            const int sent = lws_write(wsi, front.data() + LWS_PRE, size, LWS_WRITE_BINARY);
             connection.queuedBytes -= size;
             connection.queue.pop_front();
-            if (written < static_cast<int>(size)) {
+            if (sent < static_cast<int>(size)) {
                 if (connection.reason.empty()) {
                     connection.reason = "connection lost";
                 }
                 return -1;
             }
-            if (!connection.queue.empty()) {
-                lws_callback_on_writable(wsi);
-                return 0;
-            }
+        }
+        if (!connection.queue.empty()) {
+            lws_callback_on_writable(wsi);
+            return 0;
         }
         if (connection.closing) {
             lws_close_reason(

@@ -294,6 +294,32 @@ TEST_F(WebSocketTest, ClientAndServerExchangeMessagesBothWaysInOrder)
     EXPECT_TRUE(logOf(client).closes.empty());
 }
 
+// A room sends several updates a frame; they must not wait one poll each.
+TEST_F(WebSocketTest, ManyMessagesQueuedAtOnceDrainInFewPolls)
+{
+    WebSocketServer::Options options;
+    options.maxMessagesPerSecond = 1000;
+    serve(options);
+    WebSocketClient& client = connect();
+    ASSERT_TRUE(until([&] { return allOpen() && serverLog_->origins.size() == 1; }));
+    const ConnectionId id = serverLog_->origins.begin()->first;
+    constexpr int count = 300;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(server_->send(id, Bytes(100, static_cast<std::uint8_t>(i))));
+        ASSERT_TRUE(client.send(Bytes(100, static_cast<std::uint8_t>(i))));
+    }
+    int rounds = 0;
+    ASSERT_TRUE(until([&] {
+        ++rounds;
+        return logOf(client).messages.size() == count && serverLog_->messages[id].size() == count;
+    }));
+    EXPECT_LT(rounds, count / 4);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(logOf(client).messages[static_cast<std::size_t>(i)],
+                  Bytes(100, static_cast<std::uint8_t>(i)));
+    }
+}
+
 TEST_F(WebSocketTest, MessagesLargerThanOneReadArriveWhole)
 {
     WebSocketServer::Options options;
