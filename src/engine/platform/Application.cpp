@@ -257,11 +257,15 @@ public:
                 shown_ = true;
                 SDL_RendererInfo info{};
                 SDL_GetRendererInfo(renderer_, &info);
+#ifdef __EMSCRIPTEN__
+                const std::string spent; // a page has no clock of its own CPU
+#else
+                const std::string spent =
+                    ", " + std::to_string(std::lround(1000.0 * std::clock() / CLOCKS_PER_SEC)) + " ms of CPU";
+#endif
                 // The start-up bench times the process to this line.
                 Log::info(std::string("window: first frame shown (") + (info.name ? info.name : "?") +
-                          " renderer, " +
-                          std::to_string(std::lround(1000.0 * std::clock() / CLOCKS_PER_SEC)) +
-                          " ms of CPU)");
+                          " renderer" + spent + ")");
                 // Only now: the first frame shows without waiting for the sound device, which takes
                 // tens of milliseconds to open (a driver's time-out where there is none). The music
                 // and sounds the first scene began meanwhile start on it.
