@@ -88,7 +88,8 @@ std::optional<OnlineVersusBuffer::Snapshot> OnlineVersusBuffer::at(double now)
     Snapshot shown = from;
     shown.secondsLeft = from.secondsLeft + (to.secondsLeft - from.secondsLeft) * t;
     // A new round puts the fighters back at their marks: no sliding there.
-    if (from.round == to.round && from.bodies.size() == to.bodies.size()) {
+    if (from.round == to.round && from.bodies.size() == to.bodies.size() &&
+        from.firstFighter == to.firstFighter) {
         for (std::size_t i = 0; i < shown.bodies.size(); ++i) {
             const Body& a = from.bodies[i];
             const Body& b = to.bodies[i];

@@ -42,13 +42,16 @@ public:
         float secondsLeft = 0;             ///< of the round's clock
         std::array<int, 2> wins{0, 0};     ///< rounds taken, by seat
         std::array<float, 2> health{0, 0}; ///< hit points, by seat
+        bool waiting = false;              ///< held for the other player
         std::vector<Body> bodies;          ///< both fighters' bodies in the agreed order
+        std::size_t firstFighter = 0;      ///< bodies before this are player 1's, the rest player 2's
     };
     /// A moment of the fight that shows at once: a blow, a fall, a round's or the match's end.
     struct Event {
         int kind = 0;
         int side = 0;
         float value = 0;
+        Vec2 at; ///< world units: where it happened
     };
     enum class Arrival { Kept, Duplicate, Late };
 

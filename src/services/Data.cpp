@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -431,6 +432,48 @@ void Data::saveAdsUrl(const std::string& url)
 void Data::deleteAdsUrl()
 {
     Preferences::current().deleteKey(std::string(ADS_URL));
+}
+
+std::string Data::getVersusServer()
+{
+    return readString(VERSUS_SERVER, "");
+}
+
+void Data::saveVersusServer(const std::string& url)
+{
+    writeString(VERSUS_SERVER, url);
+}
+
+void Data::deleteVersusServer()
+{
+    Preferences::current().deleteKey(std::string(VERSUS_SERVER));
+}
+
+std::optional<Data::OnlineSeat> Data::getOnlineSeat()
+{
+    std::istringstream words(readString(ONLINE_SEAT, ""));
+    OnlineSeat seat;
+    std::string token;
+    if (!(words >> seat.server >> seat.room >> token)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size() || value == 0) {
+        return std::nullopt;
+    }
+    seat.token = value;
+    return seat;
+}
+
+void Data::saveOnlineSeat(const OnlineSeat& seat)
+{
+    writeString(ONLINE_SEAT, seat.server + " " + seat.room + " " + std::to_string(seat.token));
+}
+
+void Data::deleteOnlineSeat()
+{
+    Preferences::current().deleteKey(std::string(ONLINE_SEAT));
 }
 
 bool Data::isProfileTemporary()

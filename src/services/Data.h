@@ -3,6 +3,7 @@
 #include "engine/core/Signal.h"
 #include "engine/platform/PreferenceValue.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +84,10 @@ public:
     static constexpr std::string_view VIDEO_ENDED_COUNT = "ads_video_ended_count";
     /// Text: the address of the ads' start-up document; absent: none.
     static constexpr std::string_view ADS_URL = "ads_url";
+    /// Text: the online versus server's address (ws:// or wss://); absent: none.
+    static constexpr std::string_view VERSUS_SERVER = "versus_server";
+    /// Text: the online seat last held, "SERVER ROOM TOKEN" (the token in decimal); absent: none.
+    static constexpr std::string_view ONLINE_SEAT = "online_seat";
 
     /// The coin total; 50 on a fresh store.
     [[nodiscard]] static int getCoins();
@@ -192,6 +197,21 @@ public:
     static void saveAdsUrl(const std::string& url);
     /// Forgets the stored address.
     static void deleteAdsUrl();
+    /// The online versus server's address; empty when none is stored.
+    [[nodiscard]] static std::string getVersusServer();
+    static void saveVersusServer(const std::string& url);
+    /// Forgets the stored address.
+    static void deleteVersusServer();
+    /// A seat held in an online room, to take it back after the game was closed or dropped.
+    struct OnlineSeat {
+        std::string server;
+        std::string room;
+        std::uint64_t token = 0;
+    };
+    /// The seat last held; none when absent or unreadable.
+    [[nodiscard]] static std::optional<OnlineSeat> getOnlineSeat();
+    static void saveOnlineSeat(const OnlineSeat& seat);
+    static void deleteOnlineSeat();
 
     /// Whether the progress shown is a temporary profile (the file was held by another copy of the
     /// game), merged into the file once it is free.
