@@ -9,6 +9,9 @@
 #include "battle/OneEndlessScene.h"
 #include "battle/OneLevelMode.h"
 #include "battle/OneLevelScene.h"
+#include "battle/OnlineVersus.h"
+#include "battle/OnlineVersusSetup.h"
+#include "battle/RoomCode.h"
 #include "battle/VersusHost.h"
 #include "battle/VersusManager.h"
 #include "engine/core/ComponentRegistry.h"
@@ -137,7 +140,7 @@ void Game::registerScenes(Engine& engine, std::vector<std::string>* history)
         {Sandbox::SCENE_NAME, Sandbox::build},
         {Gallery::SCENE_NAME, Gallery::build},
         {DuelManager::SCENE_NAME, DuelManager::build},
-        {VersusManager::SCENE_NAME, VersusManager::build},
+        {VersusManager::SCENE_NAME, OnlineVersus::buildVersus},
         {OneLevelMode::getSceneName(), OneLevelScene::build},
         {std::string(Constants::Scene::SCENE_BATTLE_ONE_ENDLESS), OneEndlessScene::build},
         {SplashScene::SCENE_NAME, SplashScene::build},
@@ -231,6 +234,15 @@ void Game::saveWindow(Preferences& store, const Application::Window& window)
     }
     store.setInt(WINDOW_FULLSCREEN_KEY, window.fullscreen ? 1 : 0);
     store.setInt(WINDOW_MAXIMISED_KEY, window.maximised ? 1 : 0);
+}
+
+void Game::storeVersusServer(const std::string& url)
+{
+    if (url == VERSUS_SERVER_NONE) {
+        Data::deleteVersusServer();
+    } else {
+        Data::saveVersusServer(url);
+    }
 }
 
 void Game::storeAdsUrl(const std::string& url)
@@ -462,6 +474,16 @@ int Game::main(int argc, const char* const* argv)
              std::string("fetch the ads' start-up document from URL, now and on later starts (\"") +
                  ADS_URL_NONE + "\": none)",
              adsUrl);
+    std::optional<std::string> versusServer;
+    cli.text("--versus-server", "URL",
+             std::string("the online versus server (ws:// or wss://), now and on later starts (\"") +
+                 VERSUS_SERVER_NONE + "\": none)",
+             versusServer);
+    std::optional<std::string> roomText;
+    cli.text(
+        "--room", "CODE",
+        "with --scene Versus: join the online room CODE on the versus server, making it if there is none",
+        roomText);
     std::optional<std::string> recordFile;
     std::optional<std::string> replayFile;
     cli.text("--record", "FILE", "write the run's input, frame times and start options to FILE at exit",
@@ -603,6 +625,25 @@ int Game::main(int argc, const char* const* argv)
         return refuse(std::string("--ads-url: expected an http:// or https:// address or \"") + ADS_URL_NONE +
                       "\"");
     }
+    if (versusServer && *versusServer != VERSUS_SERVER_NONE && !versusServer->starts_with("ws://") &&
+        !versusServer->starts_with("wss://")) {
+        return refuse(std::string("--versus-server: expected a ws:// or wss:// address or \"") +
+                      VERSUS_SERVER_NONE + "\"");
+    }
+    std::optional<std::string> room;
+    if (roomText) {
+        room = RoomCode::normalise(*roomText);
+        if (!room) {
+            return refuse("--room: \"" + Log::excerpt(*roomText) + "\" is not a room code (" +
+                          std::to_string(RoomCode::LENGTH) + " of " + std::string(RoomCode::ALPHABET) + ")");
+        }
+        if (scene.value_or(DEFAULT_SCENE) != VersusManager::SCENE_NAME) {
+            return refuse(std::string("--room: only with --scene ") + VersusManager::SCENE_NAME);
+        }
+        if (versusServer == VERSUS_SERVER_NONE) {
+            return refuse("--room: needs a versus server, and --versus-server none forgets it");
+        }
+    }
     const std::filesystem::path data = dataDir ? std::filesystem::path(*dataDir) : defaultDataDir;
     if (data.empty()) {
         return refuse("no folder for progress: XDG_DATA_HOME and HOME are not set and the working directory "
@@ -646,8 +687,18 @@ int Game::main(int argc, const char* const* argv)
     // Values that changed under the game (a temporary profile merged into the file) show at once.
     const auto reloaded = preferences.reloaded.connect(
         [] { EventService::Instance().GetEvent<MessageImp::COIN_UPDATED>().Publish(); });
+    if (room && !versusServer && Data::getVersusServer().empty()) {
+        Files::unmake(made);
+        return refuse("--room: no versus server is set; give one with --versus-server URL");
+    }
     if (adsUrl) {
         storeAdsUrl(*adsUrl);
+    }
+    if (versusServer) {
+        storeVersusServer(*versusServer);
+    }
+    if (room) {
+        OnlineVersusSetup::begin(engine, Data::getVersusServer(), *room, Data::getCharacterPlayer1());
     }
     if (seed) {
         Random::seed(static_cast<std::uint64_t>(*seed));
@@ -680,7 +731,9 @@ int Game::main(int argc, const char* const* argv)
                  .window = headless ? Application::Window{} : loadWindow(preferences),
                  .windowChanged =
                      [&preferences](const Application::Window& window) { saveWindow(preferences, window); },
-                 .headlessScreen = headlessScreen});
+                 .headlessScreen = headlessScreen,
+                 // The server plays an online match in real time; so must its client.
+                 .realTime = room.has_value()});
     if (recorder && !recorder->finish(engine.frameCount()) && status == 0) {
         return 1;
     }
@@ -693,6 +746,7 @@ int Game::main(int argc, const char* const* argv)
     if (ads) {
         reportAds(*ads);
     }
+    OnlineVersus::reportFigures();
     Report::set("sceneHistory", sceneHistory);
     if (reportFile) {
         Report::set("layoutFaults", LayoutAudit::faults(engine)); // of the screen shown last
@@ -700,5 +754,6 @@ int Game::main(int argc, const char* const* argv)
     if (reportFile && !Report::write(*reportFile)) {
         return status == 0 ? 1 : status;
     }
-    return status;
+    // An online match that could not reach its server, or lost it, is a failed run.
+    return status == 0 ? OnlineVersus::exitStatus() : status;
 }

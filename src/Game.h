@@ -21,6 +21,8 @@ public:
     static constexpr const char* OUTSIDE_SERVICES = "Outside services";
     /// The `--ads-url` value that forgets a stored address.
     static constexpr const char* ADS_URL_NONE = "none";
+    /// The `--versus-server` value that forgets a stored address.
+    static constexpr const char* VERSUS_SERVER_NONE = "none";
     /// Where the endless balance line writes its CSV, in the current directory.
     static constexpr const char* ENDLESS_BALANCE_CSV = "endless_balance.csv";
 
@@ -54,6 +56,8 @@ public:
 private:
     /// Stores the remote document's address (checked before the run), or forgets it for "none".
     static void storeAdsUrl(const std::string& url);
+    /// Stores the online versus server's address (checked before the run), or forgets it for "none".
+    static void storeVersusServer(const std::string& url);
     /// The level balance report: plays levels first..last (from 1) `runs` times each, per pilot.
     static int playBalance(int first, int last, int runs, const std::vector<Autopilot::Pilot>& pilots);
     /// The online versus server (--serve), its options checked first.

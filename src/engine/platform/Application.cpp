@@ -92,13 +92,29 @@ bool running(const Engine& engine, const Application::Options& options)
            (!options.frames || engine.frameCount() < *options.frames);
 }
 
+/// Real seconds a real-time headless run may fall behind its virtual clock before it gives them up.
+constexpr double MAX_FRAME_LAG = 0.1;
+
 int runHeadless(Engine& engine, const Application::Options& options)
 {
     const auto [width, height] = options.headlessScreen;
     Screen::setSize(width, height);
+    const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto clock = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    double origin = clock(); ///< real seconds, less what a run that fell behind gave up
     while (running(engine, options)) {
         engine.frame(frameSeconds(engine, options, Application::HEADLESS_FRAME));
         afterFrame();
+        if (options.realTime) {
+            // Sleep off what the virtual clock is ahead of the real one. A run that falls far behind
+            // (a busy machine) goes on from there rather than catching up in a burst of frames.
+            const double ahead = engine.realTime() - (clock() - origin);
+            if (ahead > 0.001) {
+                SDL_Delay(static_cast<Uint32>(ahead * 1000));
+            } else if (ahead < -MAX_FRAME_LAG) {
+                origin += -ahead - MAX_FRAME_LAG;
+            }
+        }
     }
     if (options.screenshot.empty()) {
         return 0;

@@ -57,6 +57,9 @@ public:
         std::function<void(const Window&)> windowChanged;
         /// The screen of a headless run, pixels: what it lays out, draws and screenshots at, unboxed.
         std::pair<int, int> headlessScreen{Screen::HEADLESS_WIDTH, Screen::HEADLESS_HEIGHT};
+        /// A headless run's frames keep to the real clock (still 1/60 s each) instead of running as
+        /// fast as they can: for a run that talks to something running in real time.
+        bool realTime = false;
     };
 
     /// Runs frames until `quit`, the frame limit or a replay that cannot go on; returns the process
