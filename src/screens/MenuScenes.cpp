@@ -2,6 +2,7 @@
 
 #include "battle/BattleSession.h"
 #include "battle/ConstantsScene.h"
+#include "battle/RoomCode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -27,6 +28,7 @@
 #include "screens/PrepareOneController.h"
 #include "screens/StartController.h"
 #include "screens/TemporaryProfileNotice.h"
+#include "screens/TwoPlayersController.h"
 #include "screens/Welcome.h"
 #include "services/CharacterManager.h"
 #include "services/Data.h"
@@ -273,6 +275,7 @@ std::vector<std::pair<std::string, SceneManager::Builder>> MenuScenes::all()
         {std::string(Constants::Scene::SCENE_LEVEL_SELECT), buildLevelSelect},
         {std::string(Constants::Scene::SCENE_OPTIONS), buildOptions},
         {std::string(Constants::Scene::SCENE_PREPARE_ONE), buildPrepareOne},
+        {TwoPlayersController::SCENE_NAME, buildTwoPlayers},
     };
 }
 
@@ -513,6 +516,72 @@ void MenuScenes::buildOptions(Engine& engine)
         y -= 72;
     }
     label(engine, canvas, "version " + Application::version(), {CANVAS.x / 2, 90}, {800, 40}, 26, GREY);
+    wake(screen);
+}
+
+void MenuScenes::buildTwoPlayers(Engine& engine)
+{
+    GameObject* canvas = stage(engine);
+    auto* screen = controller<TwoPlayersController>(engine, "TwoPlayersController");
+    title(engine, canvas, "2 PLAYERS");
+    backButton(engine, canvas, call(screen, &TwoPlayersController::back));
+    const auto panel = [&](const char* name) {
+        return &UiBuilder(engine).box(canvas, name, CANVAS / 2, CANVAS)->gameObject();
+    };
+    const auto choice = [&](GameObject* parent, const char* name, const std::string& caption,
+                            const std::string& note, float x, Color color,
+                            void (TwoPlayersController::*op)()) {
+        GameObject* button =
+            pill(engine, parent, name, caption, {x, 560}, {600, 220}, color, call(screen, op), 80);
+        label(engine, parent, note, {x, 400}, {700, 50}, 34, GREY);
+        return button;
+    };
+
+    GameObject* pick = panel("choicePanel");
+    byDefault(choice(pick, "local", "LOCAL", "two players on this machine", CANVAS.x / 2 - 360, GREEN,
+                     &TwoPlayersController::local));
+    choice(pick, "online", "ONLINE", "a friend anywhere, by room code", CANVAS.x / 2 + 360, BLUE,
+           &TwoPlayersController::online);
+    screen->choicePanel = pick;
+
+    GameObject* online = panel("onlinePanel");
+    screen->serverText = label(engine, online, "", {CANVAS.x / 2, 760}, {1600, 130}, 40, GREY);
+    screen->createButton = choice(online, "create", "CREATE ROOM", "and give your friend its code",
+                                  CANVAS.x / 2 - 360, GREEN, &TwoPlayersController::create);
+    screen->joinButton = choice(online, "join", "JOIN ROOM", "with the code your friend gives you",
+                                CANVAS.x / 2 + 360, BLUE, &TwoPlayersController::join);
+    screen->onlinePanel = online;
+
+    // The code's letters on the screen, for a phone or a browser without a keyboard at hand.
+    GameObject* join = panel("joinPanel");
+    screen->codeText = label(engine, join, "_ _ _ _ _ _", {CANVAS.x / 2, 760}, {1200, 170}, 130, WHITE);
+    screen->joinStatus = label(engine, join, "", {CANVAS.x / 2, 640}, {1400, 50}, 34, GREY);
+    constexpr int PER_ROW = 11;
+    constexpr float KEY_STEP = 140;
+    const std::string letters(RoomCode::ALPHABET);
+    for (std::size_t i = 0; i <= letters.size(); ++i) {
+        const auto row = static_cast<float>(i / PER_ROW);
+        const auto column = static_cast<float>(i % PER_ROW);
+        const Vec2 at{CANVAS.x / 2 + (column - (PER_ROW - 1) / 2.0f) * KEY_STEP, 520 - row * 120};
+        if (i == letters.size()) {
+            pill(engine, join, "erase", "DEL", {at.x + KEY_STEP / 2, at.y}, {250, 100}, SHADE,
+                 call(screen, &TwoPlayersController::erase), 40);
+            break;
+        }
+        const char letter = letters[i];
+        const Ref<TwoPlayersController> ref(screen);
+        pill(
+            engine, join, std::string("key") + letter, std::string(1, letter), at, {120, 100}, SHADE,
+            [ref, letter] {
+                if (TwoPlayersController* c = ref.get()) {
+                    c->type(letter);
+                }
+            },
+            52);
+    }
+    byDefault(pill(engine, join, "joinRoom", "JOIN", {CANVAS.x / 2, 110}, {520, 120}, GOLD,
+                   call(screen, &TwoPlayersController::submitCode), 60));
+    screen->joinPanel = join;
     wake(screen);
 }
 

@@ -24,6 +24,7 @@ public:
     static void buildLevelSelect(Engine& engine);
     static void buildOptions(Engine& engine);
     static void buildPrepareOne(Engine& engine);
+    static void buildTwoPlayers(Engine& engine);
 
     /// The ad manager's feedback panel, asking the player to rate the game, on a canvas of its
     /// own under `parent` (the object kept across scenes); hidden. Rate us and Later close it.

@@ -1,6 +1,7 @@
 #include "screens/StartController.h"
 
 #include "battle/ConstantsScene.h"
+#include "battle/OnlineVersusSetup.h"
 #include "battle/VersusSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/LocalDate.h"
 #include "fight/SoundManager.h"
 #include "monetization/AdsQuilloBest.h"
+#include "screens/TwoPlayersController.h"
 #include "services/Data.h"
 
 #include <string>
@@ -103,6 +105,7 @@ void StartController::leaveTo(std::string_view scene, bool click)
 {
     // Every way out but the versus button chooses for the solo player.
     VersusSetup::end(engine());
+    OnlineVersusSetup::end(engine());
     if (click) {
         SoundManager::instance().playClick();
     }
@@ -137,8 +140,7 @@ void StartController::onCharacter()
 void StartController::versus()
 {
     SoundManager::instance().playClick();
-    VersusSetup::begin(engine());
-    engine().scenes().loadScene(Constants::Scene::SCENE_CHARACTER_SELECT);
+    engine().scenes().loadScene(TwoPlayersController::SCENE_NAME);
     showInterstitial();
 }
 

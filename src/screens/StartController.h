@@ -26,7 +26,7 @@ public:
     void oneEndless();
     void onePlayer();
     void onCharacter();
-    /// A local versus match: both players choose a character in turn on the character screen.
+    /// The two-player screen: a local match or an online one.
     void versus();
     void options();
     /// The play button: the pre-battle screen with the character in use and the stored mode.

@@ -4,6 +4,7 @@
 #include "battle/VersusSetup.h"
 #include "engine/platform/DesktopAdService.h"
 #include "screens/StartController.h"
+#include "screens/TwoPlayersController.h"
 #include "services/CharacterManager.h"
 
 namespace {
@@ -218,6 +219,8 @@ TEST_F(CharacterSelectManagerTest, TwoPlayersChooseInTurnAmongTheOwnedCharacters
     Preferences::current().setString(std::string(StartController::DAILY_REWARD_DATE), "2024-3-5"); // today
     open(Constants::Scene::SCENE_HOME);
     press("versus");
+    ASSERT_EQ(sceneAfterFrame(), TwoPlayersController::SCENE_NAME);
+    press("local");
     ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
     engine.frame(FRAME);
 
@@ -257,6 +260,8 @@ TEST_F(CharacterSelectManagerTest, BackOnPlayerOnesTurnGoesHomeAndTheScreenIsThe
     Preferences::current().setString(std::string(StartController::DAILY_REWARD_DATE), "2024-3-5"); // today
     open(Constants::Scene::SCENE_HOME);
     press("versus");
+    ASSERT_EQ(sceneAfterFrame(), TwoPlayersController::SCENE_NAME);
+    press("local");
     ASSERT_EQ(sceneAfterFrame(), Constants::Scene::SCENE_CHARACTER_SELECT);
     engine.frame(FRAME);
     for (const char* hidden : {"left", "right", "addCoin"}) {

@@ -31,6 +31,7 @@ struct State {
     bool padsOpen = false;      ///< whether openPads started SDL's game controllers
     std::array<bool, 8> nav{};  ///< by NavKey, this frame
     bool steeredByKeys = false; ///< since the mouse last moved
+    std::string typed;          ///< this frame's typed and pasted text
 };
 
 State& state()
@@ -332,9 +333,23 @@ bool Input::handleSdlEvent(const SDL_Event& event)
         feedPointer(
             {Kind::Up, fingerAt(event.tfinger), fingerBase + static_cast<int>(event.tfinger.fingerId)});
         return true;
+    case SDL_TEXTINPUT:
+        feedText(event.text.text);
+        return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
+        if (down && event.key.keysym.sym == SDLK_BACKSPACE) {
+            feedText("\b");
+        }
+        // Ctrl+V (Cmd+V on a Mac) pastes.
+        if (down && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) &&
+            SDL_HasClipboardText()) {
+            if (char* clip = SDL_GetClipboardText()) {
+                feedText(clip);
+                SDL_free(clip);
+            }
+        }
         const auto steer = steerKeyOf(event.key.keysym.scancode);
         if (steer && !event.key.repeat) {
             feedSteerKey(*steer, down);
@@ -399,8 +414,19 @@ bool Input::handleSdlEvent(const SDL_Event& event)
     }
 }
 
+const std::string& Input::typedText()
+{
+    return state().typed;
+}
+
+void Input::feedText(std::string_view text)
+{
+    state().typed += text;
+}
+
 void Input::endFrame()
 {
+    state().typed.clear();
     state().events.clear();
     state().back = false;
     state().nav.fill(false);

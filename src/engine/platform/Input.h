@@ -2,6 +2,8 @@
 
 #include "engine/core/Math.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 union SDL_Event;
@@ -69,6 +71,11 @@ public:
     [[nodiscard]] static Vec2 stick(int slot);
     /// Whether keys or a pad steered since the pointer last moved: the battle hides the cursor then.
     [[nodiscard]] static bool steeringByKeys();
+
+    /// What was typed or pasted this frame, UTF-8; a backspace as '\b'. For text fields (a room code).
+    [[nodiscard]] static const std::string& typedText();
+    /// Adds typed text to this frame's input.
+    static void feedText(std::string_view text);
 
     /// Adds a pointer event to this frame's input.
     static void feedPointer(PointerEvent event);
