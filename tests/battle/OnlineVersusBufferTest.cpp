@@ -167,7 +167,7 @@ TEST(OnlineVersusBuffer, EventsShowWhenTheirMomentIsDrawnAndOnce)
     for (const Step& step : inOrder(0, 9)) {
         buffer.add(update(step.tick, 1000), step.at);
     }
-    buffer.addEvent({1, 0, 12}, onTime(9));
+    buffer.addEvent({1, 0, 12, {}}, onTime(9));
     EXPECT_TRUE(buffer.takeEvents(onTime(9)).empty()) << "drawn at tick 6, the blow came with tick 9";
     const auto due = buffer.takeEvents(onTime(12));
     ASSERT_EQ(due.size(), 1U);
