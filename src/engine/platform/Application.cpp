@@ -244,7 +244,6 @@ public:
             noteWindowed(); // where the window manager put it
         }
         opened_ = windowed_;
-        Input::openPads();
         output_.emplace(renderer_);
         Renderer::setCurrent(&*output_);
         updateScreenSize(renderer_);
@@ -283,11 +282,13 @@ public:
                 Log::info(std::string("window: first frame shown (") + (info.name ? info.name : "?") +
                           " renderer" + spent + ")");
                 // Only now: the first frame shows without waiting for the sound device, which takes
-                // tens of milliseconds to open (a driver's time-out where there is none). The music
-                // and sounds the first scene began meanwhile start on it.
+                // tens of milliseconds to open (a driver's time-out where there is none), nor for the
+                // gamepads to be looked for. The music and sounds the first scene began meanwhile
+                // start on the device; the pads plugged in already arrive as pads being plugged in.
                 if (AudioDevice::open()) {
                     AudioSource::playOnOpenedDevice(engine_);
                 }
+                Input::openPads();
             }
         }
         return true;

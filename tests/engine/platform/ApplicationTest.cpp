@@ -1,4 +1,9 @@
 #include "engine/platform/Application.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerLibrary.h"
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/InputReplay.h"
@@ -10,10 +15,12 @@
 #include "engine/ui/UiBuilder.h"
 
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "ScratchDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +139,60 @@ TEST(ApplicationTest, AReplayThatCannotPressItsButtonStopsTheRunAndFailsIt)
         EXPECT_EXIT(replayedRun(), ::testing::ExitedWithCode(c.status),
                     c.status == 0 ? "" : "walk:2: cannot press \"window/next\"");
     }
+#endif
+}
+
+/// Notes, every frame, whether the sound device is open, the music streams on it and SDL's game
+/// controllers are started.
+class DeviceWatch final : public Component {
+public:
+    struct Seen {
+        bool sound = false;
+        bool music = false;
+        bool pads = false;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen>* seen = nullptr;
+
+protected:
+    void update() override
+    {
+        const bool open = AudioDevice::isOpen();
+        seen->push_back({open, open && MixerLibrary::get()->playingMusic() != 0,
+                         SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0});
+    }
+};
+
+// A window shows its first frame without waiting for the sound device or the gamepads and opens
+// them then; the music the first scene began before starts on the device. On SDL's stand-in video
+// driver and its silent sound driver, in a child process as above.
+TEST(ApplicationTest, AWindowOpensTheSoundDeviceAndThePadsOnceItsFirstFrameIsShown)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs child processes, which WebAssembly under node cannot start";
+#else
+    const auto windowRun = [] {
+        const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+        const ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+        Log::setQuiet(true);
+        Engine engine;
+        GameObject* band = engine.createObject("band");
+        auto* music = band->addComponent<AudioSource>();
+        music->setClip(AudioClip::load("Sounds/bg_normal")); // long: streamed as the mixer's music
+        music->setLoop(true);
+        music->play();
+        std::vector<DeviceWatch::Seen> seen;
+        band->addComponent<DeviceWatch>()->seen = &seen;
+        Application::Options options;
+        options.frames = 3;
+        const int status = Application::run(engine, options);
+        // Pads are looked for then, but a machine may have no input devices to start them on.
+        const bool pads = seen.size() == 3 && seen[1].pads;
+        const std::vector<DeviceWatch::Seen> expected{
+            {false, false, false}, {true, true, pads}, {true, true, pads}};
+        std::exit(status == 0 && seen == expected && !AudioDevice::isOpen() ? 0 : 10 + status);
+    };
+    EXPECT_EXIT(windowRun(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
