@@ -129,6 +129,11 @@ bool AudioDevice::open()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // SDL 2.26 picks its sample converters on their first use, without a lock, and clips decode
+    // on threads of their own: one decoding as another picks them may find none ("No conversion
+    // from source format to float available"). Picked here first, before any of those threads.
+    SDL_AudioCVT converters;
+    SDL_BuildAudioCVT(&converters, AUDIO_S16SYS, 1, FREQUENCY / 2, AUDIO_F32SYS, 2, FREQUENCY);
     d.mixer->allocateChannels(FIRST_CHANNELS);
     d.reserved.assign(FIRST_CHANNELS, false);
     d.soundIds.assign(FIRST_CHANNELS, 0);
