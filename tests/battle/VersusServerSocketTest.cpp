@@ -1,5 +1,5 @@
 // The versus server on the real transport, on 127.0.0.1: clients of the game's own WebSocket client
-// join, play, drop and come back, and a client speaking nonsense is closed alone.
+// join, play, drop and come back, and clients sending nonsense, too much or too often are closed alone.
 #include "LogCapture.h"
 #include "ScratchDir.h"
 #include "battle/VersusServer.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,8 +86,10 @@ protected:
         received =
             sockets.received.connect([this](WebSocketServer::ConnectionId c,
                                             std::span<const std::uint8_t> b) { server->received(c, b); });
-        closed = sockets.closed.connect(
-            [this](WebSocketServer::ConnectionId c, const std::string&) { server->closed(c); });
+        closed = sockets.closed.connect([this](WebSocketServer::ConnectionId c, const std::string& reason) {
+            reasons.push_back(reason);
+            server->closed(c);
+        });
         url = "ws://127.0.0.1:" + std::to_string(sockets.port());
     }
 
@@ -123,11 +126,12 @@ protected:
     Connection received;
     Connection closed;
     std::string url;
+    std::vector<std::string> reasons; ///< each connection's close, as the server saw it
     std::vector<std::unique_ptr<Client>> owned;
     std::vector<Client*> clients;
 };
 
-TEST_F(VersusServerSocketTest, TwoClientsPlayAMatchWithADropBetweenAndABadClientIsClosedAlone)
+TEST_F(VersusServerSocketTest, TwoClientsPlayAMatchWithADropBetweenAndBadClientsAreClosedAlone)
 {
     ASSERT_TRUE(sockets.listening());
     Client& one = connect();
@@ -151,6 +155,18 @@ TEST_F(VersusServerSocketTest, TwoClientsPlayAMatchWithADropBetweenAndABadClient
     bad.socket.send(std::vector<std::uint8_t>{'S', 'F', M::VERSION, 99, 0});
     ASSERT_TRUE(until([&] { return bad.closed(); }));
     EXPECT_EQ(bad.socket.closeReason(), "malformed message");
+    Client& big = connect();
+    Client& flood = connect();
+    ASSERT_TRUE(until([&] { return big.open() && flood.open(); }));
+    big.socket.send(std::vector<std::uint8_t>(M::MAX_BYTES + 1, 0));
+    for (int i = 0; i < 400; ++i) {
+        flood.say(M::Ping{static_cast<std::uint32_t>(i)});
+    }
+    ASSERT_TRUE(until([&] { return big.closed() && flood.closed() && reasons.size() == 3; }));
+    // (A client still sending when the server closes may see the connection lost instead.)
+    EXPECT_EQ(reasons,
+              (std::vector<std::string>{"malformed message", "message too large", "too many messages"}));
+    EXPECT_TRUE(one.open() && two.open());
 
     // Player 2's client dies; player 1 is told to wait; a new client takes the seat back.
     two.socket.close();
