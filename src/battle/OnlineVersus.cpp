@@ -415,7 +415,14 @@ void OnlineVersus::handle(const OnlineMessage::Start& start)
         stage_ = Stage::Playing;
     }
     hideLobby();
-    spawnPuppets(start.characters);
+    // A later round's fighters come in when the drawing reaches that round: until then the updates
+    // drawn are the round before's.
+    if (first || !fighter(0) || !fighter(1)) {
+        spawnPuppets(start.characters);
+        nextRound_.reset();
+    } else {
+        nextRound_ = start;
+    }
     if (first) {
         EventService::Instance().GetEvent<MessageImp::COUNT_DOWN_FINISH>().Publish();
     }
@@ -498,6 +505,9 @@ void OnlineVersus::handle(const OnlineMessage::State& state)
 
 void OnlineVersus::handle(const OnlineMessage::Event& event)
 {
+    if (event.kind == OnlineMessage::EventKind::MatchOver) {
+        matchWinner_ = event.side;
+    }
     buffer_.addEvent({static_cast<int>(event.kind), event.side, event.value, {event.x, event.y}}, now());
 }
 
@@ -574,6 +584,15 @@ void OnlineVersus::dropped(const std::string& reason)
     }
     if (!everJoined_) {
         giveUp("cannot reach the versus server " + server_ + (reason.empty() ? "" : ": " + reason));
+        return;
+    }
+    // The match was decided: the server has closed after it, whether its last word came or not.
+    if (matchWinner_) {
+        const int w = *matchWinner_;
+        handle(OnlineMessage::Ended{w == 0 || w == 1 ? std::string(SHOWN_NAME[static_cast<std::size_t>(w)]) +
+                                                           " WINS THE MATCH"
+                                                     : "the match is over",
+                                    static_cast<std::int8_t>(w)});
         return;
     }
     if (stage_ != Stage::Reconnecting) {
@@ -742,6 +761,10 @@ void OnlineVersus::draw(double t)
     if (!shown) {
         return;
     }
+    if (nextRound_ && shown->round >= nextRound_->round) {
+        spawnPuppets(nextRound_->characters);
+        nextRound_.reset();
+    }
     const std::span<const OnlineVersusBuffer::Body> all(shown->bodies);
     const std::size_t split = std::min(shown->firstFighter, all.size());
     const std::array<std::span<const OnlineVersusBuffer::Body>, 2> sides{all.first(split),
@@ -751,10 +774,9 @@ void OnlineVersus::draw(double t)
         if (!man) {
             continue;
         }
+        // The server takes a fallen fighter off until the next round.
+        man->gameObject().setActive(!sides[i].empty());
         if (sides[i].empty()) {
-            // The server has taken the fallen fighter off.
-            engine().destroy(&man->gameObject());
-            fighters_[i] = nullptr;
             continue;
         }
         if (OnlinePuppet* puppet = puppets_[i].get()) {

@@ -185,6 +185,10 @@ private:
     double nextTry_ = 0;      ///< real seconds
     bool everJoined_ = false;
     bool started_ = false; ///< a Start has come
+    /// The match's winner (-1 none) as the server's event said, as soon as it came.
+    std::optional<int> matchWinner_;
+    /// A round the server has started, whose fighters come in once the drawing reaches it.
+    std::optional<OnlineMessage::Start> nextRound_;
     bool waiting_ = false; ///< the server holds the match for the other player
     int shownRound_ = 0;
     std::array<int, 2> wins_{0, 0};

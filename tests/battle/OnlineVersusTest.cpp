@@ -147,10 +147,11 @@ protected:
                 VersusBodies::of(versus().fighter(1)->gameObject()).size()};
     }
     /// A State for `tick` whose every body of seat 0 stands at x = tick / 100, of seat 1 at -x.
-    [[nodiscard]] Message::State state(std::uint32_t tick) const
+    [[nodiscard]] Message::State state(std::uint32_t tick, std::uint8_t round = 1) const
     {
         Message::State s;
         s.tick = tick;
+        s.round = round;
         s.phase = Message::Phase::Fight;
         s.secondsLeft = 80;
         s.health = {90, 70};
@@ -161,12 +162,16 @@ protected:
         return s;
     }
     /// Frames of the server sending a State every second frame from `tick` on, the client's clock
-    /// ticking with it; the next tick.
-    std::uint32_t stream(std::uint32_t tick, int frames)
+    /// ticking with it; the next tick. `fallen`: seat 0's fighter has been taken off.
+    std::uint32_t stream(std::uint32_t tick, int frames, std::uint8_t round = 1, bool fallen = false)
     {
         for (int i = 0; i < frames; ++i, ++tick) {
             if (tick % 2 == 0) {
-                server.send(state(tick));
+                Message::State s = state(tick, round);
+                if (fallen) {
+                    s.bodies[0].clear();
+                }
+                server.send(s);
             }
             engine.frame(FRAME);
         }
@@ -239,6 +244,26 @@ TEST_F(OnlineVersusTest, DrawsTheServersFightTheDelayBehindAndSendsItsSteeringEv
     EXPECT_FALSE(server.sent<Message::Ping>().empty());
 }
 
+TEST_F(OnlineVersusTest, ANewRoundsFightersComeInWhenTheDrawingReachesIt)
+{
+    open();
+    seatAndStart();
+    std::uint32_t tick = stream(0, 30);
+    tick = stream(tick, 30, 1, true);
+    ManPlayer* fallen = versus().fighter(0);
+    ASSERT_NE(fallen, nullptr);
+    EXPECT_FALSE(fallen->gameObject().activeSelf()) << "taken off by the server";
+    server.send(Message::Start{{FIRST, SECOND}, 2});
+    tick = stream(tick, 2, 2);
+    EXPECT_EQ(versus().fighter(0), fallen) << "the drawing is still in round 1";
+    tick = stream(tick, 20, 2);
+    ManPlayer* fresh = versus().fighter(0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, fallen);
+    EXPECT_TRUE(fresh->gameObject().activeInHierarchy());
+    EXPECT_NEAR(fresh->gameObject().position().x, static_cast<float>(tick - 8) / 100, 0.03f);
+}
+
 TEST_F(OnlineVersusTest, ADroppedClientComesBackIntoItsSeatWithItsToken)
 {
     open();
@@ -259,6 +284,20 @@ TEST_F(OnlineVersusTest, ADroppedClientComesBackIntoItsSeatWithItsToken)
     EXPECT_EQ(versus().stage(), OnlineVersus::Stage::Playing);
     EXPECT_EQ(OnlineVersus::figures().reconnections, 1);
     EXPECT_EQ(versus().lobbyText(), "");
+}
+
+TEST_F(OnlineVersusTest, AServerThatClosesOnceTheMatchIsDecidedHasEndedIt)
+{
+    open();
+    seatAndStart();
+    stream(0, 10);
+    server.send(Message::Event{Message::EventKind::MatchOver, 1, 2, 0, 0});
+    server.drop("closed");
+    engine.frame(FRAME);
+    EXPECT_EQ(versus().stage(), OnlineVersus::Stage::Ended) << "no reconnecting to a match that is over";
+    EXPECT_EQ(OnlineVersus::figures().winner, 1);
+    EXPECT_EQ(server.made, 1);
+    EXPECT_EQ(OnlineVersus::exitStatus(), 0);
 }
 
 TEST_F(OnlineVersusTest, ASilentServerIsADrop)
