@@ -137,6 +137,11 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
         {{"--data-dir", data, "--frames", "99999999999999999999"}, "--frames"},
         {{"--data-dir", data, "--frames", "12x"}, "whole number"},
         {{"--data-dir", data, "--autoplay", "3"}, "--autoplay"},
+        {{"--data-dir", data, "--versus-server", "http://192.0.2.1:80"}, "--versus-server"},
+        {{"--data-dir", data, "--scene", "Versus", "--room", "AB0DEF"}, "not a room code"},
+        {{"--data-dir", data, "--room", "ABCDEF"}, "only with --scene Versus"},
+        {{"--data-dir", data, "--scene", "Versus", "--room", "ABCDEF", "--versus-server", "none"},
+         "--versus-server none"},
         {{"--balance", "1-4294967297"}, "--balance"},
         {{"--balance", nextToLast + "-" + nextToLast}, "--balance"},
         {{"--balance", "3-2"}, "--balance"},
@@ -180,6 +185,28 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
         fs::remove(dir / "stderr.txt");
         EXPECT_EQ(snapshot(dir), before);
     }
+}
+
+TEST_F(GameCommandLineTest, AnOnlineMatchThatCannotReachItsServerSaysSoAndFailsTheRun)
+{
+    // Nothing listens on port 1; the server's address stays stored for later starts.
+    const Outcome r = run({"--data-dir", (dir / "data").string(), "--scene", "Versus", "--versus-server",
+                           "ws://127.0.0.1:1", "--room", "abc def", "--frames", "600"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("cannot reach the versus server ws://127.0.0.1:1"), std::string::npos)
+        << r.errors;
+    Preferences store(storeFile());
+    EXPECT_EQ(store.getString(std::string(Data::VERSUS_SERVER), ""), "ws://127.0.0.1:1");
+    EXPECT_EQ(store.getInt(std::string(Data::COINS), 0), 1234);
+}
+
+TEST_F(GameCommandLineTest, ARoomWithNoServerSetIsRefused)
+{
+    const Outcome r = run({"--data-dir", (dir / "data").string(), "--scene", "Versus", "--room", "ABCDEF"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("no versus server is set"), std::string::npos) << r.errors;
+    Preferences store(storeFile());
+    EXPECT_EQ(store.getInt(std::string(Data::COINS), 0), 1234);
 }
 
 TEST_F(GameCommandLineTest, MissingFoldersAreSaidNotThrown)
