@@ -243,6 +243,9 @@ void OnlineVersus::awake()
     if (Text* hint = text("hint")) {
         hint->setText(piloted ? "" : "Drag, WASD or the arrow keys");
     }
+    if (Text* clock = text("clock/time")) {
+        clock->setText(std::to_string(static_cast<int>(VersusManager::ROUND_SECONDS)));
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         if (Image* fill = componentAt<Image>(hud_.get(), std::string(INFO[i]) + "/bar/fill")) {
             fill->setFillAmount(1);
@@ -251,7 +254,7 @@ void OnlineVersus::awake()
     // The lobby: the room's code, big, and how things stand.
     if (GameObject* canvas = hud_.get()) {
         UiBuilder ui(engine());
-        const UiBuilder::Modal modal = ui.modal(canvas, "lobby", LOBBY, DIM, CARD, "Pictures/ui_window");
+        const UiBuilder::Modal modal = ui.modal(canvas, "lobby", LOBBY, DIM, CARD, nullptr);
         lobby_ = modal.root;
         const auto line = [&](const std::string& content, float y, float height, int size, Color color) {
             Text* t = ui.text(modal.card, content, {LOBBY.x / 2, y}, {LOBBY.x - 80, height}, size, color);

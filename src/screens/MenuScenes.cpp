@@ -532,8 +532,9 @@ void MenuScenes::buildTwoPlayers(Engine& engine)
                             const std::string& note, float x, Color color,
                             void (TwoPlayersController::*op)()) {
         GameObject* button =
-            pill(engine, parent, name, caption, {x, 560}, {600, 220}, color, call(screen, op), 80);
-        label(engine, parent, note, {x, 400}, {700, 50}, 34, GREY);
+            pill(engine, parent, name, caption, {x, 560}, {600, 220}, color, call(screen, op), 64);
+        // Under the button, and shown with it.
+        label(engine, button, note, {300, -50}, {700, 50}, 34, GREY);
         return button;
     };
 
