@@ -402,10 +402,16 @@ void OnlineVersus::handle(const OnlineMessage::Joined& joined)
                   created ? "Waiting for your friend: give them this code"
                           : "Waiting for the match to start");
     }
+    showNames();
+}
+
+void OnlineVersus::showNames()
+{
     for (std::size_t i = 0; i < 2; ++i) {
         if (Text* name = text((std::string(INFO[i]) + "/name").c_str())) {
-            const std::string who = characters_[i] ? " · " + characters_[i]->name : "";
-            name->setText(std::string(SHOWN_NAME[i]) + who + (static_cast<int>(i) == *seat_ ? " (YOU)" : ""));
+            const bool mine = seat_ && static_cast<int>(i) == *seat_;
+            name->setText(std::string(mine ? "YOU" : SHOWN_NAME[i]) +
+                          (characters_[i] ? " · " + characters_[i]->name : ""));
         }
     }
 }
@@ -463,11 +469,8 @@ void OnlineVersus::spawnPuppets(const std::array<std::uint16_t, 2>& characters)
         puppets_[i] = OnlinePuppet::make(*player);
         FighterSpawn::showHead(componentAt<Image>(hud_.get(), std::string(INFO[i]) + "/headFrame/head"),
                                *character);
-        if (Text* name = text((std::string(INFO[i]) + "/name").c_str())) {
-            name->setText(std::string(SHOWN_NAME[i]) + " · " + character->name +
-                          (seat_ && static_cast<int>(i) == *seat_ ? " (YOU)" : ""));
-        }
     }
+    showNames();
     ManPlayer* one = fighters_[0].get();
     ManPlayer* two = fighters_[1].get();
     if (one && two && characters_[0] == characters_[1]) {

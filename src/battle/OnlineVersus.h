@@ -150,6 +150,8 @@ private:
     void draw(double now);
     void showEvent(const OnlineVersusBuffer::Event& event);
     void sendInput(double now);
+    /// The name rows: "YOU" for this client's seat, the seat's name for the other, and the characters.
+    void showNames();
     void showLobby(const std::string& title, const std::string& code, const std::string& status);
     void hideLobby();
     void say(const std::string& text);
