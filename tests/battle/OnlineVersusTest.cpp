@@ -46,9 +46,13 @@ struct FakeServer {
     }
 };
 
+/// Keeps the server it talks to: the versus scene, and so its links, may outlive the test's own.
 class FakeServer::Link final : public OnlineLink {
 public:
-    explicit Link(FakeServer& server) : server_(server) { server_.links.push_back(this); }
+    explicit Link(std::shared_ptr<FakeServer> server) : owner_(std::move(server)), server_(*owner_)
+    {
+        server_.links.push_back(this);
+    }
     ~Link() override { std::erase(server_.links, this); }
 
     void poll() override
@@ -91,6 +95,7 @@ public:
     std::optional<std::string> closing_;
 
 private:
+    std::shared_ptr<FakeServer> owner_;
     FakeServer& server_;
     State state_ = State::Connecting;
 };
@@ -128,7 +133,7 @@ protected:
         OnlineVersusSetup& setup = OnlineVersusSetup::begin(engine, "ws://127.0.0.1:1", room, FIRST);
         setup.connect = [this](const std::string&) {
             ++server.made;
-            return std::make_unique<FakeServer::Link>(server);
+            return std::make_unique<FakeServer::Link>(server_);
         };
         ASSERT_TRUE(engine.scenes().loadSceneNow(VersusManager::SCENE_NAME));
         engine.frame(FRAME);
@@ -185,7 +190,8 @@ protected:
         return *m;
     }
 
-    FakeServer server;
+    std::shared_ptr<FakeServer> server_ = std::make_shared<FakeServer>();
+    FakeServer& server = *server_;
 };
 
 TEST_F(OnlineVersusTest, JoinsWithItsCharacterAndShowsTheRoomCodeUntilTheMatchStarts)
