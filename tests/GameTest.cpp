@@ -162,6 +162,16 @@ TEST_F(GameCommandLineTest, RefusedRunsExit2WithAMessageAndChangeNothing)
          "--screenshot"},
         {{"--data-dir", (dir / "work" / "a file" / "below").string(), "--report", "new/deeper/r.json"},
          "--data-dir"},
+        // The server's options, before it listens.
+        {{"--data-dir", data, "--port", "9000"}, "--port: only with --serve"},
+        {{"--data-dir", data, "--allowed-origin", "https://a.example"},
+         "--allowed-origin: only with --serve"},
+        {{"--serve", "--port", "65536"}, "--port"},
+        {{"--serve", "--certificate", (dir / "level.tape").string()}, "give both"},
+        {{"--serve", "--certificate", "/no/cert.pem", "--private-key", "/no/key.pem"}, "no such file"},
+        {{"--serve", "--directory", "http://127.0.0.1:6379"}, "redis://"},
+        {{"--serve", "--public-url", "http://example"}, "--public-url"},
+        {{"--serve", "--report", "/dev/null"}, "not a plain file"},
         // The tape's options are checked where they stand.
         {{"--data-dir", data, "--replay", (dir / "level.tape").string()}, "level.tape:3: option level"},
         {{"--data-dir", data, "--replay", (dir / "scene.tape").string()}, "scene.tape:2: there is no scene"},
