@@ -1,5 +1,7 @@
 // The versus server on the real transport, on 127.0.0.1: clients of the game's own WebSocket client
 // join, play, drop and come back, and clients sending nonsense, too much or too often are closed alone.
+// The web build has no server.
+#ifndef __EMSCRIPTEN__
 #include "LogCapture.h"
 #include "ScratchDir.h"
 #include "battle/VersusServer.h"
@@ -202,3 +204,5 @@ TEST_F(VersusServerSocketTest, TwoClientsPlayAMatchWithADropBetweenAndBadClients
     EXPECT_EQ(server->report()["rooms"][0]["winner"], "player1");
 }
 } // namespace
+
+#endif
