@@ -6,15 +6,9 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-// The one process-wide pointer: which context the accessors read. Set and reset only by the
-// contexts themselves, innermost last.
-Context* currentContext = nullptr;
-} // namespace
-
-Context::Context() : previous_(currentContext)
+Context::Context() : previous_(current_)
 {
-    currentContext = this;
+    current_ = this;
 }
 
 Context::~Context()
@@ -29,13 +23,13 @@ Context::~Context()
         entry.destroy(entry.value);
     }
     if (was == this) {
-        currentContext = previous_;
+        current_ = previous_;
         return;
     }
     // Out of turn: the newer ones stay current, and the one made after this one now follows the
     // one before it.
-    currentContext = was;
-    for (Context* c = currentContext; c; c = c->previous_) {
+    current_ = was;
+    for (Context* c = current_; c; c = c->previous_) {
         if (c->previous_ == this) {
             c->previous_ = previous_;
             break;
@@ -45,21 +39,13 @@ Context::~Context()
 
 Context* Context::exchangeCurrent(Context* context)
 {
-    return std::exchange(currentContext, context);
+    return std::exchange(current_, context);
 }
 
-Context& Context::current()
+void Context::noContext()
 {
-    if (!currentContext) {
-        Log::error("no engine is running (and no context was made for this code)");
-        std::abort();
-    }
-    return *currentContext;
-}
-
-Context* Context::currentOrNull()
-{
-    return currentContext;
+    Log::error("no engine is running (and no context was made for this code)");
+    std::abort();
 }
 
 std::size_t Context::newSlot()

@@ -28,8 +28,15 @@ public:
     Context& operator=(const Context&) = delete;
 
     /// The context that runs now; there must be one (the process stops, saying so, if not).
-    [[nodiscard]] static Context& current();
-    [[nodiscard]] static Context* currentOrNull();
+    /// Inline: the accessors reach it many times a frame.
+    [[nodiscard]] static Context& current()
+    {
+        if (!current_) {
+            noContext();
+        }
+        return *current_;
+    }
+    [[nodiscard]] static Context* currentOrNull() { return current_; }
 
     /// The engine this context belongs to; null for a context of its own (a test's).
     [[nodiscard]] Engine* engine() const { return engine_; }
@@ -72,6 +79,12 @@ private:
 
     /// Makes `context` current and returns the one that was.
     static Context* exchangeCurrent(Context* context);
+    /// Says that no context runs, and stops the process.
+    [[noreturn]] static void noContext();
+
+    /// The one process-wide pointer: which context the accessors read. Set and reset only by the
+    /// contexts themselves, innermost last.
+    static inline Context* current_ = nullptr;
 
     struct Entry {
         std::size_t slot;

@@ -137,16 +137,23 @@ GameObject* GameObject::find(std::string_view path) const
 
 Vec3 GameObject::position() const
 {
-    const float z = localPosition_.z + (parent_ ? parent_->position().z : 0);
     if (hasLiveBody(*this)) {
         const b2Vec2 p = body_->box2dBody()->GetPosition();
-        return {p.x, p.y, z};
+        return {p.x, p.y, worldZ()};
     }
     if (!parent_) {
         return localPosition_;
     }
-    const Vec2 xy = parent_->transformPoint(localPosition_.xy());
-    return {xy.x, xy.y, z};
+    // The parent's pose once, for both the plane and the depth.
+    const Vec3 above = parent_->position();
+    const Vec2 xy =
+        above.xy() + math::rotate(scaled(localPosition_.xy(), parent_->lossyScale()), parent_->rotation());
+    return {xy.x, xy.y, localPosition_.z + above.z};
+}
+
+float GameObject::worldZ() const
+{
+    return parent_ ? localPosition_.z + parent_->worldZ() : localPosition_.z;
 }
 
 void GameObject::setPosition(Vec3 position)

@@ -129,6 +129,8 @@ private:
     void refreshActiveInHierarchy();
     /// Its pose or scale changed: what a frame shows may have too.
     void moved();
+    /// The world depth: the local depths summed up the chain (a body has no depth of its own).
+    [[nodiscard]] float worldZ() const;
     /// Re-places bodies beneath this object after its pose or scale changed.
     void carryDescendants(bool rescaled);
 
