@@ -214,6 +214,7 @@ void Engine::destroy(Component* component)
         return;
     }
     component->destroyed_ = true;
+    ++componentsGeneration_;
     destroyPending_ = true;
 }
 

@@ -134,6 +134,7 @@ public:
         /// rectangle moved, a graphic's tint or fade. The window draws a frame only after something
         /// it shows changed (see `FrameChanges`).
         std::uint64_t shownChanges = 0;
+        std::uint64_t drawLists = 0; ///< canvases' gatherings of their graphics so far
     };
     [[nodiscard]] Registries& registries() { return registries_; }
     [[nodiscard]] const Registries& registries() const { return registries_; }
@@ -142,7 +143,8 @@ public:
     [[nodiscard]] Context& context() { return context_; }
 
     /// Increases whenever a component may have started or stopped being active and enabled: one
-    /// came, went, was enabled, disabled, shown or hidden.
+    /// came, went, was asked to go, was enabled, disabled, shown or hidden. What was found by looking
+    /// at components holds while it stays.
     [[nodiscard]] std::uint64_t componentsGeneration() const { return componentsGeneration_; }
 
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
@@ -212,8 +214,7 @@ private:
         std::size_t end = 0;
     };
     HookRun hookRun_;
-    /// Bumped whenever a component may have started or stopped being active and enabled.
-    std::uint64_t componentsGeneration_ = 1;
+    std::uint64_t componentsGeneration_ = 1; ///< see componentsGeneration()
     struct Found {
         std::uint64_t generation = 0;
         const Component* component = nullptr;

@@ -104,14 +104,25 @@ const std::vector<Canvas::DrawEntry>& Canvas::drawList()
     const std::uint64_t reparentings = engine().registries().reparentings;
     if (drawListStale_ || reparentings != drawListReparentings_) {
         drawList_.clear();
+        dirtied_.clear();
+        drawListSerial_ = ++engine().registries().drawLists;
         for (Graphic* g : graphics()) {
             drawList_.push_back(
                 {g, maskAbove(g->gameObject()) ? dynamic_cast<const MaskableGraphic*>(g) : nullptr});
+            g->drawnBy_ = this;
+            g->drawListSerial_ = drawListSerial_;
         }
         drawListStale_ = false;
         drawListReparentings_ = reparentings;
     }
     return drawList_;
+}
+
+void Canvas::graphicDirtied(Graphic& graphic)
+{
+    if (!drawListStale_ && graphic.drawListSerial_ == drawListSerial_) {
+        dirtied_.push_back(&graphic);
+    }
 }
 
 void Canvas::rebuildGraphics()
@@ -121,13 +132,17 @@ void Canvas::rebuildGraphics()
     const bool rescaled = scale != builtScale_;
     builtScale_ = scale;
     const std::uint64_t pass = ++engine().registries().uiPasses;
-    for (const DrawEntry& entry : drawList()) {
+    const std::vector<DrawEntry>& list = drawList();
+    // The whole list is looked at: what asked before is among it.
+    dirtied_.clear();
+    for (const DrawEntry& entry : list) {
         Graphic* g = entry.graphic;
         if (rescaled) {
             g->setVerticesDirty();
         }
         g->rebuildIfNeeded(pass);
     }
+    lookedAt_ = list.size();
 }
 
 std::vector<Canvas*> Canvas::all()
@@ -204,7 +219,7 @@ void Canvas::onDisable()
 Canvas::Changes Canvas::changes() const
 {
     const Engine::Registries& r = engine().registries();
-    return {r.meshesDirtied, r.resizes, r.reparentings, scaleFactor(), size()};
+    return {r.resizes, r.reparentings, Screen::width(), Screen::height(), scaleFactor()};
 }
 
 void Canvas::lateUpdate()
@@ -214,7 +229,18 @@ void Canvas::lateUpdate()
     if (drawListStale_ || pixelPerfect || !(now == passed_)) {
         rebuildGraphics();
         passed_ = now;
+        return;
     }
+    // Nothing moved any rectangle: only the graphics that asked can need a new mesh. One that asks
+    // while they rebuild waits for the next frame.
+    dirtiedNow_.swap(dirtied_);
+    dirtied_.clear();
+    const std::uint64_t pass = dirtiedNow_.empty() ? 0 : ++engine().registries().uiPasses;
+    for (Graphic* g : dirtiedNow_) {
+        g->rebuildIfNeeded(pass);
+    }
+    lookedAt_ = dirtiedNow_.size();
+    dirtiedNow_.clear();
 }
 
 void Canvas::drawOverlay(Renderer& renderer)

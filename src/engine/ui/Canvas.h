@@ -53,6 +53,8 @@ public:
     /// Rebuilds every graphic whose mesh is out of date. Runs every frame; call it in tests
     /// after changing fields to see the result at once.
     void rebuildGraphics();
+    /// Graphics looked at by the last `lateUpdate` (a whole pass, or only those asked to rebuild).
+    [[nodiscard]] std::size_t graphicsLookedAt() const { return lookedAt_; }
 
     /// The current engine's live, enabled canvases in drawing order (lowest `sortingOrder` first,
     /// then enabling order).
@@ -88,6 +90,9 @@ private:
     };
     /// `graphics()`, kept between frames while no graphic or mask comes, goes or moves.
     const std::vector<DrawEntry>& drawList();
+    /// `graphic`, drawn by this canvas, asked for its mesh to be rebuilt.
+    void graphicDirtied(Graphic& graphic);
+    friend class Graphic;
 
     /// What the scale factor was worked out from.
     struct ScaleInputs {
@@ -135,19 +140,26 @@ private:
     float builtScale_ = 0; ///< scale factor at the last rebuild
     mutable ScaleInputs scaleInputs_;
     mutable float scale_ = 1;
-    /// What a pass over the graphics could find changed; while it stays the same, there is no
-    /// mesh to rebuild and the frame's pass is skipped.
+    /// What could change any rectangle, and so any mesh, of the canvas; while it stays the same,
+    /// only the graphics that asked to rebuild are looked at, not the whole list.
     struct Changes {
-        std::uint64_t meshesDirtied = 0;
         std::uint64_t resizes = 0;
         std::uint64_t reparentings = 0;
+        int width = 0; ///< screen pixels
+        int height = 0;
         float scale = 0;
-        Vec2 size;
         bool operator==(const Changes&) const = default;
     };
     [[nodiscard]] Changes changes() const;
-    Changes passed_; ///< at the last pass
+    Changes passed_; ///< at the last whole pass
     std::vector<DrawEntry> drawList_;
     bool drawListStale_ = true;
     std::uint64_t drawListReparentings_ = 0; ///< the engine's reparenting count when gathered
+    /// Which gathering of the engine's `drawLists` made `drawList_`; a graphic stamped with it is on it.
+    std::uint64_t drawListSerial_ = 0;
+    /// Graphics on the current list that asked to rebuild since the last look; emptied unread
+    /// whenever the list goes stale (a graphic that goes makes it stale first).
+    std::vector<Graphic*> dirtied_;
+    std::vector<Graphic*> dirtiedNow_; ///< scratch: the ones being looked at
+    std::size_t lookedAt_ = 0;
 };

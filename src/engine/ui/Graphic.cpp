@@ -35,7 +35,10 @@ void Graphic::setVerticesDirty()
     if (!dirty_) {
         dirty_ = true;
         if (attached()) {
-            ++engine().registries().meshesDirtied;
+            ++engine().registries().meshesDirtied; // a drawn frame changes
+        }
+        if (Canvas* c = drawnBy_.get()) {
+            c->graphicDirtied(*this);
         }
     }
 }

@@ -85,6 +85,10 @@ private:
     [[nodiscard]] bool needsRebuild(std::uint64_t pass) const;
     bool rebuildIfNeeded(std::uint64_t pass);
 
+    /// The canvas whose drawing list this graphic was last put on, and which list that was (the
+    /// canvas hears of a rebuild asked for only while that list is its current one).
+    Ref<Canvas> drawnBy_;
+    std::uint64_t drawListSerial_ = 0;
     VertexHelper mesh_;
     Color tint_{1, 1, 1, 1};
     float fade_ = 1;

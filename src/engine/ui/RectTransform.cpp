@@ -97,7 +97,16 @@ RectTransform* RectTransform::parentRect() const
 
 Canvas* RectTransform::canvas() const
 {
-    return gameObject().getComponentInParent<Canvas>();
+    // Looked up again when a component came or went (a canvas among them) or an object moved.
+    const Engine& e = engine();
+    const std::uint64_t generation = e.componentsGeneration();
+    const std::uint64_t reparentings = e.registries().reparentings;
+    if (generation != canvasGeneration_ || reparentings != canvasReparentings_) {
+        canvas_ = gameObject().getComponentInParent<Canvas>();
+        canvasGeneration_ = generation;
+        canvasReparentings_ = reparentings;
+    }
+    return canvas_.get();
 }
 
 const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) const

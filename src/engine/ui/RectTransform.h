@@ -215,4 +215,7 @@ private:
     mutable std::size_t parentComponents_ = 0;         ///< its component count then
     mutable Ref<RectTransform> parentRect_;
     mutable bool parentHasRect_ = false;
+    mutable Ref<Canvas> canvas_; ///< `canvas()`, found at these counts of the engine's
+    mutable std::uint64_t canvasGeneration_ = 0;
+    mutable std::uint64_t canvasReparentings_ = 0;
 };

@@ -624,6 +624,47 @@ TEST_F(UiTest, ACanvasLooksForMeshesToRebuildOnlyAfterSomethingTheyDependOnChang
     }
 }
 
+TEST_F(UiTest, ACanvasLooksOnlyAtTheGraphicsThatAskedToRebuild)
+{
+    // Two canvases of many graphics: a colour set on one graphic is that graphic's rebuild alone.
+    Canvas* other = engine.createObject("Other")->addComponent<Canvas>();
+    std::vector<Image*> mine;
+    std::vector<Image*> theirs;
+    for (int i = 0; i < 8; ++i) {
+        mine.push_back(image("mine" + std::to_string(i), {10, 10}));
+        theirs.push_back(image("theirs" + std::to_string(i), {10, 10}, {}, &other->gameObject()));
+    }
+    frame();
+    frame();
+    ASSERT_EQ(canvas->graphicsLookedAt(), 0U);
+    ASSERT_EQ(other->graphicsLookedAt(), 0U);
+
+    mine[3]->setColor({0, 1, 0, 1});
+    mine[3]->setColor({0, 0, 1, 1}); // asked twice, looked at once
+    frame();
+    EXPECT_EQ(canvas->graphicsLookedAt(), 1U);
+    EXPECT_EQ(other->graphicsLookedAt(), 0U);
+    EXPECT_EQ(mine[3]->mesh().vertex(0).color, Color32::from({0, 0, 1, 1}));
+    EXPECT_FALSE(mine[3]->needsRebuild());
+
+    // A size anywhere may reach any rectangle: every graphic is looked at.
+    mine[5]->rectTransform().sizeDelta = {20, 20};
+    frame();
+    EXPECT_EQ(canvas->graphicsLookedAt(), mine.size());
+    EXPECT_FLOAT_EQ(mine[5]->mesh().vertex(2).position.x, 10);
+
+    // One that asks and is then destroyed is not looked at (the canvas gathers its list again).
+    theirs[2]->setColor({1, 0, 0, 1});
+    engine.destroy(&theirs[2]->gameObject());
+    frame();
+    frame();
+    EXPECT_EQ(other->graphics().size(), theirs.size() - 1);
+    theirs[4]->setColor({1, 0, 0, 1});
+    frame();
+    EXPECT_EQ(other->graphicsLookedAt(), 1U);
+    EXPECT_FALSE(theirs[4]->needsRebuild());
+}
+
 TEST_F(UiTest, RadialFillsSweepFromTheirOrigin)
 {
     Image* timer = image("timer", {100, 100});
