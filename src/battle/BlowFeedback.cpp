@@ -249,14 +249,16 @@ void BlowFeedback::placePops(const Camera* camera, float dt)
             it->at = overHead(*striker);
         }
         const float grow = 1 + 0.6f * (1 - smoothstep(it->age / POP_IN));
-        text->gameObject().setLocalScale({grow, grow, 1});
+        if (const Vec3 scale{grow, grow, 1}; !(text->gameObject().localScale() == scale)) {
+            text->gameObject().setLocalScale(scale); // grown in, then left alone
+        }
         Color c = text->color();
         c.a = 1 - smoothstep((it->age - (COMBO_TIME - POP_FADE)) / POP_FADE);
         text->setColor(c);
         if (camera) {
             const Vec2 world = it->at + Vec2{0, POP_RISE * it->age / COMBO_TIME};
             const Vec3 screen = camera->worldToScreenPoint({world.x, world.y, 0});
-            text->gameObject().getComponent<RectTransform>()->setScreenPosition(screen.xy());
+            text->rectTransform().setScreenPosition(screen.xy());
         }
         ++it;
     }

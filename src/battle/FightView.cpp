@@ -160,11 +160,17 @@ void FightView::gatherFighters(const CameraResize& rules, float lookAhead)
 
 void FightView::lateUpdate()
 {
-    Camera* camera = gameObject().getComponent<Camera>();
+    if (!camera_) {
+        camera_ = gameObject().getComponent<Camera>();
+    }
+    Camera* camera = camera_.get();
     if (!camera) {
         return;
     }
-    const CameraResize* rules = gameObject().getComponent<CameraResize>();
+    if (!rules_) {
+        rules_ = gameObject().getComponent<CameraResize>();
+    }
+    const CameraResize* rules = rules_.get();
     const float width = static_cast<float>(Screen::width());
     const float height = static_cast<float>(Screen::height());
     if (rules) {
@@ -200,9 +206,15 @@ void FightView::lateUpdate()
         framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
     camera->framingOffset =
         keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
+    // Each head where the view now draws it, then each HUD element against them.
+    heads_.clear();
+    const float ppu = camera->pixelsPerUnit(height);
+    for (const Fighter& f : now_) {
+        heads_.push_back({camera->worldToScreen(f.head, width, height), f.headRadius * ppu});
+    }
     headsUnder_.clear();
     for (const Rect& cover : hud_) {
-        headsUnder_.push_back(headUnder(*camera, width, height, cover));
+        headsUnder_.push_back(headUnder(cover));
     }
     if (keepClear) {
         fadeCovers();
@@ -210,12 +222,10 @@ void FightView::lateUpdate()
     measure(rules, *camera);
 }
 
-bool FightView::headUnder(const Camera& camera, float width, float height, const Rect& cover) const
+bool FightView::headUnder(const Rect& cover) const
 {
-    const float ppu = camera.pixelsPerUnit(height);
-    return std::any_of(now_.begin(), now_.end(), [&](const Fighter& f) {
-        return HudOverlapMeter::covered(camera.worldToScreen(f.head, width, height), f.headRadius * ppu,
-                                        std::span(&cover, 1));
+    return std::any_of(heads_.begin(), heads_.end(), [&](const ScreenHead& h) {
+        return HudOverlapMeter::covered(h.center, h.radius, std::span(&cover, 1));
     });
 }
 

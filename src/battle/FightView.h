@@ -89,8 +89,8 @@ protected:
 private:
     /// Brings `bounds_` in line with the rules' fighters and fills `fighters_` from them.
     void gatherFighters(const CameraResize& rules, float lookAhead);
-    /// Whether some living fighter's head lies under `cover` (screen pixels) in the view drawn now.
-    [[nodiscard]] bool headUnder(const Camera& camera, float width, float height, const Rect& cover) const;
+    /// Whether some living fighter's head, in `heads_`, lies under `cover` (screen pixels).
+    [[nodiscard]] bool headUnder(const Rect& cover) const;
     /// Fades each HUD element a head lies under (where the framing could not keep it clear), and
     /// brings back the others.
     void fadeCovers();
@@ -104,6 +104,14 @@ private:
     std::vector<Rect> hud_;         ///< scratch
     std::vector<HudCover*> covers_; ///< scratch, the covers of `hud_`
     std::vector<bool> headsUnder_;  ///< scratch: whether a head lies under each of `hud_`
+    /// Scratch: the heads of `now_` as drawn, screen pixels.
+    struct ScreenHead {
+        Vec2 center;
+        float radius = 0;
+    };
+    std::vector<ScreenHead> heads_;
+    Ref<Camera> camera_; ///< on this object, found once
+    Ref<CameraResize> rules_;
     Vec2 eased_;
     Vec2 velocity_; ///< of `eased_`, world units per real second
     bool started_ = false;
