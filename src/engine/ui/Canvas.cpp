@@ -219,7 +219,8 @@ void Canvas::onDisable()
 Canvas::Changes Canvas::changes() const
 {
     const Engine::Registries& r = engine().registries();
-    return {r.resizes, r.reparentings, Screen::width(), Screen::height(), scaleFactor()};
+    const float scale = scaleFactor(); // which reads the screen's size, kept in scaleInputs_
+    return {r.resizes, r.reparentings, scaleInputs_.width, scaleInputs_.height, scale};
 }
 
 void Canvas::lateUpdate()

@@ -17,17 +17,28 @@ void Graphic::awake()
 void Graphic::onEnable()
 {
     setVerticesDirty();
-    Canvas::graphicsChanged(engine());
+    // Only the nearest canvas above draws it (one further down draws its own subtree).
+    if (Canvas* c = canvas()) {
+        c->drawListStale_ = true;
+    }
 }
 
 void Graphic::onDisable()
 {
-    Canvas::graphicsChanged(engine());
+    leaveDrawList();
 }
 
 void Graphic::onDestroy()
 {
-    Canvas::graphicsChanged(engine());
+    leaveDrawList();
+}
+
+void Graphic::leaveDrawList()
+{
+    // Only a list it is on changes; one gathered without it stays as it is.
+    if (Canvas* c = drawnBy_.get(); c && drawListSerial_ == c->drawListSerial_) {
+        c->drawListStale_ = true;
+    }
 }
 
 void Graphic::setVerticesDirty()

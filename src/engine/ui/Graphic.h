@@ -81,6 +81,8 @@ protected:
 
 private:
     friend class Canvas;
+    /// Going: the canvas whose current list has it gathers its list again.
+    void leaveDrawList();
     /// The same within one pass of the canvas (see `RectTransform::placement`).
     [[nodiscard]] bool needsRebuild(std::uint64_t pass) const;
     bool rebuildIfNeeded(std::uint64_t pass);

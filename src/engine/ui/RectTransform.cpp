@@ -45,6 +45,7 @@ RectTransform::LayoutField& RectTransform::LayoutField::operator=(Vec2 value)
 
 void RectTransform::changed(bool sizing) const
 {
+    ++fieldChanges_;
     if (attached()) {
         Engine::Registries& r = engine().registries();
         ++r.shownChanges;
@@ -115,42 +116,46 @@ const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) con
         return placement_;
     }
     checkedInPass_ = pass;
-    // Fields are plain members that anyone may set, so the inputs are compared on every call;
-    // that is a few dozen floats a level instead of redoing the whole chain above.
-    Inputs now{anchorMin,
-               anchorMax,
-               pivot,
-               sizeDelta,
-               anchoredPosition,
+    // The object's scale and rotation are read on every call, the layout fields and the parent's
+    // placement by counts: a few numbers a level instead of redoing the chain above.
+    Inputs now{fieldChanges_,
                gameObject().localScale(),
                gameObject().localRotation(),
-               {},
-               {},
-               false};
+               nullptr,
+               0,
+               {}};
+    const Placement* above = nullptr;
     if (const RectTransform* p = parentRect()) {
-        const Placement& above = p->placement(pass);
-        now.parentRect = above.rect;
-        now.parentToCanvas = above.toCanvas;
-        now.hasParent = true;
+        above = &p->placement(pass);
+        now.parent = p;
+        now.parentSerial = p->placementSerial_;
     } else {
-        const Vec2 canvasSize = Canvas::sizeOf(canvas());
-        now.parentRect = {0, 0, canvasSize.x, canvasSize.y};
+        now.canvasSize = Canvas::sizeOf(canvas());
     }
     if (placed_ && now == inputs_) {
         return placement_;
     }
     inputs_ = now;
-    placed_ = true;
 
-    const Rect& parent = now.parentRect;
-    const Vec2 lo{parent.x + now.anchorMin.x * parent.width, parent.y + now.anchorMin.y * parent.height};
-    const Vec2 hi{parent.x + now.anchorMax.x * parent.width, parent.y + now.anchorMax.y * parent.height};
-    const Vec2 size = (hi - lo) + now.sizeDelta;
-    const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * now.pivot.x, lo.y + (hi.y - lo.y) * now.pivot.y};
-    placement_.pivotInParent = anchorPoint + anchoredPosition;
-    placement_.rect = {-now.pivot.x * size.x, -now.pivot.y * size.y, size.x, size.y};
-    const Affine2 own = Affine2::trs(placement_.pivotInParent, now.rotation, {now.scale.x, now.scale.y});
-    placement_.toCanvas = now.hasParent ? now.parentToCanvas * own : own;
+    const Rect parent = above ? above->rect : Rect{0, 0, now.canvasSize.x, now.canvasSize.y};
+    const Vec2 min = anchorMin;
+    const Vec2 max = anchorMax;
+    const Vec2 pivotAt = pivot;
+    const Vec2 lo{parent.x + min.x * parent.width, parent.y + min.y * parent.height};
+    const Vec2 hi{parent.x + max.x * parent.width, parent.y + max.y * parent.height};
+    const Vec2 size = (hi - lo) + sizeDelta.value();
+    const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * pivotAt.x, lo.y + (hi.y - lo.y) * pivotAt.y};
+    Placement made;
+    made.pivotInParent = anchorPoint + anchoredPosition.value();
+    made.rect = {-pivotAt.x * size.x, -pivotAt.y * size.y, size.x, size.y};
+    const Affine2 own = Affine2::trs(made.pivotInParent, now.rotation, {now.scale.x, now.scale.y});
+    made.toCanvas = above ? above->toCanvas * own : own;
+    if (!placed_ || !(made == placement_)) {
+        static std::uint64_t serials = 0; // only ever compared for equality
+        placement_ = made;
+        placementSerial_ = ++serials;
+    }
+    placed_ = true;
     return placement_;
 }
 

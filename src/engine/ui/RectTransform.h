@@ -179,19 +179,16 @@ protected:
 private:
     /// A layout field changed (`sizing`: one the size depends on), or the rectangle came or went.
     void changed(bool sizing) const;
-    /// What the placement is worked out from: the fields, the object's scale and rotation and the
-    /// parent's placement (or the canvas size at the top).
+    /// What the placement is worked out from: the layout fields (by their count of changes), the
+    /// object's scale and rotation, and the parent's placement (by the parent and the serial of its
+    /// placement) or the canvas size at the top.
     struct Inputs {
-        Vec2 anchorMin;
-        Vec2 anchorMax;
-        Vec2 pivot;
-        Vec2 sizeDelta;
-        Vec2 anchoredPosition;
+        std::uint64_t fieldChanges = 0;
         Vec3 scale;
         float rotation = 0;
-        Rect parentRect;
-        Affine2 parentToCanvas;
-        bool hasParent = false;
+        const RectTransform* parent = nullptr;
+        std::uint64_t parentSerial = 0;
+        Vec2 canvasSize;
         bool operator==(const Inputs&) const = default;
     };
     /// Where this rectangle lies, recomputed only when its inputs differ from the last time.
@@ -199,6 +196,7 @@ private:
         Vec2 pivotInParent; ///< in the parent's local space
         Rect rect;          ///< in local space
         Affine2 toCanvas;   ///< local space to canvas space
+        bool operator==(const Placement&) const = default;
     };
     /// The placement. Within one pass of a canvas over its graphics (`pass` from the engine's
     /// count, 0 for none), where no layout field changes, each rectangle is checked once only.
@@ -210,6 +208,11 @@ private:
     mutable Inputs inputs_;
     mutable Placement placement_;
     mutable bool placed_ = false;
+    /// Changes of the layout fields so far.
+    mutable std::uint64_t fieldChanges_ = 0;
+    /// Given anew (from a process-wide count) each time the placement comes out different, so the
+    /// rectangles below can tell whether theirs still holds without comparing it.
+    mutable std::uint64_t placementSerial_ = 0;
     mutable std::uint64_t checkedInPass_ = 0;
     mutable const GameObject* parentObject_ = nullptr; ///< the parent `parentRect_` was looked up on
     mutable std::size_t parentComponents_ = 0;         ///< its component count then

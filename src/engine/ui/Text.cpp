@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 SDL_Color opaque(Color c)
@@ -34,6 +35,38 @@ int wrappedAlign(Text::Alignment a)
     default:
         return TTF_WRAPPED_ALIGN_LEFT;
     }
+}
+
+/// The picture's size in pixels of `text` unwrapped in `font`, lines broken at newlines; none when
+/// the font cannot measure it or it has no width.
+std::optional<Vec2> measureLines(TTF_Font* font, const std::string& text)
+{
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
+        return std::nullopt;
+    }
+    if (text.find('\n') == std::string::npos) {
+        return Vec2{static_cast<float>(width), static_cast<float>(height)};
+    }
+    // As SDL_ttf lays out lines broken at newlines: the widest line, the first row as tall as the
+    // font's line skip at least, and a line skip for each further line.
+    width = 0;
+    int lines = 0;
+    for (std::size_t from = 0; from <= text.size(); ++lines) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        int w = 0;
+        if (TTF_SizeUTF8(font, text.substr(from, end - from).c_str(), &w, nullptr) != 0) {
+            return std::nullopt;
+        }
+        width = std::max(width, w);
+        from = end + 1;
+    }
+    if (width <= 0) {
+        return std::nullopt;
+    }
+    const int skip = TTF_FontLineSkip(font);
+    return Vec2{static_cast<float>(width), static_cast<float>(std::max(height, skip) + skip * (lines - 1))};
 }
 
 constexpr std::array<const char*, 9> ALIGNMENT_NAMES = {"UpperLeft",  "UpperCenter",  "UpperRight",
@@ -128,17 +161,17 @@ void Text::refresh()
     if (text_.empty() || !font || key.pixels <= 0 || !font->sized(key.pixels)) {
         return;
     }
-    // One unwrapped line: the font gives its size, and the picture waits until it is first drawn
-    // (a headless run never draws it). Several lines or wrapping: rendering tells the size.
+    // Unwrapped lines: the font gives their size, and the picture waits until it is first drawn
+    // (a headless run never draws it). Wrapping, or a last line break (which SDL_ttf sizes
+    // its own way): rendering tells the size.
     TTF_Font* outline = key.outline > 0 ? font->sized(key.pixels, key.outline) : nullptr;
     TTF_Font* outer = outline ? outline : font->sized(key.pixels);
-    int w = 0;
-    int h = 0;
-    if (key.wrapPixels == 0 && text_.find('\n') == std::string::npos &&
-        TTF_SizeUTF8(outer, text_.c_str(), &w, &h) == 0) {
-        pixelSize_ = {static_cast<float>(w), static_cast<float>(h)};
-        unrendered_ = true;
-        return;
+    if (key.wrapPixels == 0 && text_.back() != '\n') {
+        if (const std::optional<Vec2> size = measureLines(outer, text_)) {
+            pixelSize_ = *size;
+            unrendered_ = true;
+            return;
+        }
     }
     render();
 }
@@ -179,7 +212,12 @@ void Text::render() const
     }
     texture_ = Texture::fromSurface(surface);
     if (texture_) {
-        pixelSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+        const Vec2 made{static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+        if (!(made == pixelSize_) && !(pixelSize_ == Vec2{})) {
+            // Measured otherwise: the quad takes the picture's size at the next rebuild.
+            const_cast<Text*>(this)->setVerticesDirty();
+        }
+        pixelSize_ = made;
     }
 }
 

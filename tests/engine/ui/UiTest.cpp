@@ -252,6 +252,83 @@ TEST_F(UiTest, ChildrenFollowTheirParentsRectangleAndItsScaleAboutThePivot)
     EXPECT_EQ(badge->size(), (Vec2{50, 50})) << "scale leaves the rectangle itself alone";
 }
 
+TEST_F(UiTest, APlacementKeptBetweenAsksFollowsEveryChangeAboveIt)
+{
+    // A badge in a card in a panel, asked for again after each change of any of them; its corner is
+    // checked against one placed afresh, where nothing was asked before.
+    RectTransform* panel = place("panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 400});
+    RectTransform* card = place("card", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {}, &panel->gameObject());
+    RectTransform* badge = place("badge", {1, 1}, {1, 1}, {1, 1}, {50, 50}, {-5, -5}, &card->gameObject());
+    RectTransform* other = place("other", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the panel moved",
+         [&] {
+             panel->anchoredPosition = {120, -40};
+         }},
+        {"the card moved",
+         [&] {
+             card->anchoredPosition = {10, 20};
+         }},
+        {"the card scaled",
+         [&] {
+             card->gameObject().setLocalScale({1.5f, 0.5f, 1});
+         }},
+        {"the panel turned", [&] { panel->gameObject().setLocalRotation(30); }},
+        {"the panel resized",
+         [&] {
+             panel->sizeDelta = {800, 300};
+         }},
+        {"the card's pivot",
+         [&] {
+             card->pivot = {0, 1};
+         }},
+        {"the badge's anchors",
+         [&] {
+             badge->setAnchors({0, 0}, {0, 0});
+         }},
+        {"the screen", [] { Screen::setSize(1280, 720); }},
+        {"the card under another parent", [&] { card->gameObject().setParent(&other->gameObject()); }},
+        {"the old panel moved",
+         [&] {
+             panel->anchoredPosition = {-300, 0};
+         }},
+        {"the new parent moved",
+         [&] {
+             other->anchoredPosition = {40, 40};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)badge->screenCorners(); // placed before the change
+        c.change();
+        const std::array<Vec2, 4> kept = badge->screenCorners();
+        // The same chain built afresh: nothing of it was asked for before.
+        const RectTransform* top = card->parentRect();
+        RectTransform* freshTop = place("freshTop", top->anchorMin, top->anchorMax, top->pivot,
+                                        top->sizeDelta, top->anchoredPosition);
+        freshTop->gameObject().setLocalScale(top->gameObject().localScale());
+        freshTop->gameObject().setLocalRotation(top->gameObject().localRotation());
+        RectTransform* freshCard = place("freshCard", card->anchorMin, card->anchorMax, card->pivot,
+                                         card->sizeDelta, card->anchoredPosition, &freshTop->gameObject());
+        freshCard->gameObject().setLocalScale(card->gameObject().localScale());
+        freshCard->gameObject().setLocalRotation(card->gameObject().localRotation());
+        RectTransform* freshBadge =
+            place("freshBadge", badge->anchorMin, badge->anchorMax, badge->pivot, badge->sizeDelta,
+                  badge->anchoredPosition, &freshCard->gameObject());
+        const std::array<Vec2, 4> fresh = freshBadge->screenCorners();
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_NEAR(kept[i].x, fresh[i].x, 1e-3f) << "corner " << i;
+            EXPECT_NEAR(kept[i].y, fresh[i].y, 1e-3f) << "corner " << i;
+        }
+        engine.destroy(&freshTop->gameObject());
+        frame();
+    }
+}
+
 TEST_F(UiTest, ScreenPointsBecomeLocalPointsAroundThePivot)
 {
     Screen::setSize(1280, 720); // 2/3 pixel a unit
@@ -722,16 +799,32 @@ TEST_F(UiTest, ACanvasDrawsLaterSiblingsOnTopAndMasksClipTheirChildren)
 
 TEST_F(UiTest, AMeasuredLineHasTheSizeOfItsPicture)
 {
-    // A line is placed by its measured size before its picture exists: the two must agree exactly.
+    // A line, or lines broken at newlines, is placed by its measured size before its picture
+    // exists: the two must agree exactly.
     struct Case {
         const char* text;
         int fontSize;
         float outline;
     };
     const Case cases[] = {
-        {"0", 36, 0},          {"LEVEL 12", 28, 0}, {"FIGHT!", 220, 6}, {"+25", 60, 3},
-        {"Brute", 44, 0},      {"x", 10, 1},        {"1200", 72, 4},    {"Tab, arrows or d-pad", 30, 0},
-        {"  spaced  ", 40, 2}, {"ÄÖÜ é ß", 48, 0},  {"g y j q", 90, 5}, {"WWW iii", 64, 0},
+        {"0", 36, 0},
+        {"LEVEL 12", 28, 0},
+        {"FIGHT!", 220, 6},
+        {"+25", 60, 3},
+        {"Brute", 44, 0},
+        {"x", 10, 1},
+        {"1200", 72, 4},
+        {"Tab, arrows or d-pad", 30, 0},
+        {"  spaced  ", 40, 2},
+        {"ÄÖÜ é ß", 48, 0},
+        {"g y j q", 90, 5},
+        {"WWW iii", 64, 0},
+        {"ROUND 2\nTO PLAYER 1", 150, 6},
+        {"PLAYER 2\nWINS THE MATCH", 37, 0},
+        {"\nlow", 64, 3},
+        {"gap\n\nbelow", 20, 1},
+        {"a\nwider line\nb", 100, 0},
+        {"trailing\n", 48, 2}, // measured by its picture
     };
     RectTransform* rt = place("label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1800, 300});
     auto* text = rt->gameObject().addComponent<Text>();
@@ -751,8 +844,11 @@ TEST_F(UiTest, TextRendersOnlyWhenWhatItShowsChanges)
 {
     RectTransform* rt = place("label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100});
     auto* text = rt->gameObject().addComponent<Text>();
-    text->setText("Stick Fight");
+    text->setText("Stick\nFight");
     text->setFontSize(40);
+    frame();
+    EXPECT_EQ(text->renderCount(), 0) << "lines not drawn yet need no picture";
+    text->setText("Stick Fight");
     frame();
     ASSERT_EQ(text->mesh().currentVertCount(), 4) << "the bundled font measures";
     const Vec2 size = text->preferredSize();
