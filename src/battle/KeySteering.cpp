@@ -32,8 +32,9 @@ void KeySteering::update()
     }
     // Whether the pad is covered matters only to keys, sticks and arrows; with none of them in use the
     // raycast through the HUD is skipped.
-    const bool keysInUse = !(Input::steerVector(seat) == Vec2{}) || Input::steeringByKeys() ||
-                           arrowPressed() || Input::navPressed(NavKey::Submit);
+    const Vec2 v = Input::steerVector(seat); // nothing below changes the keys or the sticks
+    const bool keysInUse =
+        !(v == Vec2{}) || Input::steeringByKeys() || arrowPressed() || Input::navPressed(NavKey::Submit);
     const bool reachable = !keysInUse || padReachable();
     EventSystem* events = EventSystem::current(engine());
     if (reachable && events) {
@@ -54,7 +55,6 @@ void KeySteering::update()
             }
         }
     }
-    const Vec2 v = Input::steerVector(seat);
     // A pointer held, or dragging the pad, steers instead of the keys.
     if (!reachable || (pointerTakesOver && (Input::isPointerDown() || c->dragging())) || v == Vec2{}) {
         stop();
