@@ -151,6 +151,19 @@ Vec3 GameObject::position() const
     return {xy.x, xy.y, localPosition_.z + above.z};
 }
 
+Vec2 GameObject::planePosition() const
+{
+    if (hasLiveBody(*this)) {
+        const b2Vec2 p = body_->box2dBody()->GetPosition();
+        return {p.x, p.y};
+    }
+    if (!parent_) {
+        return localPosition_.xy();
+    }
+    return parent_->planePosition() +
+           math::rotate(scaled(localPosition_.xy(), parent_->lossyScale()), parent_->rotation());
+}
+
 float GameObject::worldZ() const
 {
     return parent_ ? localPosition_.z + parent_->worldZ() : localPosition_.z;

@@ -47,6 +47,8 @@ public:
 
     // Transform, in world units and degrees.
     [[nodiscard]] Vec3 position() const;
+    /// `position()` without the depth, which costs a walk up the chain: for what only looks at x and y.
+    [[nodiscard]] Vec2 planePosition() const;
     void setPosition(Vec3 position);
     [[nodiscard]] Vec3 localPosition() const;
     void setLocalPosition(Vec3 position);

@@ -387,6 +387,12 @@ TEST_F(PhysicsTest, ObjectsFollowTheirBodiesAndChildrenWithoutBodiesFollowTheirP
     GameObject* ball = makeBall("ball", {1, 5});
     GameObject* label = engine.createObject("label", ball);
     label->setLocalPosition({0, 1});
+    GameObject* sign = engine.createObject("sign", ball); // scaled and turned, no body
+    sign->setLocalPosition({-1, 0.5f, -0.5f});
+    sign->setLocalScale({2, 3, 1});
+    sign->setLocalRotation(30);
+    GameObject* tag = engine.createObject("tag", sign);
+    tag->setLocalPosition({1, -1, 0.25f});
     ball->body()->setVelocity({2, 0});
     ball->body()->setAngularVelocity(90);
 
@@ -398,6 +404,11 @@ TEST_F(PhysicsTest, ObjectsFollowTheirBodiesAndChildrenWithoutBodiesFollowTheirP
         expectNear(label->position().xy(), ball->transformPoint({0, 1}), 1e-5f);
         EXPECT_NEAR(label->rotation(), ball->rotation(), 1e-4f);
         expectNear(label->localPosition().xy(), {0, 1}, 1e-6f);
+        for (const GameObject* o : {ball, label, sign, tag}) {
+            EXPECT_EQ(o->planePosition(), o->position().xy()) << o->name() << ": the same x and y, exactly";
+        }
+        EXPECT_FLOAT_EQ(tag->position().z, -0.25f) << "depths add up the chain";
+        expectNear(tag->position().xy(), sign->transformPoint({1, -1}), 1e-5f);
     }
     EXPECT_LT(ball->position().y, 4) << "it fell";
     EXPECT_GT(ball->rotation(), 10) << "it turned";
