@@ -20,12 +20,12 @@ ManAI* Autopilot::nearestEnemy(const ManPlayer& player)
 {
     ManAI* nearest = nullptr;
     float best = 0;
-    const Vec2 here = player.gameObject().position().xy();
+    const Vec2 here = player.gameObject().planePosition();
     for (ManAI* ai : player.engine().componentsOfType<ManAI>()) {
         if (!ai->enabled() || !ai->isAlive()) {
             continue;
         }
-        const float d = (ai->gameObject().position().xy() - here).lengthSquared();
+        const float d = (ai->gameObject().planePosition() - here).lengthSquared();
         if (!nearest || d < best) {
             nearest = ai;
             best = d;
@@ -200,7 +200,7 @@ void Autopilot::sweepAt(ManPlayer& player)
         player.dragEnd();
         return;
     }
-    const Vec2 toEnemy = enemy->gameObject().position().xy() - player.gameObject().position().xy();
+    const Vec2 toEnemy = enemy->gameObject().planePosition() - player.gameObject().planePosition();
     const float phase = std::sin(static_cast<float>(Time::time()) * sweepRate * 2 * math::PI);
     player.drag(Vec3(math::rotate(toEnemy.normalized(), sweep * phase)));
 }

@@ -267,9 +267,9 @@ void BlowFeedback::placePops(const Camera* camera, float dt)
 Vec2 BlowFeedback::overHead(const Man& man)
 {
     const GameObject& root = man.gameObject();
-    Vec2 top = root.position().xy();
+    Vec2 top = root.planePosition();
     for (const GameObject* part : root.children()) {
-        top.y = std::max(top.y, part->position().y);
+        top.y = std::max(top.y, part->planePosition().y);
     }
     return top + Vec2{0, POP_ABOVE_HEAD};
 }

@@ -63,15 +63,15 @@ EnemyLabel* EnemyLabel::attach(Engine& engine, Man& enemy)
 Vec2 EnemyLabel::anchor() const
 {
     if (const SideMark* mark = mark_.get()) {
-        return mark->gameObject().position().xy() + Vec2{0, mark->diameter() / 2 + ABOVE_MARK};
+        return mark->gameObject().planePosition() + Vec2{0, mark->diameter() / 2 + ABOVE_MARK};
     }
     const Man* man = fighter_.get();
     if (!man) {
-        return gameObject().position().xy();
+        return gameObject().planePosition();
     }
     const GameObject& root = man->gameObject();
     const GameObject* head = root.find("head");
-    return (head ? head->position().xy() : root.position().xy()) + Vec2{0, ABOVE_HEAD * root.lossyScale().y};
+    return (head ? head->planePosition() : root.planePosition()) + Vec2{0, ABOVE_HEAD * root.lossyScale().y};
 }
 
 void EnemyLabel::lateUpdate()

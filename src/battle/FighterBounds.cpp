@@ -53,7 +53,7 @@ std::optional<FighterBounds::Head> FighterBounds::head() const
         return std::nullopt;
     }
     const Rigidbody* body = head->getComponent<Rigidbody>();
-    return Head{head->position().xy(), headRadius_, body ? body->velocity() : Vec2{}};
+    return Head{head->planePosition(), headRadius_, body ? body->velocity() : Vec2{}};
 }
 
 bool FighterBounds::box(Vec2& lo, Vec2& hi) const
@@ -64,7 +64,7 @@ bool FighterBounds::box(Vec2& lo, Vec2& hi) const
         if (!o) {
             continue;
         }
-        const Vec2 p = o->position().xy();
+        const Vec2 p = o->planePosition();
         const Vec2 reach{part.reach, part.reach};
         lo = any ? Vec2{std::min(lo.x, p.x - reach.x), std::min(lo.y, p.y - reach.y)} : p - reach;
         hi = any ? Vec2{std::max(hi.x, p.x + reach.x), std::max(hi.y, p.y + reach.y)} : p + reach;

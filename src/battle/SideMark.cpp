@@ -104,9 +104,9 @@ Vec2 SideMark::targetPosition() const
 {
     const GameObject* anchor = anchor_.get();
     if (!anchor) {
-        return gameObject().position().xy();
+        return gameObject().planePosition();
     }
-    return anchor->position().xy() + math::rotate(offset_, anchor->rotation());
+    return anchor->planePosition() + math::rotate(offset_, anchor->rotation());
 }
 
 void SideMark::lateUpdate()
@@ -127,7 +127,7 @@ void SideMark::lateUpdate()
     if (!man->isAlive()) {
         return; // stays where the fighter fell while it fades
     }
-    const Vec2 at = gameObject().position().xy();
+    const Vec2 at = gameObject().planePosition();
     const float follow = 1 - std::exp2(-dt / FOLLOW_HALF_TIME);
     const Vec2 next = at + (targetPosition() - at) * follow;
     gameObject().setPosition({next.x, next.y, 0});
