@@ -391,11 +391,14 @@ void DesktopAdService::later(std::function<void()> event)
 
 void DesktopAdService::update()
 {
-    // Events first, so that what they request is seen below in the same frame.
-    std::deque<std::function<void()>> events;
-    events.swap(due_);
-    for (auto& event : events) {
-        event();
+    // Events first, so that what they request is seen below in the same frame. (Most frames have
+    // none, and an empty deque still allocates.)
+    if (!due_.empty()) {
+        std::deque<std::function<void()>> events;
+        events.swap(due_);
+        for (auto& event : events) {
+            event();
+        }
     }
     if (showing_ != Showing::Nothing && Input::takeBack()) {
         closeAd();
