@@ -90,8 +90,8 @@ void FightCollider::onCollisionEnter(const Collision& collision)
     mine->onCollission(*theirs);
     theirs->onCollission(*mine);
 
-    const Vec2 point = collision.contactCount > 0 ? collision.contacts[0] : gameObject().position().xy();
-    const Vec2 away = (point - other->gameObject().position().xy()).normalized();
+    const Vec2 point = collision.contactCount > 0 ? collision.contacts[0] : gameObject().planePosition();
+    const Vec2 away = (point - other->gameObject().planePosition()).normalized();
     Rigidbody* body = gameObject().getComponent<Rigidbody>();
     if (!body && gameObject().parent()) {
         body = gameObject().parent()->getComponent<Rigidbody>();

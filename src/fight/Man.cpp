@@ -154,7 +154,7 @@ void Man::changeMaterial(GameObject* go, const std::shared_ptr<Material>& materi
 void Man::expose()
 {
     GameObject& root = gameObject();
-    const Vec2 center = root.position().xy();
+    const Vec2 center = root.planePosition();
     for (GameObject* child : root.children()) {
         auto* body = child->getComponent<Rigidbody>();
         if (!body) {
@@ -170,7 +170,7 @@ void Man::expose()
             joint->setEnabled(false);
         }
         // Applied at the root, not at the part, so the parts spin as they fly.
-        body->addForceAtPosition((child->position().xy() - center) * EXPLOSION_FORCE, center);
+        body->addForceAtPosition((child->planePosition() - center) * EXPLOSION_FORCE, center);
     }
 }
 

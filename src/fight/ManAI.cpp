@@ -60,7 +60,7 @@ const WeaponProp* ManAI::weaponInUse() const
 
 Vec2 ManAI::anchorPoint() const
 {
-    return forceAnchor ? forceAnchor->position().xy() : gameObject().position().xy();
+    return forceAnchor ? forceAnchor->planePosition() : gameObject().planePosition();
 }
 
 void ManAI::checkAction()
@@ -116,10 +116,10 @@ void ManAI::fixedUpdate()
     const WeaponProp* weapon = weaponInUse();
 
     if (action == Action::CIRCLE) {
-        const Vec2 u = gameObject().position().xy().normalized();
+        const Vec2 u = gameObject().planePosition().normalized();
         const Vec2 t = Vec3::cross({0, 0, 1}, Vec3(u)).xy().normalized();
         if (weapon && weapon->weapon && weapon->anchor) {
-            weapon->weapon->addForceAtPosition(t * PLAY_FORCE_WEAPON, weapon->anchor->position().xy());
+            weapon->weapon->addForceAtPosition(t * PLAY_FORCE_WEAPON, weapon->anchor->planePosition());
         }
         root->addForceAtPosition(t * 11.0f / 3.0f, anchorPoint());
         root->addForceAtPosition(u * -THROW_FORCE, anchorPoint());
@@ -135,14 +135,14 @@ void ManAI::fixedUpdate()
         if (auto* player = target->getComponent<ManPlayer>(); player && player->isDie) {
             return;
         }
-        const Vec2 dir = (target->position().xy() - gameObject().position().xy()).normalized();
+        const Vec2 dir = (target->planePosition() - gameObject().planePosition()).normalized();
         switch (action) {
         case Action::ATTACK_WEAPON:
             if (!weapon || !weapon->weapon || !weapon->anchor) {
                 return;
             }
             weapon->weapon->addForceAtPosition(dir * THROW_FORCE * getAngleFactor(dir),
-                                               weapon->anchor->position().xy());
+                                               weapon->anchor->planePosition());
             break;
         case Action::ATTACK_BODY: {
             if (attackBodys.empty()) {
@@ -162,7 +162,7 @@ void ManAI::fixedUpdate()
             }
             angleFactor = getAngleFactor(-dir);
             root->addForceAtPosition(dir * -11.0f * angleFactor, anchorPoint());
-            weapon->weapon->addForceAtPosition(dir * -8.0f * angleFactor, weapon->anchor->position().xy());
+            weapon->weapon->addForceAtPosition(dir * -8.0f * angleFactor, weapon->anchor->planePosition());
             break;
         case Action::DEFEND_BODY:
             root->addForceAtPosition(dir * -THROW_FORCE * getAngleFactor(-dir), anchorPoint());
@@ -207,7 +207,7 @@ void ManAI::onCollission(Man& target)
     if (!root) {
         return;
     }
-    const Vec2 away = (gameObject().position().xy() - target.gameObject().position().xy()).normalized();
+    const Vec2 away = (gameObject().planePosition() - target.gameObject().planePosition()).normalized();
     root->addForceAtPosition(away * COLLISION_BOUNDS_FORCE, anchorPoint());
 }
 

@@ -64,10 +64,10 @@ void ManPlayer::fixedUpdate()
         }
     }
 
-    const Vec2 anchor = forceAnchor ? forceAnchor->position().xy() : root->worldCenterOfMass();
+    const Vec2 anchor = forceAnchor ? forceAnchor->planePosition() : root->worldCenterOfMass();
     root->addForceAtPosition(d * f * PLAY_FORCE, anchor);
     if (const WeaponProp* w = selectedWeapon(); w && w->weapon && w->anchor) {
-        w->weapon->addForceAtPosition(d * f * PLAY_FORCE_WEAPON, w->anchor->position().xy());
+        w->weapon->addForceAtPosition(d * f * PLAY_FORCE_WEAPON, w->anchor->planePosition());
     }
     if (root->velocity().length() > MAX_SPEED) {
         root->setVelocity(root->velocity().normalized() * MAX_SPEED);
@@ -89,7 +89,7 @@ void ManPlayer::switchWeapon()
         weaponProp = 0;
         return;
     }
-    const Vec2 root = gameObject().position().xy();
+    const Vec2 root = gameObject().planePosition();
     const Vec2 d = dragDirection.xy();
     float best = 180;
     std::size_t chosen = 0;
@@ -97,7 +97,7 @@ void ManPlayer::switchWeapon()
         if (!weapons[i].anchor) {
             continue;
         }
-        const float angle = Vec2::angle(weapons[i].anchor->position().xy() - root, d);
+        const float angle = Vec2::angle(weapons[i].anchor->planePosition() - root, d);
         if (angle < best) {
             best = angle;
             chosen = i;
@@ -123,8 +123,8 @@ void ManPlayer::onCollission(Man& target)
     if (!root) {
         return;
     }
-    const Vec2 away = (gameObject().position().xy() - target.gameObject().position().xy()).normalized();
-    const Vec2 anchor = forceAnchor ? forceAnchor->position().xy() : root->worldCenterOfMass();
+    const Vec2 away = (gameObject().planePosition() - target.gameObject().planePosition()).normalized();
+    const Vec2 anchor = forceAnchor ? forceAnchor->planePosition() : root->worldCenterOfMass();
     root->addForceAtPosition(away * COLLISION_BOUNDS_FORCE, anchor);
 }
 
