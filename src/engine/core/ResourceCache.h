@@ -24,8 +24,11 @@ public:
     /// which it reports).
     template <class Load> std::shared_ptr<T> get(std::string_view path, Load&& load)
     {
-        std::string key = Resources::root().string() + '|' + std::string(path);
-        const auto it = entries_.find(key);
+        // The key is put together in a buffer kept between calls: most calls find what is loaded.
+        key_.assign(Resources::root().native());
+        key_ += '|';
+        key_.append(path);
+        const auto it = entries_.find(key_);
         if (it != entries_.end()) {
             if (it->second.failed) {
                 return nullptr;
@@ -34,6 +37,7 @@ public:
                 return held;
             }
         }
+        std::string key = key_; // a load may look up another resource of this kind
         std::shared_ptr<T> loaded = std::forward<Load>(load)();
         Entry entry{hold_ == Hold::Strong ? loaded : nullptr, loaded, !loaded};
         if (it != entries_.end()) {
@@ -55,4 +59,5 @@ private:
     };
     Hold hold_;
     std::map<std::string, Entry, std::less<>> entries_;
+    std::string key_; ///< scratch: the root and the path
 };
