@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -177,12 +178,16 @@ void FightView::lateUpdate()
         gatherFighters(*rules, LOOK_AHEAD_SECONDS * Time::timeScale());
     }
     HudCover::visibleRects(engine(), hud_, &covers_);
+    // Only the top half's elements push the view (see hudBottomOver): the others are left out once.
+    topHud_.clear();
+    std::copy_if(hud_.begin(), hud_.end(), std::back_inserter(topHud_),
+                 [height](const Rect& r) { return r.yMin() < height / 2; });
 
     const View view{camera->gameObject().position().xy(), camera->viewSize(), width, height,
                     camera->framingOffset};
     const float px = height / REFERENCE_HEIGHT_PX;
-    const Vec2 restAt = rest(view, hud_);
-    const Vec2 wanted = framing(view, fighters_, hud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, restAt);
+    const Vec2 restAt = rest(view, topHud_);
+    const Vec2 wanted = framing(view, fighters_, topHud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, restAt);
     const Vec2 most{MAX_SHIFT * view.size * width / height, MAX_SHIFT * view.size};
     if (!started_) {
         eased_ = wanted;
@@ -191,7 +196,8 @@ void FightView::lateUpdate()
         const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
         // Quick where the eased view leaves a head under the HUD or a fighter out of the screen,
         // leisurely where it only drifts back to rest.
-        const Vec2 kept = framing(view, fighters_, hud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, eased_);
+        const Vec2 kept =
+            framing(view, fighters_, topHud_, COMFORT_HEAD_PX * px, COMFORT_EDGE_PX * px, eased_);
         const auto seconds = [](float at, float keptAt) {
             return std::abs(keptAt - at) > 1e-4f ? CLEAR_SECONDS : RETURN_SECONDS;
         };
@@ -203,7 +209,7 @@ void FightView::lateUpdate()
     // Where easing lags behind a fast fighter, the view keeps up with its head at once; a fighter
     // coming in from outside the screen is left to the easing.
     const Vec2 shown =
-        framing(view, now_, hud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
+        framing(view, now_, topHud_, HARD_HEAD_PX * px, HARD_EDGE_PX * px, eased_, Keep::ShownHeads);
     camera->framingOffset =
         keepClear ? Vec2{std::clamp(shown.x, -most.x, most.x), std::clamp(shown.y, -most.y, most.y)} : Vec2{};
     // Each head where the view now draws it, then each HUD element against them.

@@ -102,6 +102,7 @@ private:
     std::vector<Fighter> fighters_; ///< scratch, the heads where they are heading
     std::vector<Fighter> now_;      ///< scratch, the heads where they are
     std::vector<Rect> hud_;         ///< scratch
+    std::vector<Rect> topHud_;      ///< scratch: those of `hud_` in the top half of the screen
     std::vector<HudCover*> covers_; ///< scratch, the covers of `hud_`
     std::vector<bool> headsUnder_;  ///< scratch: whether a head lies under each of `hud_`
     /// Scratch: the heads of `now_` as drawn, screen pixels.
