@@ -118,12 +118,7 @@ const RectTransform::Placement& RectTransform::placement(std::uint64_t pass) con
     checkedInPass_ = pass;
     // The object's scale and rotation are read on every call, the layout fields and the parent's
     // placement by counts: a few numbers a level instead of redoing the chain above.
-    Inputs now{fieldChanges_,
-               gameObject().localScale(),
-               gameObject().localRotation(),
-               nullptr,
-               0,
-               {}};
+    Inputs now{fieldChanges_, gameObject().localScale(), gameObject().localRotation(), nullptr, 0, {}};
     const Placement* above = nullptr;
     if (const RectTransform* p = parentRect()) {
         above = &p->placement(pass);
