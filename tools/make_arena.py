@@ -29,6 +29,7 @@ MINOR = (35, 41, 56)        # grid lines every 2 units
 MAJOR = (40, 47, 64)        # every fourth line, and the centre rings
 GRID = 2.0                  # units between grid lines
 RINGS = (4.0, 0.5)          # radii of the centre rings
+RING_ARCS = 8               # pictures the outer ring is cut into
 LINE_PPU = 32               # line pictures' pixels a unit across a line, as sharp as the floor used to be
 FLOOR_TEXEL = 2.0           # units a pixel of the floor picture spans: the vignette is a soft gradient
 
@@ -112,20 +113,44 @@ def build_lines(out):
 
 
 def build_rings(out):
-    """The centre rings, as strong as the major lines."""
-    half = RINGS[0] + 3 / LINE_PPU
+    """The centre rings, as strong as the major lines: the inner ring one picture, the outer one in
+    RING_ARCS arcs, each cut to its pixels, so a frame shades the ring and not the square around it."""
+    margin = 3 / LINE_PPU
+    half = RINGS[0] + margin
     n = int(round(2 * half * LINE_PPU))
-    data = bytearray()
+    coverage = {}
     for j in range(n):
         y = half - (j + 0.5) / LINE_PPU
         for i in range(n):
             x = -half + (i + 0.5) / LINE_PPU
             rr = math.hypot(x, y)
             d = min(abs(rr - r) for r in RINGS) * LINE_PPU
-            data += bytes(line_texel(vignette(x, y), 0.0, line_cover(d, 1.2)))
-    out.picture("Arena/rings", n, n, bytes(data))
-    return {"name": "rings", "components": [
-        sprite_component("Arena/rings", v2(n / LINE_PPU, n / LINE_PPU), ARENA_BACKGROUND_ORDER + 2)]}
+            if line_cover(d, 1.2) > 0:
+                coverage[(i, j)] = (x, y, rr, line_cover(d, 1.2))
+    parts = {"ring_inner": [k for k, c in coverage.items() if c[2] < (RINGS[0] + RINGS[1]) / 2]}
+    for a in range(RING_ARCS):
+        parts["ring_%d" % a] = [k for k, c in coverage.items() if c[2] >= (RINGS[0] + RINGS[1]) / 2 and
+                                int(((math.degrees(math.atan2(c[1], c[0])) + 180 / RING_ARCS) % 360) //
+                                    (360 / RING_ARCS)) == a]
+    children = []
+    for name, keys in parts.items():
+        # The part's pixels and a clear one around them, so filtering fades its edges.
+        i0, i1 = min(k[0] for k in keys) - 1, max(k[0] for k in keys) + 1
+        j0, j1 = min(k[1] for k in keys) - 1, max(k[1] for k in keys) + 1
+        mine = set(keys)
+        data = bytearray()
+        for j in range(j0, j1 + 1):
+            y = half - (j + 0.5) / LINE_PPU
+            for i in range(i0, i1 + 1):
+                x = -half + (i + 0.5) / LINE_PPU
+                strong = coverage[(i, j)][3] if (i, j) in mine else 0.0
+                data += bytes(line_texel(vignette(x, y), 0.0, strong))
+        w, h = i1 - i0 + 1, j1 - j0 + 1
+        out.picture("Arena/" + name, w, h, bytes(data))
+        centre = (-half + (i0 + i1 + 1) / 2 / LINE_PPU, half - (j0 + j1 + 1) / 2 / LINE_PPU)
+        children.append({"name": name, "position": v2(*centre), "components": [
+            sprite_component("Arena/" + name, v2(w / LINE_PPU, h / LINE_PPU), ARENA_BACKGROUND_ORDER + 2)]})
+    return children
 
 
 def build_arena(out):
@@ -134,7 +159,7 @@ def build_arena(out):
     # a frame draws few pixels of pictures beside the floor's (a GL renderer without a GPU shades every
     # pixel of a picture; a picture of the whole background cost most of a frame).
     ax, ay = ARENA_HALF
-    children = [build_floor(out)] + build_lines(out) + [build_rings(out)]
+    children = [build_floor(out)] + build_lines(out) + build_rings(out)
 
     # Walls: a bright inner edge with a dark hazard-striped band behind it; drawn with the inner edge
     # at the bottom of the picture, and turned so that edge faces the arena.
