@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -28,6 +29,10 @@ constexpr float MAX_SCALED_COPY = 4;
 
 /// The pixels of an offscreen image.
 constexpr Uint32 OFFSCREEN_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
+/// Mesa's llvmpipe's rasteriser threads, from the environment, and the most `prepareWindow` gives it.
+constexpr const char* RASTER_THREADS = "LP_NUM_THREADS";
+constexpr long MAX_RASTER_THREADS = 4;
 
 Uint8 toByte(float channel)
 {
@@ -611,6 +616,21 @@ bool Renderer::savePng(const std::filesystem::path& file) const
 void Renderer::prepareWindow()
 {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#ifndef __EMSCRIPTEN__
+    // Mesa's llvmpipe (GL on the CPU, where there is no GPU) rasterises in a thread a core. A 2D frame
+    // keeps few busy, and the rest cost CPU handing out and waiting for work: a level battle at
+    // 1280x720 took 10.5 ms of CPU a frame in 15 threads, 7.2 in one. One thread for each 1280x720 of
+    // the display, up to 4, keeps a full-screen frame within a 60 Hz frame's time. Read when the GL
+    // context is made; a player's own setting stays, and a GPU's driver does not read it.
+    if (const char* own = std::getenv(RASTER_THREADS); !own || *own == '\0') {
+        constexpr long SHARE = 1280 * 720;
+        SDL_DisplayMode mode{};
+        const long pixels =
+            SDL_GetDesktopDisplayMode(0, &mode) == 0 ? static_cast<long>(mode.w) * mode.h : SHARE;
+        const long threads = std::clamp((pixels + SHARE - 1) / SHARE, 1L, MAX_RASTER_THREADS);
+        setenv(RASTER_THREADS, std::to_string(threads).c_str(), 1);
+    }
+#endif
 }
 
 void Renderer::releaseSdl(SDL_Renderer* renderer)

@@ -90,7 +90,9 @@ public:
     /// Call before making a window's SDL renderer: SDL's software renderer then shows its frames
     /// through the window system's own image (X11's shared memory) rather than uploading each one to
     /// a GL texture, which on a machine without a GPU (llvmpipe) cost more than drawing the frame. GL
-    /// renderers are not affected; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    /// renderers are not affected; SDL_FRAMEBUFFER_ACCELERATION in the environment still decides. It
+    /// also gives Mesa's llvmpipe one rasteriser thread for each 1280x720 of the display (at most 4)
+    /// unless LP_NUM_THREADS is set already. Video must be initialised.
     static void prepareWindow();
 
     /// Frees what the engine made for an SDL renderer (its textures); call it before

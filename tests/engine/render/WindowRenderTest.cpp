@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,35 @@ TEST_F(GlWindowRenderTest, ABlownUpPictureShowsWhatFilteringWould)
             EXPECT_TRUE(near(s.color, pixel(drawn, s.x, s.y))) << "at " << s.x << ", " << s.y;
         }
     }
+}
+
+// Mesa's llvmpipe rasterises in as many threads as the window's renderer is given: one for each 1280x720
+// of the display, at most 4, when the player set none; a player's own number stays.
+TEST(PrepareWindowTest, RasterThreadsFollowTheDisplayUnlessThePlayerSetThem)
+{
+    const ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+    }
+    {
+        const ScopedEnv own{"LP_NUM_THREADS", "7"};
+        Renderer::prepareWindow();
+        EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    }
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "set empty" : "not set");
+        const ScopedEnv none{"LP_NUM_THREADS", ""};
+        if (!empty) {
+            unsetenv("LP_NUM_THREADS");
+        }
+        Renderer::prepareWindow();
+        const char* given = std::getenv("LP_NUM_THREADS");
+        ASSERT_NE(given, nullptr);
+        const int threads = std::atoi(given);
+        EXPECT_GE(threads, 1);
+        EXPECT_LE(threads, 4);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
