@@ -107,7 +107,7 @@ def build_lines(out):
             for sign in ((1,) if k == 0 else (1, -1)):
                 pos = (sign * at, 0) if vertical else (0, sign * at)
                 size = v2(width, 2 * other) if vertical else v2(2 * other, width)
-                children.append({"name": "%s %g" % ("x" if vertical else "y", sign * at), "position": v2(*pos),
+                children.append({"name": "line %s=%g" % ("x" if vertical else "y", sign * at), "position": v2(*pos),
                                  "components": [sprite_component(name, size, ARENA_BACKGROUND_ORDER + 1)]})
     return children
 
@@ -204,6 +204,13 @@ def main(argv):
     problems = []
     build_arena(out)
     check_templates(args.assets, ["Arena/arena"], problems)
+    # The battle camera clears to the colour beyond the walls.
+    stage = os.path.join(os.path.dirname(args.assets), "src", "battle", "BattleStage.h")
+    if os.path.exists(stage):
+        wanted = "ARENA_OUTSIDE{%d / 255.0f, %d / 255.0f, %d / 255.0f, 1}" % OUTSIDE
+        with open(stage) as f:
+            if wanted not in f.read():
+                problems.append("src/battle/BattleStage.h does not clear to the arena's outside: " + wanted)
     # A renderer spreads a picture this small, blown up, over triangles instead of sampling it.
     size = png_size(os.path.join(args.assets, "Arena", "floor.png"))
     if not size or size[0] * size[1] > 4096:
