@@ -760,7 +760,10 @@ void OnlineVersus::draw(double t)
 {
     const auto shown = buffer_.at(t);
     Figures& f = figures();
-    f.maxStaleness = std::max(f.maxStaleness, buffer_.staleness());
+    // Only while the match runs: once it is held or over, the server has nothing new to say.
+    if (stage_ == Stage::Playing && !waiting_ && !(shown && shown->waiting)) {
+        f.maxStaleness = std::max(f.maxStaleness, buffer_.staleness());
+    }
     for (const OnlineVersusBuffer::Event& e : buffer_.takeEvents(t)) {
         showEvent(e);
     }

@@ -81,7 +81,8 @@ public:
         long updates = 0;          ///< State messages received
         long late = 0;             ///< of them, dropped as late or duplicated
         int reconnections = 0;
-        double maxStaleness = 0;       ///< real seconds the drawn moment ran past the newest update, at most
+        double maxStaleness =
+            0; ///< real seconds the drawn moment ran past the newest update, at most, in play
         std::vector<int> roundWinners; ///< by round: 0, 1, -1 a draw
         std::optional<int> winner;
         std::string ended;   ///< the server's reason, once it ended the match

@@ -237,6 +237,7 @@ TEST_F(OnlineVersusTest, DrawsTheServersFightTheDelayBehindAndSendsItsSteeringEv
         EXPECT_NEAR(versus().fighter(1)->gameObject().position().x, -x, 1e-3);
     }
     EXPECT_FLOAT_EQ(versus().fighter(1)->HP, 70);
+    EXPECT_EQ(OnlineVersus::figures().maxStaleness, 0) << "an update always after the drawn moment";
     Input::feedSteerKey(SteerKey::D, false);
 
     const auto inputs = server.sent<Message::Input>();
@@ -311,7 +312,10 @@ TEST_F(OnlineVersusTest, ASilentServerIsADrop)
     open();
     seatAndStart();
     stream(0, 10);
-    runReal(OnlineVersus::STALL_SECONDS + 0.1);
+    runReal(1);
+    EXPECT_NEAR(OnlineVersus::figures().maxStaleness, 1 - OnlineVersusBuffer::DEFAULT_DELAY, 0.05)
+        << "the newest update held, and the report says for how long";
+    runReal(OnlineVersus::STALL_SECONDS);
     EXPECT_EQ(versus().stage(), OnlineVersus::Stage::Reconnecting);
 }
 
