@@ -30,9 +30,11 @@ constexpr float MAX_SCALED_COPY = 4;
 /// The pixels of an offscreen image.
 constexpr Uint32 OFFSCREEN_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+#ifndef __EMSCRIPTEN__
 /// Mesa's llvmpipe's rasteriser threads, from the environment, and the most `prepareWindow` gives it.
 constexpr const char* RASTER_THREADS = "LP_NUM_THREADS";
 constexpr long MAX_RASTER_THREADS = 4;
+#endif
 
 Uint8 toByte(float channel)
 {
