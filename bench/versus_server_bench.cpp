@@ -6,6 +6,7 @@
 // time), States sent per second, rooms finished, and the process's resident memory.
 
 #include "Game.h"
+#include "StatePilot.h"
 #include "battle/OnlineMessage.h"
 #include "battle/VersusServer.h"
 #include "engine/core/Context.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,19 +101,12 @@ void BM_VersusServerRooms(benchmark::State& state)
     for (auto _ : state) {
         // Each client steers at the other fighter's first body, as the States show it.
         for (auto& [c, seat] : fake.seats) {
-            if (!seat.state || seat.side < 0) {
+            if (!seat.state) {
                 continue;
             }
-            const auto& mine = seat.state->bodies[static_cast<std::size_t>(seat.side)];
-            const auto& theirs = seat.state->bodies[static_cast<std::size_t>(1 - seat.side)];
-            if (mine.empty() || theirs.empty()) {
-                continue;
+            if (const auto steer = StatePilot::steer(*seat.state, seat.side)) {
+                server.received(c, M::encode(M::Input{++seat.sequence, steer->x, steer->y, true}));
             }
-            const float dx = theirs[0].x - mine[0].x;
-            const float dy = theirs[0].y - mine[0].y;
-            const float length = std::hypot(dx, dy);
-            server.received(c, M::encode(M::Input{++seat.sequence, length > 0 ? dx / length : 0,
-                                                  length > 0 ? dy / length : 0, true}));
         }
         const double start = threadSeconds();
         server.tick(FRAME);
