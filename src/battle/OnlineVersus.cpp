@@ -240,6 +240,10 @@ void OnlineVersus::awake()
     }
     show(hud_ ? hud_->find("pausePanel/window/buttons/replay") : nullptr, false);
     show(hud_ ? hud_->find("resultPanel/window/buttons/replay") : nullptr, false);
+    // With no replay beside it, the winner panel's home button takes the middle.
+    if (auto* home = componentAt<RectTransform>(hud_.get(), "resultPanel/window/buttons/home")) {
+        home->anchoredPosition = {0, home->anchoredPosition.value().y};
+    }
     if (Text* hint = text("hint")) {
         hint->setText(piloted ? "" : "Drag, WASD or the arrow keys");
     }
