@@ -1,5 +1,7 @@
 #include "support/LatencyProxy.h"
 
+#include "support/Loopback.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -60,18 +62,7 @@ void setNonBlocking(int socket)
 
 LatencyProxy::LatencyProxy(int targetPort, Options options) : targetPort_(targetPort), options_(options)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0; // the system picks a free port
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 512);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = Loopback::listen(512, port_);
     setNonBlocking(listener_);
     if (::pipe(wake_) != 0) {
         wake_[0] = wake_[1] = -1;

@@ -4,6 +4,7 @@
 #include "engine/net/RoomDirectory.h"
 
 #include "LogCapture.h"
+#include "support/Loopback.h"
 #include "support/PollUntil.h"
 
 #include <arpa/inet.h>
@@ -25,19 +26,6 @@ extern char** environ;
 namespace {
 
 constexpr const char* redisServer = "/usr/bin/redis-server";
-
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
 
 bool accepts(int port)
 {
@@ -61,7 +49,7 @@ protected:
                 << "redis-server is not installed (Debian's redis-server package): skipping the room "
                    "directory's tests";
         }
-        port_ = freePort();
+        port_ = Loopback::freePort();
         start();
     }
     void TearDown() override { stop(); }
@@ -169,7 +157,7 @@ TEST_F(RoomDirectoryTest, ALostRedisFailsTheCallsAndIsFoundAgain)
 
 TEST(RoomDirectoryAddressTest, AnAddressThatIsNotOneOrAnUnreachableRedisIsNotConnected)
 {
-    const int refused = freePort();
+    const int refused = Loopback::freePort();
     for (const std::string& url :
          {std::string(""), std::string("http://127.0.0.1:6379"), std::string("redis://"),
           std::string("redis://127.0.0.1:0"), std::string("redis://127.0.0.1:99999"),

@@ -3,6 +3,7 @@
 #include "engine/net/WebSocketClient.h"
 
 #include "LogCapture.h"
+#include "support/Loopback.h"
 #include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
@@ -11,34 +12,9 @@
 #include <string>
 #include <vector>
 
-#ifndef __EMSCRIPTEN__
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-/// A port on 127.0.0.1 where nothing listens: connecting is refused.
-int refusedPort()
-{
-#ifdef __EMSCRIPTEN__
-    return 1;
-#else
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-#endif
-}
 
 struct Seen {
     int opens = 0;
@@ -56,7 +32,7 @@ TEST(WebSocketClientTest, AClientToAPortNobodyListensOnEndsClosedWithAReason)
     const LogCapture log;
     WebSocketClient::Options options;
     options.connectTimeoutSeconds = 3;
-    const int port = refusedPort();
+    const int port = Loopback::freePort();
     WebSocketClient client("ws://127.0.0.1:" + std::to_string(port), options);
     Seen seen(client);
     EXPECT_FALSE(client.send(Bytes{1})) << "nothing is sent before the connection opens";
