@@ -2,6 +2,7 @@
 // each must show its picture where the mesh puts it, the right way round, tinted as the mesh says.
 
 #include "ColourDistance.h"
+#include "OffscreenWindow.h"
 #include "ScopedEnv.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -61,27 +62,10 @@ protected:
     /// The window and a renderer of SDL's made with `flags`.
     void open(Uint32 flags)
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+        if (const std::string why = window_.open(W, H, flags); !why.empty()) {
+            GTEST_SKIP() << why;
         }
-        window_ = SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_HIDDEN);
-        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
-        if (!sdl_) {
-            GTEST_SKIP() << "no window renderer: " << SDL_GetError();
-        }
-        renderer_ = std::make_unique<Renderer>(sdl_);
-    }
-    void TearDown() override
-    {
-        renderer_.reset();
-        if (sdl_) {
-            Renderer::releaseSdl(sdl_);
-            SDL_DestroyRenderer(sdl_);
-        }
-        if (window_) {
-            SDL_DestroyWindow(window_);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        renderer_ = &window_.renderer();
     }
 
     /// The window's pixel at (x, y).
@@ -91,10 +75,8 @@ protected:
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
     }
 
-    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
+    OffscreenWindow window_;
+    Renderer* renderer_ = nullptr;
 };
 
 /// The same window with SDL's GL renderer (Mesa's llvmpipe through EGL where there is no GPU); skipped
@@ -105,7 +87,8 @@ protected:
     {
         open(SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info{};
-        if (!IsSkipped() && (SDL_GetRendererInfo(sdl_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
+        if (!IsSkipped() &&
+            (SDL_GetRendererInfo(window_.sdl(), &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
             GTEST_SKIP() << "no GL renderer";
         }
     }

@@ -2,7 +2,7 @@
 // drawn from the same meshes: every frame must show exactly what drawing all of it shows.
 
 #include "engine/ui/Canvas.h"
-#include "ScopedEnv.h"
+#include "OffscreenWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Graphics.h"
@@ -34,16 +34,10 @@ class WindowCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+        if (const std::string why = window_.open(W, H, SDL_RENDERER_SOFTWARE); !why.empty()) {
+            GTEST_SKIP() << why;
         }
-        window_ = SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_HIDDEN);
-        Renderer::prepareWindow(); // as a window's renderer is made
-        sdl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-        if (!sdl_) {
-            GTEST_SKIP() << "no window renderer: " << SDL_GetError();
-        }
-        renderer_ = std::make_unique<Renderer>(sdl_);
+        renderer_ = &window_.renderer();
         ASSERT_TRUE(renderer_->keepsLayers());
 
         Screen::setSize(W, H);
@@ -60,18 +54,6 @@ protected:
         collect_ = ui.image(&card_->gameObject(), "collect", {500, 120}, {300, 100}, {0.2f, 0.7f, 0.4f, 1},
                             "Pictures/ui_button");
         engine_.frame(1.0 / 60);
-    }
-    void TearDown() override
-    {
-        renderer_.reset();
-        if (sdl_) {
-            Renderer::releaseSdl(sdl_);
-            SDL_DestroyRenderer(sdl_);
-        }
-        if (window_) {
-            SDL_DestroyWindow(window_);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     /// The frame as drawn now, with layers or without.
@@ -92,10 +74,8 @@ protected:
         return count;
     }
 
-    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
+    OffscreenWindow window_;
+    Renderer* renderer_ = nullptr;
     Engine engine_;
     GameObject* canvas_ = nullptr;
     Image* play_ = nullptr;
