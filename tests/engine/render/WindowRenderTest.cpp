@@ -229,6 +229,9 @@ TEST_F(GlWindowRenderTest, ABlownUpPictureShowsWhatFilteringWould)
 // of the display, at most 4, when the player set none; a player's own number stays.
 TEST(PrepareWindowTest, RasterThreadsFollowTheDisplayUnlessThePlayerSetThem)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's WebGL has no llvmpipe";
+#endif
     const ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
