@@ -50,10 +50,16 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject()
 {
+    tearingDown_ = true; // a component's destructor may still look for another
     // Later components may refer to earlier ones (a collider to its body): free in reverse.
     while (!components_.empty()) {
         components_.pop_back();
     }
+}
+
+std::uint64_t GameObject::componentsGeneration() const
+{
+    return engine_->componentsGeneration();
 }
 
 void GameObject::refreshActiveInHierarchy()

@@ -4,9 +4,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 class Engine;
@@ -72,14 +74,26 @@ public:
         attach(std::move(component));
         return raw;
     }
+    /// The first T on this object that is not being destroyed. The answer is remembered by type
+    /// until a component anywhere comes, goes or is asked to go.
     template <class T> [[nodiscard]] T* getComponent() const
     {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
-                return t;
+        if (tearingDown_) {
+            return findComponent<T>();
+        }
+        const std::type_info* type = &typeid(T);
+        const std::uint64_t generation = componentsGeneration();
+        for (Found& f : found_) {
+            if (f.type == type) {
+                if (f.generation != generation) {
+                    f = {type, generation, erased(findComponent<T>())};
+                }
+                return static_cast<T*>(f.typed);
             }
         }
-        return nullptr;
+        T* t = findComponent<T>();
+        found_.push_back({type, generation, erased(t)});
+        return t;
     }
     template <class T> [[nodiscard]] std::vector<T*> getComponents() const
     {
@@ -125,6 +139,22 @@ private:
     friend class Rigidbody;
 
     GameObject(Engine& engine, std::string name);
+    template <class T> [[nodiscard]] static void* erased(T* t)
+    {
+        return const_cast<void*>(static_cast<const void*>(t));
+    }
+    template <class T> [[nodiscard]] T* findComponent() const
+    {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    /// The engine's count of components coming, going and being asked to go (`getComponent`'s answers hold
+    /// while it stays).
+    [[nodiscard]] std::uint64_t componentsGeneration() const;
     void attach(std::unique_ptr<Component> component);
     /// Recomputes the cached activeInHierarchy of this object and its descendants, after its
     /// active flag or its parent changed.
@@ -147,6 +177,14 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    /// `getComponent`'s answers: the component as the type asked for (null for none), by type.
+    struct Found {
+        const std::type_info* type;
+        std::uint64_t generation;
+        void* typed;
+    };
+    mutable std::vector<Found> found_;
+    bool tearingDown_ = false; ///< its components are being freed: nothing is remembered
     Rigidbody* body_ = nullptr;
 
     Vec3 localPosition_;

@@ -589,6 +589,42 @@ TEST_F(EngineTest, DestroyingAComponentLeavesItsObject)
     EXPECT_EQ(journal.count("keep.update"), 1);
 }
 
+/// Looks for a component of its object as it is freed, as a collider letting go of its body does.
+class LooksOnItsWayOut final : public Component {
+public:
+    explicit LooksOnItsWayOut(Component** seen) : seen_(seen) {}
+    ~LooksOnItsWayOut() override { *seen_ = gameObject().getComponent<Camera>(); }
+
+private:
+    Component** seen_;
+};
+
+TEST_F(EngineTest, AComponentFoundOnceIsFoundAgainUntilComponentsComeOrGo)
+{
+    GameObject* o = engine.createObject("fighter");
+    EXPECT_EQ(o->getComponent<Recorder>(), nullptr);
+    Recorder* first = record(o, "first");
+    EXPECT_EQ(o->getComponent<Recorder>(), first) << "a component that came";
+    EXPECT_EQ(o->getComponent<Camera>(), nullptr) << "each type on its own";
+    engine.destroy(first);
+    EXPECT_EQ(o->getComponent<Recorder>(), nullptr) << "asked to go: no longer found, before it goes";
+    engine.frame(FRAME);
+    Recorder* second = record(o, "second");
+    EXPECT_EQ(o->getComponent<Recorder>(), second);
+    second->setEnabled(false);
+    EXPECT_EQ(o->getComponent<Recorder>(), second) << "a disabled one is still there";
+
+    // A component freed with its object finds none of those freed before it.
+    Component* seen = second; // anything but null
+    GameObject* other = engine.createObject("other");
+    other->addComponent<LooksOnItsWayOut>(&seen);
+    other->addComponent<Camera>();
+    ASSERT_NE(other->getComponent<Camera>(), nullptr);
+    engine.destroy(other);
+    engine.frame(FRAME);
+    EXPECT_EQ(seen, nullptr) << "the camera, made later, was freed first";
+}
+
 TEST_F(EngineTest, DelayedDestructionWaitsInGameTime)
 {
     struct Case {
