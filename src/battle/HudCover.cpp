@@ -36,8 +36,11 @@ void collectGraphics(const GameObject& o, std::vector<Ref<Graphic>>& out)
 
 Rect HudCover::screenRect() const
 {
-    const int width = Screen::width();
-    const int height = Screen::height();
+    return screenRect(Screen::width(), Screen::height());
+}
+
+Rect HudCover::screenRect(int width, int height) const
+{
     if (width != rectWidth_ || height != rectHeight_) {
         constexpr float far = std::numeric_limits<float>::max();
         Vec2 lo{far, far};
@@ -56,9 +59,11 @@ void HudCover::visibleRects(const Engine& engine, std::vector<Rect>& out, std::v
     if (covers) {
         covers->clear();
     }
+    const int width = Screen::width();
+    const int height = Screen::height();
     for (HudCover* cover : engine.componentsOfType<HudCover>()) {
         if (cover->isActiveAndEnabled()) {
-            out.push_back(cover->screenRect());
+            out.push_back(cover->screenRect(width, height));
             if (covers) {
                 covers->push_back(cover);
             }

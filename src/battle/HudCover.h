@@ -41,6 +41,8 @@ public:
 
 private:
     mutable Rect rect_;
+    /// `screenRect()` on a screen of that size, pixels.
+    [[nodiscard]] Rect screenRect(int width, int height) const;
     mutable int rectWidth_ = -1; ///< the screen size `rect_` was worked out at
     mutable int rectHeight_ = -1;
     float alpha_ = 1;
