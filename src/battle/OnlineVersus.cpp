@@ -149,9 +149,9 @@ void OnlineVersus::build(Engine& engine)
     if (!hud) {
         return;
     }
-    BattleStage::bindSession(*hud, HUD_TEMPLATE, *flow);
+    BattleStage::bindSession(*hud, VersusManager::HUD_TEMPLATE, *flow);
     const Ref<OnlineVersus> f(flow);
-    BattleStage::onTap(*hud, HUD_TEMPLATE, "resultPanel/window/buttons/home", [f] {
+    BattleStage::onTap(*hud, VersusManager::HUD_TEMPLATE, "resultPanel/window/buttons/home", [f] {
         if (OnlineVersus* m = f.get()) {
             m->home();
         }
@@ -198,7 +198,7 @@ void OnlineVersus::say(const std::string& message)
 void OnlineVersus::awake()
 {
     listen();
-    if (const auto hud = Resources::loadTemplate(HUD_TEMPLATE)) {
+    if (const auto hud = Resources::loadTemplate(VersusManager::HUD_TEMPLATE)) {
         hud_ = engine().instantiate(*hud);
         pausePanel = hud_->find("pausePanel");
         resultPanel = hud_->find("resultPanel");
@@ -228,7 +228,7 @@ void OnlineVersus::awake()
     if (Image* ring = componentAt<Image>(pad, "ring"); ring && !piloted) {
         contoller = ring;
         contollerDot = componentAt<Image>(pad, "ring/knob");
-        DragPad::bind(*this, HUD_TEMPLATE, SteerSeat::Solo);
+        DragPad::bind(*this, VersusManager::HUD_TEMPLATE, SteerSeat::Solo);
         if (auto* keys = ring->gameObject().getComponent<KeySteering>()) {
             keys->uncovered = [flow = Ref<OnlineVersus>(this)] {
                 const OnlineVersus* m = flow.get();

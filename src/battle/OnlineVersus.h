@@ -43,8 +43,6 @@ public:
     OnlineVersus();
     ~OnlineVersus() override;
 
-    /// Resource path of the HUD template (the local match's).
-    static constexpr const char* HUD_TEMPLATE = "UI/VersusHud";
     /// Real seconds without a word from the server before the connection counts as lost.
     static constexpr double STALL_SECONDS = 3;
     /// Real seconds a dropped client keeps trying to get back into its seat.
